@@ -16,25 +16,6 @@ constexpr std::int32_t kNoColorManagementMode = 2;
 std::atomic<std::int32_t> g_mode{kNoColorManagementMode};
 std::atomic<CMSBase*> g_engine{nullptr};
 
-// The caller holds the colour-management mutex.
-void UpdateInstanceUnlocked() {
-    const std::int32_t mode = g_mode.load();
-    CMSBase* engine = g_engine.load();
-    if (engine != nullptr && engine->GetCMSType() == mode) {
-        return;
-    }
-    if (engine != nullptr) {
-        g_engine.store(nullptr);
-        delete engine;
-    }
-    if (mode != kLittleCMSMode) {
-        return;
-    }
-    // The engine makes its transforms on first use: building the four default ones here took
-    // most of a short run's start-up, and most runs convert no colour at all.
-    g_engine.store(new LittleCMS);
-}
-
 }  // namespace
 
 std::recursive_mutex& GetColorManagementMutex() {
@@ -45,21 +26,24 @@ std::recursive_mutex& GetColorManagementMutex() {
 void InitColorManagement(std::int32_t mode) {
     const std::lock_guard<std::recursive_mutex> lock(GetColorManagementMutex());
     g_mode.store(mode);
-    UpdateInstanceUnlocked();
-}
-
-void UpdateInstance() {
-    const std::lock_guard<std::recursive_mutex> lock(GetColorManagementMutex());
-    UpdateInstanceUnlocked();
+    CMSBase* const engine = g_engine.load();
+    if (engine != nullptr && engine->GetCMSType() != mode) {
+        g_engine.store(nullptr);
+        delete engine;
+    }
 }
 
 CMSBase* GetInstanceLocked() {
     CMSBase* const engine = g_engine.load();
-    if (engine != nullptr || g_mode.load() == kNoColorManagementMode) {
+    if (engine != nullptr || g_mode.load() != kLittleCMSMode) {
         return engine;
     }
     const std::lock_guard<std::recursive_mutex> lock(GetColorManagementMutex());
-    UpdateInstanceUnlocked();
+    // The engine is made at the first request, not when the mode is set: making it opens Little
+    // CMS, and most runs convert no colour at all. Another thread may have made it meanwhile.
+    if (g_engine.load() == nullptr && g_mode.load() == kLittleCMSMode) {
+        g_engine.store(new LittleCMS);
+    }
     return g_engine.load();
 }
 

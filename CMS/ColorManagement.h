@@ -9,15 +9,14 @@
 namespace qel {
 namespace CMS {
 
-// Under the colour-management mutex, stores the mode and brings the engine in line with it.
-// Setting the mode the engine already serves keeps the engine and its caches.
+// Under the colour-management mutex, stores the mode and deletes an engine of another mode.
+// Setting the mode the engine already serves keeps the engine and its caches. No engine is made
+// here: the first request makes it.
 void InitColorManagement(std::int32_t mode);
-// Under the colour-management mutex: deletes an engine of another mode than the stored one,
-// then makes the engine of the mode when there is none. The engine makes its profiles and
-// transforms on first use.
-void UpdateInstance();
-// The engine every conversion asks for, or none. Without locking when an engine exists or the
-// mode is 2; otherwise it updates the instance under the mutex first.
+// The engine every conversion asks for, or none for a mode without one. Without locking when an
+// engine exists or the mode has none; otherwise the engine of mode 0 is made under the mutex (it
+// opens Little CMS, whose failure to load raises, and the next request tries again). The engine
+// makes its profiles and transforms on first use.
 CMSBase* GetInstanceLocked();
 // Deletes the engine (the library's shutdown); the mode stays, so the next request makes it
 // again.

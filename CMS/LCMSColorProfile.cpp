@@ -1,26 +1,28 @@
 #include "CMS/Private/LCMSColorProfile.h"
 
+#include "CMS/LibLCMS.h"
 #include "Common/Warning.h"
 
 namespace qel {
 namespace CMS {
 
 LCMSColorProfile::~LCMSColorProfile() {
-    cmsCloseProfile(m_profile);
+    LibLCMS().cmsCloseProfile(m_profile);
 }
 
 std::int32_t LCMSColorProfile::GetNumComps() const {
-    return static_cast<std::int32_t>(cmsChannelsOf(cmsGetColorSpace(m_profile)));
+    return static_cast<std::int32_t>(
+        LibLCMS().cmsChannelsOf(LibLCMS().cmsGetColorSpace(m_profile)));
 }
 
 void LCMSColorProfile::GetVersion(std::uint8_t& major, std::uint8_t& minor) const {
-    const cmsUInt32Number version = cmsGetEncodedICCversion(m_profile);
+    const cmsUInt32Number version = LibLCMS().cmsGetEncodedICCversion(m_profile);
     major = static_cast<std::uint8_t>(version >> 24);
     minor = static_cast<std::uint8_t>((version >> 16) & 0xFF);
 }
 
 ColorProfile::DeviceClass LCMSColorProfile::GetDeviceClass() const {
-    switch (cmsGetDeviceClass(m_profile)) {
+    switch (LibLCMS().cmsGetDeviceClass(m_profile)) {
         case cmsSigInputClass:
             return e_input;
         case cmsSigDisplayClass:
@@ -44,7 +46,7 @@ ColorProfile::DeviceClass LCMSColorProfile::GetDeviceClass() const {
 }
 
 ColorProfile::ProfileColorSpace LCMSColorProfile::GetColorSpace() const {
-    switch (cmsGetColorSpace(m_profile)) {
+    switch (LibLCMS().cmsGetColorSpace(m_profile)) {
         case cmsSigGrayData:
             return e_gray;
         case cmsSigRgbData:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "CMS/LibLCMS.h"
+
 namespace qel {
 namespace CMS {
 namespace {
@@ -17,7 +19,7 @@ std::uint8_t ToByte(double x) {
 }  // namespace
 
 LCMSTransform::~LCMSTransform() {
-    cmsDeleteTransform(m_transform);
+    LibLCMS().cmsDeleteTransform(m_transform);
 }
 
 void LCMSTransform::TransformBuffer(const std::uint8_t* in, std::size_t length,
@@ -26,7 +28,7 @@ void LCMSTransform::TransformBuffer(const std::uint8_t* in, std::size_t length,
     std::size_t pixels = length / static_cast<std::size_t>(m_in);
     while (pixels > 0) {
         const std::size_t count = std::min(pixels, kMaxPixelsACall);
-        cmsDoTransform(m_transform, in, out, static_cast<cmsUInt32Number>(count));
+        LibLCMS().cmsDoTransform(m_transform, in, out, static_cast<cmsUInt32Number>(count));
         in += count * static_cast<std::size_t>(m_in);
         out += count * static_cast<std::size_t>(m_out);
         pixels -= count;
@@ -39,7 +41,7 @@ void LCMSTransform::TransformColor(const double* in, double* out) const {
     for (std::int32_t i = 0; i < m_in; ++i) {
         scratch[i] = ToByte(in[i]);
     }
-    cmsDoTransform(m_transform, scratch, result, 1);
+    LibLCMS().cmsDoTransform(m_transform, scratch, result, 1);
     for (std::int32_t i = 0; i < m_out; ++i) {
         out[i] = result[i] / 255.0;
     }

@@ -1,9 +1,8 @@
 #include "CMS/LittleCMS.h"
 
-#include <lcms2.h>
-
 #include <vector>
 
+#include "CMS/LibLCMS.h"
 #include "CMS/Private/LCMSColorProfile.h"
 #include "CMS/Private/LCMSTransform.h"
 #include "Common/Warning.h"
@@ -15,12 +14,13 @@ namespace {
 // The Little CMS transform format of a profile's data colour space with 8 bits a channel,
 // interleaved; 0 when Little CMS has no pixel type for it.
 cmsUInt32Number FormatOf(const LCMSColorProfile& profile) {
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile.GetHandle());
-    const cmsInt32Number pixel_type = _cmsLCMScolorSpace(space);
+    const cmsColorSpaceSignature space = LibLCMS().cmsGetColorSpace(profile.GetHandle());
+    const cmsInt32Number pixel_type = LibLCMS()._cmsLCMScolorSpace(space);
     if (pixel_type < 0) {
         return 0;
     }
-    return (static_cast<cmsUInt32Number>(pixel_type) << 16) + 1 + (cmsChannelsOf(space) << 3);
+    return (static_cast<cmsUInt32Number>(pixel_type) << 16) + 1 +
+           (LibLCMS().cmsChannelsOf(space) << 3);
 }
 
 std::unique_ptr<ColorProfile> Wrap(cmsHPROFILE profile) {
@@ -37,7 +37,7 @@ void ForwardError(cmsContext context, cmsUInt32Number error_code, const char* te
 }  // namespace
 
 LittleCMS::LittleCMS() {
-    cmsSetLogErrorHandler(&ForwardError);
+    LibLCMS().cmsSetLogErrorHandler(&ForwardError);
 }
 
 LittleCMS::~LittleCMS() = default;
@@ -45,10 +45,10 @@ LittleCMS::~LittleCMS() = default;
 ColorProfile* LittleCMS::GetGrayProfile() {
     const std::lock_guard<std::mutex> lock(GetProfileMutex());
     if (m_gray == nullptr) {
-        cmsToneCurve* const curve = cmsBuildGamma(nullptr, 2.2);
+        cmsToneCurve* const curve = LibLCMS().cmsBuildGamma(nullptr, 2.2);
         if (curve != nullptr) {
-            m_gray = Wrap(cmsCreateGrayProfile(cmsD50_xyY(), curve));
-            cmsFreeToneCurve(curve);
+            m_gray = Wrap(LibLCMS().cmsCreateGrayProfile(LibLCMS().cmsD50_xyY(), curve));
+            LibLCMS().cmsFreeToneCurve(curve);
         }
     }
     return m_gray.get();
@@ -57,7 +57,7 @@ ColorProfile* LittleCMS::GetGrayProfile() {
 ColorProfile* LittleCMS::GetXYZProfile() {
     const std::lock_guard<std::mutex> lock(GetProfileMutex());
     if (m_xyz == nullptr) {
-        m_xyz = Wrap(cmsCreateXYZProfile());
+        m_xyz = Wrap(LibLCMS().cmsCreateXYZProfile());
     }
     return m_xyz.get();
 }
@@ -66,7 +66,7 @@ std::unique_ptr<ColorProfile> LittleCMS::CreateProfile(const std::uint8_t* data,
     if (data == nullptr || size == 0 || size > 0xFFFFFFFFu) {
         return nullptr;
     }
-    return Wrap(cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size)));
+    return Wrap(LibLCMS().cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size)));
 }
 
 std::unique_ptr<ColorTransform> LittleCMS::CreateTransform(const ColorProfile& source,
@@ -84,7 +84,7 @@ std::unique_ptr<ColorTransform> LittleCMS::CreateTransform(const ColorProfile& s
         in + out > LCMSTransform::kScratchSize) {
         return nullptr;
     }
-    cmsHTRANSFORM const transform = cmsCreateTransform(
+    cmsHTRANSFORM const transform = LibLCMS().cmsCreateTransform(
         from->GetHandle(), in_format, to->GetHandle(), out_format, INTENT_PERCEPTUAL, 0);
     if (transform == nullptr) {
         return nullptr;
@@ -95,8 +95,8 @@ std::unique_ptr<ColorTransform> LittleCMS::CreateTransform(const ColorProfile& s
 std::unique_ptr<ColorProfile> LittleCMS::CreateLabProfile(double x, double y, double z) {
     const cmsCIEXYZ white{x, y, z};
     cmsCIExyY white_xyy;
-    cmsXYZ2xyY(&white_xyy, &white);
-    return Wrap(cmsCreateLab2Profile(&white_xyy));
+    LibLCMS().cmsXYZ2xyY(&white_xyy, &white);
+    return Wrap(LibLCMS().cmsCreateLab2Profile(&white_xyy));
 }
 
 }  // namespace CMS

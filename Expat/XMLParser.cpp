@@ -1,11 +1,10 @@
 // The XML reader over Expat: its three handlers, the pull step and the push run.
 #include "Expat/XMLParser.h"
 
-#include <expat.h>
-
 #include <utility>
 
 #include "Common/Exception.h"
+#include "Expat/LibExpat.h"
 
 namespace qel {
 namespace XML {
@@ -23,20 +22,20 @@ constexpr int kChunkSize = 4000;
 
 XMLParser::XMLParser(Filters::FilterReader& reader, bool capture_text)
     : m_reader(reader), m_capture_text(capture_text) {
-    m_parser = XML_ParserCreateNS(nullptr, '@');
+    m_parser = LibExpat().XML_ParserCreateNS(nullptr, '@');
     if (m_parser == nullptr) {
         throw Common::Exception("m_parser", 64, kFile, "XMLParser", "XML parser create");
     }
-    XML_SetUserData(m_parser, this);
-    XML_SetElementHandler(m_parser, &XMLParser::OnStart, &XMLParser::OnEnd);
-    XML_SetCharacterDataHandler(m_parser, &XMLParser::OnText);
+    LibExpat().XML_SetUserData(m_parser, this);
+    LibExpat().XML_SetElementHandler(m_parser, &XMLParser::OnStart, &XMLParser::OnEnd);
+    LibExpat().XML_SetCharacterDataHandler(m_parser, &XMLParser::OnText);
     // Expat's default already; stated so that no later default can turn parameter entities on.
-    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    LibExpat().XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
 }
 
 XMLParser::~XMLParser() {
     if (m_parser != nullptr) {
-        XML_ParserFree(m_parser);
+        LibExpat().XML_ParserFree(m_parser);
     }
 }
 
@@ -51,7 +50,7 @@ void XMLParser::OnStart(void* user, const char* name, const char** attributes) {
         self.m_attributes = attributes;
         self.m_stop_depth = self.m_depth;
         self.m_stopped_at_text = false;
-        XML_StopParser(self.m_parser, XML_TRUE);
+        LibExpat().XML_StopParser(self.m_parser, XML_TRUE);
     }
     ++self.m_depth;
     try {
@@ -69,7 +68,7 @@ void XMLParser::OnEnd(void* user, const char* name) {
             self.m_text.clear();
         }
         self.m_finished = true;
-        XML_StopParser(self.m_parser, XML_TRUE);
+        LibExpat().XML_StopParser(self.m_parser, XML_TRUE);
     }
     try {
         self.EndElement(name);
@@ -83,7 +82,7 @@ void XMLParser::OnText(void* user, const char* data, int length) {
     if (self.m_capture_text && self.m_depth == self.m_target_depth) {
         self.m_text.assign(data, static_cast<std::size_t>(length));
         self.m_stopped_at_text = true;
-        XML_StopParser(self.m_parser, XML_TRUE);
+        LibExpat().XML_StopParser(self.m_parser, XML_TRUE);
     }
     try {
         self.CharacterData(data, length);
@@ -96,7 +95,7 @@ void XMLParser::AbortWith(std::exception_ptr error) {
     if (!m_handler_error) {
         m_handler_error = std::move(error);
     }
-    XML_StopParser(m_parser, XML_FALSE);
+    LibExpat().XML_StopParser(m_parser, XML_FALSE);
 }
 
 void XMLParser::RethrowHandlerError() {
@@ -108,9 +107,9 @@ void XMLParser::RethrowHandlerError() {
 bool XMLParser::Advance() {
     m_finished = false;
     XML_ParsingStatus status;
-    XML_GetParsingStatus(m_parser, &status);
+    LibExpat().XML_GetParsingStatus(m_parser, &status);
     if (status.parsing == XML_SUSPENDED) {
-        const XML_Status resumed = XML_ResumeParser(m_parser);
+        const XML_Status resumed = LibExpat().XML_ResumeParser(m_parser);
         RethrowHandlerError();
         switch (resumed) {
             case XML_STATUS_SUSPENDED:
@@ -121,21 +120,22 @@ bool XMLParser::Advance() {
                 break;
         }
         // A final call that completed: the input is used up.
-        XML_GetParsingStatus(m_parser, &status);
+        LibExpat().XML_GetParsingStatus(m_parser, &status);
         if (status.finalBuffer == XML_TRUE) {
             m_finished = true;
             return false;
         }
     }
     for (;;) {
-        void* buffer = XML_GetBuffer(m_parser, kChunkSize);
+        void* buffer = LibExpat().XML_GetBuffer(m_parser, kChunkSize);
         if (buffer == nullptr) {
             throw Common::Exception("buffer", 184, kFile, "Advance",
                                     "could not allocate buffer to hold XML data");
         }
         const std::uint32_t count = m_reader.Read(buffer, kChunkSize);
         const bool final = count == 0;
-        const XML_Status parsed = XML_ParseBuffer(m_parser, static_cast<int>(count), final ? 1 : 0);
+        const XML_Status parsed =
+            LibExpat().XML_ParseBuffer(m_parser, static_cast<int>(count), final ? 1 : 0);
         RethrowHandlerError();
         switch (parsed) {
             case XML_STATUS_OK:

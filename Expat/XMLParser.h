@@ -21,8 +21,9 @@ namespace XML {
 // in force. A document with a DOCTYPE is accepted; its internal entities are expanded.
 class XMLParser {
 public:
-    // Raises "XML parser create" when Expat cannot make its parser. The reader is not owned and
-    // must outlive the parser.
+    // Raises "The library could not be loaded" when Expat cannot be opened (Expat/LibExpat.h)
+    // and "XML parser create" when it cannot make its parser. The reader is not owned and must
+    // outlive the parser.
     XMLParser(Filters::FilterReader& reader, bool capture_text);
     XMLParser(const XMLParser&) = delete;
     XMLParser& operator=(const XMLParser&) = delete;

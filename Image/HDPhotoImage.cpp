@@ -5,12 +5,11 @@
 // profile converted to sRGB through a Little CMS context of their own.
 #include "Image/HDPhotoImage.h"
 
-#include <lcms2.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
+#include "CMS/LibLCMS.h"
 #include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
@@ -115,36 +114,37 @@ void ConvByProf(FlexVector<std::uint8_t>& samples, std::uint64_t& length,
     struct Context {
         ~Context() {
             if (transform != nullptr) {
-                cmsDeleteTransform(transform);
+                CMS::LibLCMS().cmsDeleteTransform(transform);
             }
             if (in != nullptr) {
-                cmsCloseProfile(in);
+                CMS::LibLCMS().cmsCloseProfile(in);
             }
             if (out != nullptr) {
-                cmsCloseProfile(out);
+                CMS::LibLCMS().cmsCloseProfile(out);
             }
-            cmsDeleteContext(context);
+            CMS::LibLCMS().cmsDeleteContext(context);
         }
-        cmsContext context = cmsCreateContext(nullptr, nullptr);
+        cmsContext context = CMS::LibLCMS().cmsCreateContext(nullptr, nullptr);
         cmsHPROFILE in = nullptr;
         cmsHPROFILE out = nullptr;
         cmsHTRANSFORM transform = nullptr;
     } cms;
-    cmsSetLogErrorHandlerTHR(cms.context, IgnoreColorManagementError);
-    cms.in = cmsOpenProfileFromMemTHR(cms.context, profile.GetData(), profile.GetCount());
+    CMS::LibLCMS().cmsSetLogErrorHandlerTHR(cms.context, IgnoreColorManagementError);
+    cms.in =
+        CMS::LibLCMS().cmsOpenProfileFromMemTHR(cms.context, profile.GetData(), profile.GetCount());
     if (cms.in == nullptr) {
         throw Common::FormatException("hInProfile != 0", 0, kFile, "ConvByProf",
                                       "Import HDPhoto: Cannot open input color profile");
     }
-    cms.out = cmsCreate_sRGBProfileTHR(cms.context);
+    cms.out = CMS::LibLCMS().cmsCreate_sRGBProfileTHR(cms.context);
     if (cms.out == nullptr) {
         throw Common::FormatException("hOutProfile != 0", 0, kFile, "ConvByProf",
                                       "Import HDPhoto: Cannot open output color profile");
     }
     if (colour <= 15) {
-        cms.transform =
-            cmsCreateTransformTHR(cms.context, cms.in, CHANNELS_SH(colour) | BYTES_SH(1), cms.out,
-                                  TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+        cms.transform = CMS::LibLCMS().cmsCreateTransformTHR(
+            cms.context, cms.in, CHANNELS_SH(colour) | BYTES_SH(1), cms.out, TYPE_RGB_8,
+            INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
     }
     if (cms.transform == nullptr) {
         throw Common::FormatException("hTransform != 0", 0, kFile, "ConvByProf",
@@ -154,8 +154,8 @@ void ConvByProf(FlexVector<std::uint8_t>& samples, std::uint64_t& length,
     FlexVector<std::uint8_t> rgb(static_cast<std::uint32_t>(pixels * out_pixel));
     if (length >= pixels * colour) {
         FlexVector<std::uint8_t> converted(static_cast<std::uint32_t>(pixels * 3));
-        cmsDoTransform(cms.transform, samples.GetData(), converted.GetData(),
-                       static_cast<cmsUInt32Number>(pixels));
+        CMS::LibLCMS().cmsDoTransform(cms.transform, samples.GetData(), converted.GetData(),
+                                      static_cast<cmsUInt32Number>(pixels));
         for (std::uint64_t i = 0; i < pixels; ++i) {
             const auto at = static_cast<std::uint32_t>(i * out_pixel);
             std::memcpy(rgb.GetData() + at, converted.GetData() + 3 * i, 3);

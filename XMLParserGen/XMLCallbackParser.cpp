@@ -1,10 +1,9 @@
 // The binding's Expat driver: handlers, the push pass and the refusal of a DOCTYPE.
 #include "XMLParserGen/XMLCallbackParser.h"
 
-#include <expat.h>
-
 #include "Common/Exception.h"
 #include "Common/StringPrintf.h"
+#include "Expat/LibExpat.h"
 #include "Filters/FilterReader.h"
 
 namespace qel {
@@ -32,7 +31,7 @@ void SplitName(const char* name, StringRef& namespace_uri, StringRef& local_name
 
 XMLCallbackParser::XMLCallbackParser(std::unique_ptr<Filters::Filter> input)
     : m_input(std::move(input)) {
-    m_parser = XML_ParserCreateNS(nullptr, kSeparator);
+    m_parser = LibExpat().XML_ParserCreateNS(nullptr, kSeparator);
     if (m_parser == nullptr) {
         throw Common::Exception("m_parser", 38, kFile, "XMLCallbackParser", "XML parser create");
     }
@@ -44,17 +43,18 @@ XMLCallbackParser::~XMLCallbackParser() {
 }
 
 void XMLCallbackParser::InstallHandlers() {
-    XML_SetUserData(m_parser, this);
-    XML_SetElementHandler(m_parser, &XMLCallbackParser::OnStart, &XMLCallbackParser::OnEnd);
-    XML_SetCharacterDataHandler(m_parser, &XMLCallbackParser::OnText);
-    XML_SetStartNamespaceDeclHandler(m_parser, &XMLCallbackParser::OnNamespace);
-    XML_SetStartDoctypeDeclHandler(m_parser, &XMLCallbackParser::OnDoctype);
-    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    LibExpat().XML_SetUserData(m_parser, this);
+    LibExpat().XML_SetElementHandler(m_parser, &XMLCallbackParser::OnStart,
+                                     &XMLCallbackParser::OnEnd);
+    LibExpat().XML_SetCharacterDataHandler(m_parser, &XMLCallbackParser::OnText);
+    LibExpat().XML_SetStartNamespaceDeclHandler(m_parser, &XMLCallbackParser::OnNamespace);
+    LibExpat().XML_SetStartDoctypeDeclHandler(m_parser, &XMLCallbackParser::OnDoctype);
+    LibExpat().XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
 }
 
 void XMLCallbackParser::Release() {
     if (m_parser != nullptr) {
-        XML_ParserFree(m_parser);
+        LibExpat().XML_ParserFree(m_parser);
         m_parser = nullptr;
     }
     m_input.reset();
@@ -62,13 +62,13 @@ void XMLCallbackParser::Release() {
 
 void XMLCallbackParser::SetInput(std::unique_ptr<Filters::Filter> input) {
     if (m_parser == nullptr) {
-        m_parser = XML_ParserCreateNS(nullptr, kSeparator);
+        m_parser = LibExpat().XML_ParserCreateNS(nullptr, kSeparator);
         if (m_parser == nullptr) {
             throw Common::Exception("m_parser", 38, kFile, "XMLCallbackParser",
                                     "XML parser create");
         }
     } else {
-        XML_ParserReset(m_parser, nullptr);
+        LibExpat().XML_ParserReset(m_parser, nullptr);
     }
     InstallHandlers();
     m_saw_doctype = false;
@@ -85,7 +85,7 @@ bool XMLCallbackParser::ParseImpl(std::int64_t byte_limit) {
         if (byte_limit >= 0 && total >= byte_limit) {
             return false;
         }
-        void* buffer = XML_GetBuffer(m_parser, kChunkSize);
+        void* buffer = LibExpat().XML_GetBuffer(m_parser, kChunkSize);
         if (buffer == nullptr) {
             throw Common::Exception("buffer", 101, kFile, "ParseImpl",
                                     "could not allocate buffer to hold XML data");
@@ -93,13 +93,14 @@ bool XMLCallbackParser::ParseImpl(std::int64_t byte_limit) {
         const std::uint32_t count = reader.Read(buffer, kChunkSize);
         total += count;
         const bool final = count == 0;
-        if (XML_ParseBuffer(m_parser, static_cast<int>(count), final ? 1 : 0) == XML_STATUS_ERROR) {
+        if (LibExpat().XML_ParseBuffer(m_parser, static_cast<int>(count), final ? 1 : 0) ==
+            XML_STATUS_ERROR) {
             if (m_saw_doctype) {
                 throw Common::Exception("false", 112, kFile, "ParseImpl", "DOCTYPE is not allowed");
             }
-            throw Common::FormatException("status != XML_STATUS_ERROR", 115, kFile, "ParseImpl",
-                                          "XML parse error: %s",
-                                          XML_ErrorString(XML_GetErrorCode(m_parser)));
+            throw Common::FormatException(
+                "status != XML_STATUS_ERROR", 115, kFile, "ParseImpl", "XML parse error: %s",
+                LibExpat().XML_ErrorString(LibExpat().XML_GetErrorCode(m_parser)));
         }
         if (final) {
             reader.AttachFilter(nullptr);
@@ -140,7 +141,7 @@ void XMLCallbackParser::OnNamespace(void* user, const char* prefix, const char* 
 void XMLCallbackParser::OnDoctype(void* user, const char*, const char*, const char*, int) {
     XMLCallbackParser& self = *static_cast<XMLCallbackParser*>(user);
     self.m_saw_doctype = true;
-    XML_StopParser(self.m_parser, XML_FALSE);
+    LibExpat().XML_StopParser(self.m_parser, XML_FALSE);
 }
 
 }  // namespace XML

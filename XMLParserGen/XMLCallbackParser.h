@@ -33,8 +33,9 @@ public:
     // The byte between namespace URI and local name in Expat's names.
     static constexpr char kSeparator = '\xFE';
 
-    // Takes the filter over (none: nothing to parse). Raises "XML parser create" when Expat
-    // cannot make its parser.
+    // Takes the filter over (none: nothing to parse). Raises "The library could not be loaded"
+    // when Expat cannot be opened (Expat/LibExpat.h) and "XML parser create" when it cannot make
+    // its parser.
     explicit XMLCallbackParser(std::unique_ptr<Filters::Filter> input);
     ~XMLCallbackParser() override;
 

@@ -60,6 +60,15 @@ sheafmill_headers_only(LIBJPEG)
 sheafmill_headers_only(OPENJPEG)
 sheafmill_headers_only(PNG)
 
+# Little CMS serves only the colour conversions of CMS (and the n-channel HD Photo profiles of
+# Image, through CMS's kit), which open it at the first conversion, and Expat only the XML parsers
+# of Expat and XMLParserGen, which open it at the first parser; the tests that call Little CMS
+# themselves link it (PkgConfig::LCMS2).
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+pkg_check_modules(EXPAT REQUIRED expat)
+sheafmill_headers_only(LCMS2)
+sheafmill_headers_only(EXPAT)
+
 # HarfBuzz, with GLib, Graphite and PCRE2 beneath it, serves only the shaper of FontSupport, which
 # opens it at the first shaping.
 pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)

@@ -12,7 +12,6 @@ find_package(Boost 1.74 REQUIRED COMPONENTS thread program_options regex date_ti
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
-pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 
 # libpolyclipping-dev: Clipper, the polygon clipper of the metafile converter.
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
@@ -28,8 +27,7 @@ pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 # markup input (its pkg-config file links the extensions library too).
 pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
 
-# Colour management (Little CMS), fonts.
-pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+# Fonts (the tests that call FreeType and fontconfig themselves link them).
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(ZLIB REQUIRED)

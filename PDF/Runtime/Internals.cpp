@@ -38,7 +38,6 @@ void InitInternals() {
         platform = new LinuxInfoFetcher;
     }
     OpenResourcesDocAtFirstUse();
-    CMS::UpdateInstance();
 }
 
 void ReleaseInternals() {

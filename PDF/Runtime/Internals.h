@@ -1,6 +1,7 @@
 // The library's internal start and its release: the settings, the shared device colour spaces,
-// the platform-information provider, the built-in resources document and the colour-management
-// engine; and the internals mutex that guards them.
+// the platform-information provider and the built-in resources document, and at release the
+// colour-management engine (which the first conversion makes); and the internals mutex that
+// guards them.
 #pragma once
 
 #include <mutex>

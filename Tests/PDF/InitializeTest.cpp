@@ -102,7 +102,6 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
     EXPECT_EQ(m_folder.Path(), Settings::GetTempFolder().ConvertToUtf8());
     EXPECT_TRUE(IsResourcesDocOpen());
-    EXPECT_NE(nullptr, CMS::GetInstanceLocked());
     // The OpenSSL providers wait for the first digest, which loads both.
     EXPECT_FALSE(OSSL_PROVIDER_available(nullptr, "legacy"));
     Crypto::EVPMessageDigestAlgorithmWrapper digest(Crypto::DigestAlgorithmKind::e_ripemd160);
@@ -187,6 +186,25 @@ TEST_F(InitializeTest, LeavesTheXMPToolkitToItsFirstStart) {
     InitXMPToolkit();
     TerminateXMPToolkit();
     TerminateXMPToolkit();
+}
+
+// The start-up turns colour management on without making its engine: the first request makes it,
+// which opens Little CMS. The shutdown deletes the engine and keeps the mode, so a request after
+// a new start makes it again.
+TEST_F(InitializeTest, LeavesTheColourEngineToItsFirstRequest) {
+    Initialize();
+    EXPECT_EQ(nullptr, dlopen("liblcms2.so.2", RTLD_NOW | RTLD_NOLOAD));
+    CMS::CMSBase* const engine = CMS::GetInstanceLocked();
+    ASSERT_NE(nullptr, engine);
+    EXPECT_EQ(0, engine->GetCMSType());
+    EXPECT_NE(nullptr, dlopen("liblcms2.so.2", RTLD_NOW | RTLD_NOLOAD));
+    EXPECT_EQ(engine, CMS::GetInstanceLocked());
+    EXPECT_NE(nullptr, CMS::GetDefaultRGB2CMYKTransform());
+    Terminate(0);
+    Initialize();
+    ASSERT_NE(nullptr, CMS::GetInstanceLocked());
+    EXPECT_EQ(0, CMS::GetInstanceLocked()->GetCMSType());
+    Terminate(0);
 }
 
 TEST_F(InitializeTest, TerminateWithoutInitializeDoesNothing) {

@@ -260,10 +260,11 @@ TEST_F(CommandLineTest, StartsTheLibraryThroughTheSetUp) {
 }
 
 // The libraries of SVG drawings, of HTTP requests, of signatures, of TIFF, HD Photo and GIF images,
-// of JBIG2 streams, of fonts, of system-font searches, of shaping, of the XMP toolkit and of ICU,
-// with what they stand on, are opened by the first drawing, request, digest or signature, image,
-// stream, font, search, shaping, toolkit start or call of ICU: a run that makes none, even one
-// that encrypts its output, does not load them.
+// of JBIG2 streams, of fonts, of system-font searches, of shaping, of the XMP toolkit, of ICU, of
+// colour management and of XML parsing, with what they stand on, are opened by the first drawing,
+// request, digest or signature, image, stream, font, search, shaping, toolkit start, call of ICU,
+// colour conversion or XML parser: a run that makes none, even one that encrypts its output, does
+// not load them.
 TEST_F(CommandLineTest, ARunWithoutDrawingsRequestsOrSignaturesLoadsNoneOfTheirLibraries) {
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 2));
     EXPECT_EQ(0, Run({"-m", "x.pdf", "x.pdf", "-u", "user", "-o", "out.pdf"}));
@@ -272,7 +273,8 @@ TEST_F(CommandLineTest, ARunWithoutDrawingsRequestsOrSignaturesLoadsNoneOfTheirL
          {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4", "libcrypto.so.3", "libtiff.so.6",
           "libjxrglue.so.0", "libjpegxr.so.0", "libgif.so.7", "libjbig2dec.so.0",
           "libfreetype.so.6", "libfontconfig.so.1", "libharfbuzz.so.0", "libexempi.so.8",
-          "libicuuc.so." U_ICU_VERSION_SHORT, "libicudata.so." U_ICU_VERSION_SHORT}) {
+          "libicuuc.so." U_ICU_VERSION_SHORT, "libicudata.so." U_ICU_VERSION_SHORT, "liblcms2.so.2",
+          "libexpat.so.1"}) {
         EXPECT_EQ(nullptr, dlopen(library, RTLD_NOW | RTLD_NOLOAD)) << library;
     }
 }
