@@ -170,6 +170,10 @@ std::shared_ptr<FreeTypeFace> FreeTypeLibrary::Lookup(
             return face;
         }
     }
+    // FreeType opened and started before any face is made, outside the catch below: a FreeType
+    // that cannot be loaded or started raises to the caller, instead of reading as a font that
+    // could not be opened (every lookup would then fail without its reason).
+    get();
     try {
         if (IsEmptyData(data)) {
             data = GetFontData(record, request);

@@ -15,10 +15,11 @@ writes Apps/Quillkit/function-order.ld: an output section of those functions' in
 put before the rest of the text. The program's libraries are built with one section per
 function, so the script names sections, not files.
 
-The program profiled is one linked without the list: valgrind knows a program's functions only
-in its .text section, and the list moves them out of it. Run it again after large changes of
-the code the jobs run: a stale list only places fewer functions together (a name no input
-section has matches nothing), it never breaks the link. Needs valgrind.
+The program profiled is one linked without the list: once the list has moved the functions out
+of the .text section, valgrind attributes most of them to no object, and the list would shrink.
+Run it again after large changes of the code the jobs run: a stale list only places fewer
+functions together (a name no input section has matches nothing), it never breaks the link.
+Needs valgrind.
 """
 
 import collections
@@ -89,18 +90,16 @@ def section_names(function):
 
     A complete-object constructor or destructor (C1, D1) is an alias in the section of the
     base-object one (C2, D2); the compiler names the section of a function that runs only at
-    start-up .text.startup.NAME, and that of a function's cold part (NAME.cold, run when an
-    exception is raised at start) .text.unlikely.NAME."""
+    start-up (main, the static initialisers and what only they call) .text.startup.NAME, and
+    that of a function's cold part (NAME.cold, run when an exception is raised at start)
+    .text.unlikely.NAME."""
     if function.endswith(".cold"):
         return ["unlikely." + function[:-len(".cold")]]
     names = [function]
     for whole, base in (("C1E", "C2E"), ("D1E", "D2E"), ("C1I", "C2I")):
         if whole in function:
             names.append(function.replace(whole, base))
-    starts = function.startswith("_GLOBAL__sub_I_")
-    if starts or "__static_initialization_and_destruction" in function:
-        names.append("startup." + function)
-    return names
+    return names + ["startup." + name for name in names]
 
 
 def main():

@@ -259,22 +259,36 @@ TEST_F(CommandLineTest, StartsTheLibraryThroughTheSetUp) {
     EXPECT_EQ(engine, ipGlobal());
 }
 
-// The libraries of SVG drawings, of HTTP requests, of signatures, of TIFF, HD Photo and GIF images,
-// of JBIG2 streams, of fonts, of system-font searches, of shaping, of the XMP toolkit, of ICU, of
-// colour management and of XML parsing, with what they stand on, are opened by the first drawing,
-// request, digest or signature, image, stream, font, search, shaping, toolkit start, call of ICU,
-// colour conversion or XML parser: a run that makes none, even one that encrypts its output, does
-// not load them.
+// The libraries of SVG drawings, of HTTP requests, of signatures, of JPEG, PNG, JPEG 2000, TIFF, HD
+// Photo and GIF images, of JBIG2 streams, of fonts, of system-font searches, of shaping, of the
+// XMP toolkit, of ICU, of colour management and of XML parsing, with what they stand on, are
+// opened by the first drawing, request, digest or signature, image, stream, font, search, shaping,
+// toolkit start, call of ICU, colour conversion or XML parser: a run that makes none, even one
+// that encrypts its output, does not load them.
 TEST_F(CommandLineTest, ARunWithoutDrawingsRequestsOrSignaturesLoadsNoneOfTheirLibraries) {
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 2));
     EXPECT_EQ(0, Run({"-m", "x.pdf", "x.pdf", "-u", "user", "-o", "out.pdf"}));
     EXPECT_TRUE(fs::exists(m_folder.At("out.pdf")));
-    for (const char* library :
-         {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4", "libcrypto.so.3", "libtiff.so.6",
-          "libjxrglue.so.0", "libjpegxr.so.0", "libgif.so.7", "libjbig2dec.so.0",
-          "libfreetype.so.6", "libfontconfig.so.1", "libharfbuzz.so.0", "libexempi.so.8",
-          "libicuuc.so." U_ICU_VERSION_SHORT, "libicudata.so." U_ICU_VERSION_SHORT, "liblcms2.so.2",
-          "libexpat.so.1"}) {
+    for (const char* library : {"librsvg-2.so.2",
+                                "libcairo.so.2",
+                                "libcurl.so.4",
+                                "libcrypto.so.3",
+                                "libtiff.so.6",
+                                "libjxrglue.so.0",
+                                "libjpegxr.so.0",
+                                "libgif.so.7",
+                                "libjbig2dec.so.0",
+                                "libfreetype.so.6",
+                                "libfontconfig.so.1",
+                                "libharfbuzz.so.0",
+                                "libexempi.so.8",
+                                "libicuuc.so." U_ICU_VERSION_SHORT,
+                                "libicudata.so." U_ICU_VERSION_SHORT,
+                                "liblcms2.so.2",
+                                "libexpat.so.1",
+                                "libjpeg.so.62",
+                                "libpng16.so.16",
+                                "libopenjp2.so.7"}) {
         EXPECT_EQ(nullptr, dlopen(library, RTLD_NOW | RTLD_NOLOAD)) << library;
     }
 }
