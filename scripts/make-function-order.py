@@ -57,26 +57,25 @@ def jobs(pdf, work):
 
 
 def program_costs(program, arguments, work):
-    """Self cost of each function of the program in one run, by its mangled name."""
+    """Self cost of each function of the program (a real path) in one run, by its mangled name."""
     profile = os.path.join(work, "callgrind.out")
     subprocess.run(
         ["valgrind", "--tool=callgrind", "--demangle=no", "--compress-strings=no",
          "--compress-pos=no", "--callgrind-out-file=" + profile, program] + arguments,
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, cwd=work)
     costs = collections.Counter()
-    binary = os.path.realpath(program)
     in_program = False
     function = None
     with open(profile, encoding="utf-8", errors="replace") as lines:
         for line in lines:
             if line.startswith("ob="):
-                in_program = os.path.realpath(line[3:].strip()) == binary
+                in_program = os.path.realpath(line[3:].strip()) == program
             elif line.startswith("fn="):
                 function = line[3:].strip() if in_program else None
-            elif line.startswith(("cfn=", "cob=", "cfi=", "cfl=", "calls=")):
-                if line.startswith("calls="):
-                    # The line after a calls= line is the inclusive cost of the call.
-                    next(lines, None)
+            elif line.startswith("calls="):
+                # The line after a calls= line is the inclusive cost of the call, not this
+                # function's own.
+                next(lines, None)
             elif function and line[:1].isdigit():
                 parts = line.split()
                 if len(parts) >= 2:

@@ -120,6 +120,20 @@ FamilyIndex gl_family_index;
 
 void ReleaseStateLocked();
 
+// Releases what a set-up made and ends fontconfig when a set-up opened it; the state is then that
+// of no set-up. Under gl_fc_mutex.
+void EndFontConfigLocked() {
+    if (gl_fc_ready || gl_fc_failed) {
+        ReleaseStateLocked();
+    }
+    if (gl_fc_opened) {
+        FontSupport::LibFontConfig().FcFini();
+    }
+    gl_fc_ready = false;
+    gl_fc_failed = false;
+    gl_fc_opened = false;
+}
+
 // The set-up thread, joined by TerminateFontConfig. A process that never ends the library ends
 // fontconfig at its exit: the thread is joined and the state released, so that no thread is left
 // inside fontconfig and nothing of it is left allocated.
@@ -130,12 +144,7 @@ struct SetupThread {
             thread.join();
         }
         const std::lock_guard<std::mutex> lock(gl_fc_mutex);
-        if (gl_fc_ready || gl_fc_failed) {
-            ReleaseStateLocked();
-        }
-        if (gl_fc_opened) {
-            FontSupport::LibFontConfig().FcFini();
-        }
+        EndFontConfigLocked();
     }
 };
 
@@ -520,15 +529,7 @@ void TerminateFontConfig() {
     }
     g_kept_task.reset();
     const std::lock_guard<std::mutex> lock(gl_fc_mutex);
-    if (gl_fc_ready || gl_fc_failed) {
-        ReleaseStateLocked();
-    }
-    if (gl_fc_opened) {
-        FontSupport::LibFontConfig().FcFini();
-    }
-    gl_fc_ready = false;
-    gl_fc_failed = false;
-    gl_fc_opened = false;
+    EndFontConfigLocked();
     gl_fc_started.store(false);
 }
 
