@@ -50,8 +50,9 @@ std::uint32_t MappedFile::Process() {
     if (m_read_limit == 0 || m_pos >= file_size) {
         return 0;
     }
-    const std::uint32_t n =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(m_read_limit, m_buf_size));
+    const std::uint32_t n = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(m_read_limit, std::min(m_read_size, m_buf_size)));
+    m_read_size = std::min(m_read_size * 4, m_buf_size);
     // The generation is taken first: a change during the read leaves the bytes unused.
     m_buffer_generation = m_manager->GetGeneration();
     m_buffer_filled = 0;
@@ -94,6 +95,7 @@ void MappedFile::Seek(std::int64_t offset, SeekOrigin origin) {
         return;
     }
     m_pos = target;
+    m_read_size = kFirstReadSize;
     ResetBuffer();
 }
 

@@ -17,6 +17,10 @@ namespace Filters {
 class MappedFile : public BufFilter {
 public:
     static constexpr std::uint32_t kBufferSize = 16384;
+    // The first read after a jump: most objects are far smaller than the buffer, and a reader
+    // that jumps from object to object would otherwise copy the whole buffer for each. Reading
+    // on from there grows the reads to the buffer size.
+    static constexpr std::uint32_t kFirstReadSize = 2048;
 
     // Opens the file through a new manager (writable handles for e_write_mode) at position 0.
     MappedFile(const UString& path, StdFile::OpenMode mode);
@@ -34,7 +38,8 @@ public:
     // A filter sharing the manager, with this filter's read limit and file size, at position 0.
     std::unique_ptr<Filter> CreateInputIterator() override;
     UString GetFilePath() const override { return m_fname; }
-    // Windows of up to 16384 bytes that end at the chunk boundaries and at the file size.
+    // Windows that end at the chunk boundaries and at the file size: the first after a jump of
+    // kFirstReadSize bytes, each next one four times the last, up to 16384 bytes.
     std::uint32_t Process() override;
 
     // A reader of the file as it was opened (MappingManager::PinFileAsOpened), or none.
@@ -61,6 +66,8 @@ private:
     std::uint32_t m_buffer_filled = 0;
     std::uint64_t m_buffer_generation = 0;
     std::uint64_t m_read_limit = ~std::uint64_t(0);
+    // How many bytes the next read asks for.
+    std::uint32_t m_read_size = kFirstReadSize;
     std::uint64_t m_file_size = MappingManager::kSizeNotMeasured;
     UString m_fname;
 };

@@ -122,6 +122,36 @@ std::uint32_t WriteScaled(double x, char* text) {
     return n;
 }
 
+// The texts of the last reals written on this thread that were not written whole, by the bits of
+// their value: a document repeats its reals (the widths of its fonts above all), and a lookup
+// costs a tenth of writing one. An entry of bits 0 (the value +0.0, always written whole) is
+// empty; texts longer than an entry holds are not kept.
+struct RememberedReal {
+    std::uint64_t bits;
+    std::uint8_t length;
+    char text[15];
+};
+constexpr int kRememberedBits = 10;
+thread_local RememberedReal t_remembered[1u << kRememberedBits];
+
+// WriteScaled through the texts remembered on this thread.
+std::uint32_t WriteScaledRemembered(double x, char* text) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof(bits));
+    RememberedReal& entry = t_remembered[(bits * 0x9E3779B97F4A7C15u) >> (64 - kRememberedBits)];
+    if (entry.bits == bits) {
+        std::memcpy(text, entry.text, entry.length);
+        return entry.length;
+    }
+    const std::uint32_t n = WriteScaled(x, text);
+    if (n <= sizeof(entry.text)) {
+        entry.bits = bits;
+        entry.length = static_cast<std::uint8_t>(n);
+        std::memcpy(entry.text, text, n);
+    }
+    return n;
+}
+
 // Writes an integral value within the whole-value range and returns the length.
 std::uint32_t WriteWhole(double x, char* text) {
     return static_cast<std::uint32_t>(
@@ -134,7 +164,7 @@ const char* FormatReal(double x, char* buffer, std::uint32_t length) {
     char text[64];
     const std::uint32_t n = x == std::floor(x) && x >= kLowestWholeValue && x < kWholeValueLimit
                                 ? WriteWhole(x, text)
-                                : WriteScaled(x, text);
+                                : WriteScaledRemembered(x, text);
     if (n + 1 > length) {
         return nullptr;
     }

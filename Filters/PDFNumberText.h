@@ -1,5 +1,6 @@
 // The text of PDF numbers: the real-number formatter of every number the library writes, and the
-// lexer of every number token it reads. Both keep no state.
+// lexer of every number token it reads. The formatter remembers the texts of the last reals it
+// wrote on each thread; the lexer keeps no state.
 #pragma once
 
 #include <cstdint>

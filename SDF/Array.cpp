@@ -43,16 +43,9 @@ Obj* Array::Clone() const {
     return copy.release();
 }
 
-std::uint32_t Array::Size() const {
-    return static_cast<std::uint32_t>(m_elements.size());
-}
-
-Obj* Array::GetAt(std::uint32_t index) const {
-    if (index >= Size()) {
-        throw Common::FormatException("index<size()", 52, kFile, "GetAt",
-                                      "Array::GetAt - Index is out of range");
-    }
-    return m_elements[index];
+void Array::ThrowIndexOutOfRange() {
+    throw Common::FormatException("index<size()", 52, kFile, "GetAt",
+                                  "Array::GetAt - Index is out of range");
 }
 
 Obj* Array::Insert(std::uint32_t pos, Obj* value) {

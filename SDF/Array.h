@@ -11,7 +11,7 @@
 namespace qel {
 namespace SDF {
 
-class Array : public Container {
+class Array final : public Container {
 public:
     Array() = default;
     // Empty, with room reserved for `capacity` elements.
@@ -25,9 +25,14 @@ public:
     Obj* Clone() const override;
     void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsContainer() const override { return true; }
-    std::uint32_t Size() const override;
+    std::uint32_t Size() const override { return static_cast<std::uint32_t>(m_elements.size()); }
     bool IsArray() const override { return true; }
-    Obj* GetAt(std::uint32_t index) const override;
+    Obj* GetAt(std::uint32_t index) const override {
+        if (index >= m_elements.size()) {
+            ThrowIndexOutOfRange();
+        }
+        return m_elements[index];
+    }
     Obj* Insert(std::uint32_t pos, Obj* value) override;
     Obj* PushBack(Obj* value) override;
     // Nothing happens for an index past the end.
@@ -37,12 +42,14 @@ public:
     std::uint32_t GetObjIndex(const Obj* value) const override;
 
     // Inserts at position 0; gives `value`.
-    virtual Obj* PushFront(Obj* value);
+    Obj* PushFront(Obj* value);
 
     // Removes every element as the destructor does; marks nothing.
     void Clear();
 
 private:
+    [[noreturn]] static void ThrowIndexOutOfRange();
+
     std::vector<Obj*, ObjPieceAllocator<Obj*>> m_elements;
 };
 

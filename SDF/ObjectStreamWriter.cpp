@@ -9,7 +9,6 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/FilterWriter.h"
-#include "Filters/FlateEncode.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/DetachedSecurityHandler.h"
 #include "SDF/Indirect.h"
@@ -30,11 +29,6 @@ namespace {
 constexpr const char* kFile = "SDF/SDFDocImpl";
 // The page tree is walked no deeper than this.
 constexpr int kMaxPageTreeDepth = 256;
-constexpr std::uint32_t kFlateBufferSize = 4096;
-// Object streams are deflated at zlib's fastest level: against the default level 6 it saves 3.6 %
-// of the instructions of a one-copy merge of a 117-page book and makes the whole output 0.4 %
-// larger (levels 2 and 3 save 3.5 and 3.3 % for 0.35 and 0.30 %).
-constexpr std::int32_t kObjectStreamLevel = 1;
 
 bool IsNameValue(Obj* value, PredefinedNameId name) {
     return value != nullptr && value->IsName() &&
@@ -146,8 +140,8 @@ void ObjStreamVisitor::NoteWalked(Indirect& entry) {
         // Packed now only where members can give their values back: otherwise the text would
         // only be held longer.
         if (HasReleasable(group)) {
-            m_packed.push_back(
-                std::make_unique<PackedObjects>(PackObjects(m_doc, group, group.size())));
+            m_packed.push_back(std::make_unique<PackedObjects>(
+                PackObjects(m_doc, group, group.size(), m_encoder)));
             ReleasePacked(group);
         } else {
             m_packed.push_back(nullptr);
@@ -200,7 +194,7 @@ void ObjStreamVisitor::MakeObjectStreams() {
         }
         const bool packed = i < m_packed.size() && m_packed[i] != nullptr;
         Obj* const stream = packed ? StoreObjectStream(m_doc, group, group.size(), *m_packed[i])
-                                   : MakeObjectStream(m_doc, group, group.size());
+                                   : MakeObjectStream(m_doc, group, group.size(), m_encoder);
         const std::uint32_t stream_num = stream->GetObjNum();
         m_members.insert(stream_num);
         // Only an object without its value can be read again from the new stream.
@@ -222,7 +216,8 @@ void ObjStreamVisitor::StartGroup() {
     }
 }
 
-PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n) {
+PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
+                          Filters::WholeFlateEncoder& encoder) {
     std::string header;
     header.reserve(10 * n);
     Filters::MemoryFilter objects(static_cast<std::uint32_t>(30 * n), false);
@@ -245,18 +240,21 @@ PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std
         }
         writer.Flush();
     }
+    std::string& text = header;
+    const std::size_t first = header.size();
+    text.append(reinterpret_cast<const char*>(objects.GetBuffer()), objects.Count());
     PackedObjects packed;
-    packed.m_first = header.size();
-    packed.m_data = std::move(header);
-    packed.m_data.append(reinterpret_cast<const char*>(objects.GetBuffer()), objects.Count());
+    packed.m_first = first;
+    packed.m_encoded =
+        encoder.Encode(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     return packed;
 }
 
 Obj* StoreObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
                        const PackedObjects& packed) {
-    Obj* const stream = doc.GetHandle()->CreateIndirectStream(
-        reinterpret_cast<const std::uint8_t*>(packed.m_data.data()), packed.m_data.size(),
-        std::make_unique<Filters::FlateEncode>(nullptr, kObjectStreamLevel, kFlateBufferSize));
+    Obj* const stream = doc.GetHandle()->CreateIndirectStream(packed.m_encoded.data(),
+                                                              packed.m_encoded.size(), nullptr);
+    stream->PutNameIdForKeyId(e_Filter, e_FlateDecode);
     stream->PutNameIdForKeyId(e_Type, e_ObjStm);
     stream->PutNumberForKeyId(e_N, static_cast<double>(n));
     stream->PutNumberForKeyId(e_First, static_cast<double>(packed.m_first));
@@ -269,11 +267,12 @@ Obj* StoreObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::s
     return stream;
 }
 
-Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n) {
+Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
+                      Filters::WholeFlateEncoder& encoder) {
     if (n == 0) {
         return nullptr;
     }
-    return StoreObjectStream(doc, group, n, PackObjects(doc, group, n));
+    return StoreObjectStream(doc, group, n, PackObjects(doc, group, n, encoder));
 }
 
 void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members, TransientValues& transient) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Filters/WholeFlateEncoder.h"
 #include "SDF/ContainerVisitor.h"
 
 namespace qel {
@@ -19,10 +20,15 @@ class Indirect;
 class Obj;
 class TransientValues;
 
-// The text of an object stream: the pairs of object numbers and offsets, then the objects, which
-// begin at m_first.
+// Object streams are deflated at the fastest level: against zlib's default level 6 it saves 3.6 %
+// of the instructions of a one-copy merge of a 117-page book and makes the whole output 0.4 %
+// larger.
+constexpr std::int32_t kObjectStreamLevel = 1;
+
+// The data of an object stream, Flate-encoded: the pairs of object numbers and offsets, then the
+// objects, which begin at m_first of the decoded text.
 struct PackedObjects {
-    std::string m_data;
+    std::vector<std::uint8_t> m_encoded;
     std::size_t m_first = 0;
 };
 
@@ -64,9 +70,10 @@ private:
     bool m_in_stream = false;
     std::deque<Indirect*> m_work;
     std::vector<std::vector<Indirect*>> m_groups;
-    // The first groups that the walk was done with, in order: their texts, packed while the walk
+    // The first groups that the walk was done with, in order: their data, packed while the walk
     // went on, or none for a group that had no value to give back.
     std::vector<std::unique_ptr<PackedObjects>> m_packed;
+    Filters::WholeFlateEncoder m_encoder{kObjectStreamLevel};
 };
 
 // Fills object streams from the document; the numbers of every grouped object and of every new
@@ -76,15 +83,18 @@ private:
 // until then still become object streams.
 void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members, TransientValues& transient);
 
-// The text of an object stream of the first n objects of the group (n above 0).
-PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n);
-// A new object stream (/Type /ObjStm, Flate-encoded, numbered after the last entry with
-// generation 0) holding `packed`, the text of the first n objects of the group, whose entries
+// The data of an object stream of the first n objects of the group (n above 0), encoded by
+// `encoder` (made with kObjectStreamLevel).
+PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
+                          Filters::WholeFlateEncoder& encoder);
+// A new object stream (/Type /ObjStm, /FlateDecode, numbered after the last entry with
+// generation 0) holding `packed`, the data of the first n objects of the group, whose entries
 // become compressed entries pointing into it.
 Obj* StoreObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
                        const PackedObjects& packed);
 // Both steps at once; none for n = 0.
-Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n);
+Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
+                      Filters::WholeFlateEncoder& encoder);
 
 }  // namespace SDF
 }  // namespace qel

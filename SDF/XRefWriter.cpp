@@ -11,6 +11,7 @@
 #include "Filters/FlateEncode.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/PNGPredictorEncode.h"
+#include "Filters/WholeFlateEncoder.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -98,17 +99,15 @@ void AppendRow(std::vector<std::uint8_t>& rows, const Indirect* entry, bool incr
 // The rows through the PNG "Up" predictor and Flate.
 std::vector<std::uint8_t> EncodeRows(const std::vector<std::uint8_t>& rows, std::int32_t columns) {
     auto memory = std::make_unique<Filters::MemoryFilter>(
-        static_cast<std::uint32_t>(rows.size() / 2 + 64), false);
-    Filters::MemoryFilter* const target = memory.get();
-    auto flate = std::make_unique<Filters::FlateEncode>(
-        std::move(memory), Filters::FlateEncode::GetDefaultCompressionLevel(), kFlateBufferSize);
-    Filters::PNGPredictorEncode predictor(std::move(flate), columns, kPNGUp, 1, 8,
+        static_cast<std::uint32_t>(rows.size() + rows.size() / columns + 64), false);
+    Filters::MemoryFilter* const predicted = memory.get();
+    Filters::PNGPredictorEncode predictor(std::move(memory), columns, kPNGUp, 1, 8,
                                           kFlateBufferSize);
     Filters::FilterWriter writer(&predictor);
     writer.WriteBuffer(rows.data(), rows.size());
     writer.FlushBuffer();
-    const std::uint8_t* const begin = target->GetBuffer();
-    return std::vector<std::uint8_t>(begin, begin + target->Count());
+    Filters::WholeFlateEncoder flate(Filters::FlateEncode::GetDefaultCompressionLevel());
+    return flate.Encode(predicted->GetBuffer(), predicted->Count());
 }
 
 // Writes the stream object of one cross-reference stream section for entries first to last.

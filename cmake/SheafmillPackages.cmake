@@ -12,6 +12,17 @@ find_package(Boost 1.74 REQUIRED COMPONENTS thread program_options regex date_ti
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+# libdeflate-dev: the Flate encoder of data whole in memory (the text of object streams), linked
+# from its static archive: as a shared library it would be mapped and relocated by every run,
+# --version included, for the few functions a save calls.
+find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+find_library(LIBDEFLATE_ARCHIVE NAMES libdeflate.a REQUIRED)
+if(NOT TARGET Sheafmill::libdeflate)
+    add_library(Sheafmill::libdeflate STATIC IMPORTED)
+    set_target_properties(Sheafmill::libdeflate PROPERTIES
+                          IMPORTED_LOCATION "${LIBDEFLATE_ARCHIVE}"
+                          INTERFACE_INCLUDE_DIRECTORIES "${LIBDEFLATE_INCLUDE_DIR}")
+endif()
 
 # libpolyclipping-dev: Clipper, the polygon clipper of the metafile converter.
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)

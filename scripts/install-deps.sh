@@ -49,6 +49,7 @@ libssl-dev
 libtbbmalloc2
 libcurl4-openssl-dev
 zlib1g-dev
+libdeflate-dev
 libexpat1-dev
 libpng-dev
 libgif-dev

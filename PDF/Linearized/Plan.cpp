@@ -10,6 +10,7 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
+#include "Filters/WholeFlateEncoder.h"
 #include "PDF/Page.h"
 #include "PDF/Private/LinearizationNonPage.h"
 #include "PDF/Private/LinearizationPages.h"
@@ -551,13 +552,15 @@ void Linearizer::Renumber() {
     }
     Indirect& trailer_entry = *table.GetEntry(0);
     trailer_entry.SetOffset(0);
+    Filters::WholeFlateEncoder encoder(SDF::kObjectStreamLevel);
     for (const Reserved& reserved : streams) {
         // The new stream is appended after the last entry, then moved into its place.
         std::vector<Indirect*> members;
         for (Obj* member : *reserved.group) {
             members.push_back(member->GetIndirectObj());
         }
-        Obj* const stream = SDF::MakeObjectStream(*m_doc.GetImpl(), members, members.size());
+        Obj* const stream =
+            SDF::MakeObjectStream(*m_doc.GetImpl(), members, members.size(), encoder);
         Indirect* const entry = stream->GetIndirectObj();
         const std::uint32_t appended = entry->GetObjNum();
         *table.GetEntrySlot(reserved.number) = entry;

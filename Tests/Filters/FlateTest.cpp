@@ -9,6 +9,7 @@
 #include "Common/Exception.h"
 #include "Filters/FlateDecode.h"
 #include "Filters/FlateEncode.h"
+#include "Filters/WholeFlateEncoder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -324,6 +325,37 @@ TEST_F(FlateTest, SinkWithoutRoomRaises) {
             encoder.Flush();
         },
         "Flush");
+}
+
+TEST_F(FlateTest, WholeEncoderGivesZlibStreamsThatBothDecodersRead) {
+    // One encoder for every size, as a save uses it for all its object streams.
+    WholeFlateEncoder encoder(1);
+    for (const std::size_t size : {0, 1, 4095, 100000, 300000}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        const Bytes data = SampleData(size);
+        const Bytes encoded = encoder.Encode(data.data(), data.size());
+        EXPECT_EQ(data, Decode(encoded));
+        EXPECT_EQ(data, ZlibInflatePrefix(encoded));
+        if (size > 4095) {
+            EXPECT_LT(encoded.size(), data.size() / 2);
+        }
+    }
+    EXPECT_TRUE(m_warnings.Get().empty());
+}
+
+TEST_F(FlateTest, WholeEncoderLevelsNegativeMeansTheDefaultAndAbove12Counts12) {
+    const Bytes data = SampleData(30000);
+    const auto encode = [&data](std::int32_t level) {
+        WholeFlateEncoder encoder(level);
+        return encoder.Encode(data.data(), data.size());
+    };
+    EXPECT_EQ(encode(6), encode(-1));
+    EXPECT_EQ(encode(12), encode(20));
+    EXPECT_NE(encode(1), encode(12));
+    // Level 0 stores the data.
+    const Bytes stored = encode(0);
+    EXPECT_GT(stored.size(), data.size());
+    EXPECT_EQ(data, Decode(stored));
 }
 
 }  // namespace

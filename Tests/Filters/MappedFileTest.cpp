@@ -61,7 +61,8 @@ TEST_F(MappedFileTest, ReadNearTheChunkBoundaryIsShort) {
     EXPECT_EQ(LargeFileBytes(boundary - 100, 100),
               std::string(reinterpret_cast<const char*>(file->Begin()), 100));
     file->Consume(100);
-    ASSERT_EQ(MappedFile::kBufferSize, file->Size());
+    // Reading on after the first read after the jump.
+    ASSERT_EQ(4 * MappedFile::kFirstReadSize, file->Size());
     EXPECT_EQ(LargeFileByte(boundary), file->Begin()[0]);
     // A reader joins the windows.
     file->Seek(boundary - 100, Filter::e_begin);
@@ -152,9 +153,28 @@ TEST_F(MappedFileTest, IteratorsShareTheManagerAndStartAtZero) {
     EXPECT_EQ(LargeFileBytes(kLargeFileSize - 3, 3), ReadBytes(*second, 10));
 }
 
+TEST_F(MappedFileTest, ReadsGrowFromASmallFirstReadAfterEachJump) {
+    const std::unique_ptr<MappedFile> file = OpenLargeFile();
+    std::uint64_t offset = 0;
+    for (const std::uint32_t expected : {MappedFile::kFirstReadSize, 4 * MappedFile::kFirstReadSize,
+                                         MappedFile::kBufferSize, MappedFile::kBufferSize}) {
+        ASSERT_EQ(expected, file->Size()) << "at offset " << offset;
+        ASSERT_EQ(LargeFileBytes(offset, expected),
+                  std::string(reinterpret_cast<const char*>(file->Begin()), expected));
+        file->Consume(expected);
+        offset += expected;
+    }
+    // A jump outside what the last read holds starts small again; one inside it reads nothing.
+    file->Seek(1000000, Filter::e_begin);
+    EXPECT_EQ(MappedFile::kFirstReadSize, file->Size());
+    file->Seek(1000000 + 100, Filter::e_begin);
+    EXPECT_EQ(MappedFile::kFirstReadSize - 100, file->Size());
+    EXPECT_EQ(LargeFileBytes(1000100, 3000), ReadBytes(*file, 3000));
+}
+
 TEST_F(MappedFileTest, ReadLimitCutsTheCurrentWindow) {
     const std::unique_ptr<MappedFile> file = OpenLargeFile();
-    ASSERT_EQ(MappedFile::kBufferSize, file->Size());
+    ASSERT_EQ(MappedFile::kFirstReadSize, file->Size());
     file->SetReadLimit(10);
     EXPECT_EQ(10u, file->Size());
     EXPECT_EQ(LargeFileBytes(0, 10), ReadBytes(*file, 100));
@@ -164,11 +184,11 @@ TEST_F(MappedFileTest, ReadLimitCutsTheCurrentWindow) {
 TEST_F(MappedFileTest, SeeksInsideTheLastReadKeepItsBytesWhileTheFileStaysTheSame) {
     WriteFile(At("f"), Digits(30000));
     MappedFile file(U(At("f")), StdFile::e_read_mode);
-    ASSERT_EQ(MappedFile::kBufferSize, file.Size());
+    ASSERT_EQ(MappedFile::kFirstReadSize, file.Size());
     // The file changes behind the manager's back: bytes kept show that nothing was read again.
     WriteFile(At("f"), std::string(30000, 'x'));
-    file.Seek(5003, Filter::e_begin);
-    EXPECT_EQ(MappedFile::kBufferSize - 5003, file.Size());
+    file.Seek(1003, Filter::e_begin);
+    EXPECT_EQ(MappedFile::kFirstReadSize - 1003, file.Size());
     EXPECT_EQ("3456", ReadBytes(file, 4));
     file.Seek(2, Filter::e_begin);
     file.SetReadLimit(3);

@@ -173,6 +173,20 @@ TEST(FormatRealTest, TheTextIsTheLog10FormattersForEveryValue) {
     }
 }
 
+TEST(FormatRealTest, ValuesWrittenAgainGiveTheSameText) {
+    // Forwards and then backwards: the second pass meets values whose text the formatter still
+    // remembers, neighbours that differ in the last bit only, and values whose remembered text
+    // others have replaced.
+    const std::vector<double> values = SweepValues();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double x = pass == 0 ? values[i] : values[values.size() - 1 - i];
+            ASSERT_EQ(Formatted(x), FormattedWithLog10(x))
+                << "pass " << pass << ", " << std::setprecision(17) << x;
+        }
+    }
+}
+
 class LexNumberTest : public ::testing::Test {
 protected:
     // The warnings reported so far, each as "condition|file|function|message".

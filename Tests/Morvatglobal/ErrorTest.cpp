@@ -1,6 +1,5 @@
 // The error record, the trace, the message log and progress reports.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "Morvat/global/mvtLog.h"
 #include "Morvat/global/mvtProgress.h"
 #include "Morvat/global/mvtTrace.h"
+#include "Tests/Morvatglobal/ScratchFolder.h"
 
 namespace qel {
 namespace {
@@ -29,14 +29,6 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("mvtglobal-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 TEST(EngineError, KeepsMessageCodeAndTimeUntilCleared) {
@@ -126,7 +118,8 @@ protected:
 TEST_F(EngineTrace, WritesTimeBaseNameLineAndFunctionBeforeTheMessage) {
     ScopedFakePlatform platform;
     platform.calendar_time = 12 * 3600 + 3 * 60 + 7;  // 12:03:07 UTC
-    const fs::path file = ScratchFolder("trace") / "trace.txt";
+    const Testing::ScratchFolder scratch("trace");
+    const fs::path file = scratch / "trace.txt";
     std::snprintf(mvtGlobals().tracePath, sizeof(mvtGlobals().tracePath), "%s", file.c_str());
     mvtTrace("/a/b/parser", 179, "f", "m");
     EXPECT_FALSE(fs::exists(file));  // tracing is off
@@ -138,7 +131,8 @@ TEST_F(EngineTrace, WritesTimeBaseNameLineAndFunctionBeforeTheMessage) {
 }
 
 TEST_F(EngineTrace, AFileThatCannotBeOpenedWritesNothingAndOpensAgainLater) {
-    const fs::path folder = ScratchFolder("trace-later");
+    const Testing::ScratchFolder scratch("trace-later");
+    const fs::path& folder = scratch.Path();
     const fs::path file = folder / "sub" / "trace.txt";
     std::snprintf(mvtGlobals().tracePath, sizeof(mvtGlobals().tracePath), "%s", file.c_str());
     mvtGlobals().traceEnabled = 1;
@@ -158,7 +152,8 @@ TEST(EngineLog, WithoutALogOnlyFillsTheMessageBuffer) {
 }
 
 TEST(EngineLog, CutsTheLogBackAtALineStartBeforeAppending) {
-    const fs::path file = ScratchFolder("log") / "log.txt";
+    const Testing::ScratchFolder scratch("log");
+    const fs::path file = scratch / "log.txt";
     std::string text;
     for (int line = 0; text.size() < 1000; ++line) {
         text += "line " + std::to_string(line) + " ........................\n";
@@ -187,7 +182,8 @@ TEST(EngineLog, CutsTheLogBackAtALineStartBeforeAppending) {
 TEST(EngineLog, StampsLinesWithTheLocalTimeWhenAsked) {
     ScopedFakePlatform platform;
     platform.calendar_time = 86400 * 365;
-    const fs::path file = ScratchFolder("log-stamp") / "log.txt";
+    const Testing::ScratchFolder scratch("log-stamp");
+    const fs::path file = scratch / "log.txt";
     MvtLogFile* log = mvtLogFileCreate(file.c_str(), 1000000, 0, true);
     ASSERT_NE(nullptr, log);
     mvtLog(log, "%s", "stamped");

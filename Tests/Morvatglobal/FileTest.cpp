@@ -10,19 +10,12 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtGlobals.h"
 #include "Morvat/global/path.h"
+#include "Tests/Morvatglobal/ScratchFolder.h"
 
 namespace qel {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("mvtfile-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 bool HasProbe(const fs::path& folder) {
     const std::string prefix = "morvat" + std::to_string(::getpid());
@@ -45,7 +38,8 @@ TEST(EngineFile, OpenFailuresNameReasonAndPath) {
 }
 
 TEST(EngineFile, ExistsRemovesAndMeasures) {
-    const fs::path file = ScratchFolder("size") / "f.bin";
+    const Testing::ScratchFolder scratch("size");
+    const fs::path file = scratch / "f.bin";
     { std::ofstream(file, std::ios::binary) << std::string(1234, 'x'); }
     EXPECT_EQ(1, mvtFileExists(file.c_str()));
     EXPECT_EQ(1234u, mvtFileSize(file.c_str()));
@@ -69,7 +63,8 @@ TEST(EngineFile, TempFolderIsWhereAProbeCouldBeMade) {
     EXPECT_FALSE(HasProbe("/tmp"));
 
     // The configured folder is a prefix: without its "/" the probe goes into the parent.
-    const fs::path folder = ScratchFolder("temp");
+    const Testing::ScratchFolder scratch("temp");
+    const fs::path& folder = scratch.Path();
     std::snprintf(mvtGlobals().tempFolder, sizeof(mvtGlobals().tempFolder), "%s/x", folder.c_str());
     ASSERT_EQ(0, mvtTempFolder(buffer, sizeof(buffer)));
     EXPECT_EQ(folder.string(), buffer);

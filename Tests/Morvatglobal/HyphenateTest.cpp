@@ -1,7 +1,6 @@
 // TeX hyphenation dictionaries: the built-in UK English one, sources read from streams and
 // files, and the break points of words.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "Morvat/global/hyphenate.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtGlobals.h"
+#include "Tests/Morvatglobal/ScratchFolder.h"
 
 namespace qel {
 namespace {
@@ -55,14 +55,6 @@ std::string Letters(const HyphenEntry& entry) {
 
 std::vector<std::int32_t> Values(const HyphenEntry& entry) {
     return std::vector<std::int32_t>(entry.values, entry.values + entry.count + 1);
-}
-
-fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("mvthyph-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 void Write(const fs::path& path, const std::string& text) {
@@ -188,7 +180,8 @@ TEST(HyphenationSource, RefusesDamagedText) {
 }
 
 TEST(HyphenationFile, IncludesFilesOfItsOwnFolder) {
-    const fs::path folder = ScratchFolder("include");
+    const Testing::ScratchFolder scratch("include");
+    const fs::path& folder = scratch.Path();
     Write(folder / "main.tex", "\\input part \\patterns{\na1b\n}\n");
     Write(folder / "part.tex", "\\hyphenation{ex-am-ple}\n");
     Dict dict(loadHyphenationDict((folder / "main.tex").c_str(), nullptr));
@@ -205,7 +198,8 @@ TEST(HyphenationFile, IncludesFilesOfItsOwnFolder) {
 }
 
 TEST(HyphenationFile, RefusesNamesOutsideItsFolderAndEndlessIncludes) {
-    const fs::path folder = ScratchFolder("refuse");
+    const Testing::ScratchFolder scratch("refuse");
+    const fs::path& folder = scratch.Path();
     Write(folder / "up.tex", "\\input ../up\n");
     Write(folder / "self.tex", "\\input self\n");
     Write(folder / "loop.tex", "\\input loop2\n");
@@ -239,7 +233,8 @@ TEST(HyphenationFile, RefusesNamesOutsideItsFolderAndEndlessIncludes) {
 }
 
 TEST(HyphenationFile, AFileThatCannotBeOpenedRaisesTheStreamsException) {
-    const fs::path folder = ScratchFolder("missing");
+    const Testing::ScratchFolder scratch("missing");
+    const fs::path& folder = scratch.Path();
     EXPECT_THROW(loadHyphenationDict((folder / "none.tex").c_str(), nullptr), Common::Exception);
     // What the load collected before the missing include is freed (the sanitizers check).
     Write(folder / "main.tex", "\\patterns{a1b}\n\\input gone\n");
