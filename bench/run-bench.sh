@@ -17,6 +17,11 @@
 # wall-clock time and the median peak resident memory of the runs, and the ratio of sheafmill's
 # figures to those of the fastest and of the leanest peer that does the task correctly.
 #
+# The programs timed from a build are written back and dropped from the page cache first, so
+# that their runs read them as the peers' installed programs are read: a file just built or
+# copied sits in the page cache in large folios, whose pages the kernel maps in whole at a fault,
+# and that alone made the peak of a one-copy merge half a mebibyte larger.
+#
 # mutool is not timed for the linearized save: the files of `mutool clean -l` fail
 # `qpdf --check-linearization`, so it does not do that task. sheafmill's own outputs are checked
 # after the counted runs (qpdf --check, and --check-linearization for the linearized file; the
@@ -46,6 +51,21 @@ else
     exit 2
 fi
 SCRIPTS=$(dirname "$(realpath "$0")")
+
+# Writes the regular files among its arguments back and drops them from the page cache (see the
+# header).
+drop_from_cache() {
+    for file in "$@"; do
+        [ -f "$file" ] || continue
+        sync "$file"
+        dd if="$file" iflag=nocache count=0 status=none
+    done
+}
+if [ "$LAYOUT" -eq 1 ]; then
+    drop_from_cache "$BENCH"/*
+else
+    drop_from_cache "$PROGRAM"
+fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
