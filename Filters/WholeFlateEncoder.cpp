@@ -31,7 +31,7 @@ std::vector<std::uint8_t> WholeFlateEncoder::Encode(const std::uint8_t* data, st
     if (m_compressor == nullptr) {
         m_compressor = libdeflate_alloc_compressor(m_level);
         if (m_compressor == nullptr) {
-            throw Common::BadAllocException("compressor", 33, kFile, "Encode", "Bad Allocation");
+            throw Common::BadAllocException("compressor", 34, kFile, "Encode", "Bad Allocation");
         }
     }
     // Room for the bound of the output of any data of that size, so that the encoding cannot run
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> WholeFlateEncoder::Encode(const std::uint8_t* data, st
     const std::size_t written =
         libdeflate_zlib_compress(m_compressor, data, size, m_room.data(), bound);
     if (written == 0) {
-        throw Common::FormatException("written != 0", 44, kFile, "Encode",
+        throw Common::FormatException("written != 0", 46, kFile, "Encode",
                                       "Error encoding a Flate stream");
     }
     return std::vector<std::uint8_t>(m_room.begin(), m_room.begin() + written);

@@ -240,13 +240,12 @@ PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std
         }
         writer.Flush();
     }
-    std::string& text = header;
-    const std::size_t first = header.size();
-    text.append(reinterpret_cast<const char*>(objects.GetBuffer()), objects.Count());
     PackedObjects packed;
-    packed.m_first = first;
+    packed.m_first = header.size();
+    // The header and the objects, encoded as one text.
+    header.append(reinterpret_cast<const char*>(objects.GetBuffer()), objects.Count());
     packed.m_encoded =
-        encoder.Encode(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        encoder.Encode(reinterpret_cast<const std::uint8_t*>(header.data()), header.size());
     return packed;
 }
 
