@@ -1,47 +1,25 @@
 #include "Tests/Filters/ImageFixtures.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace Filters {
 namespace Testing {
 
-namespace {
-
-// The folder of this process's files, removed with everything in it when the process ends.
-class TempFolder {
-public:
-    TempFolder()
-        : m_path(std::filesystem::path(::testing::TempDir()) /
-                 ("filters-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-}  // namespace
-
+// In the folder of this process's files, removed with everything in it when the process ends.
 std::string TempPath(const std::string& name) {
-    static const TempFolder folder;
-    return (folder.Path() / name).string();
+    static const TestSupport::TempFolder folder;
+    return folder.At(name);
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {

@@ -1,11 +1,9 @@
 #include "Tests/FontSupport/FontFixtures.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,19 +24,6 @@ std::string RunCommand(const std::string& command, int& status) {
     }
     status = pclose(pipe);
     return output;
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "font-test-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr) {
-        ADD_FAILURE() << "no temporary folder";
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 void MakeTestFont(const std::string& path, const std::string& arguments) {

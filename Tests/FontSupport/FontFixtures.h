@@ -1,11 +1,12 @@
-// Fixtures of the face, library and web font tests: a temporary folder, tiny fonts made with
-// fontTools by make-test-font.py, files and shell commands.
+// Fixtures of the face, library and web font tests: the shared temporary folder, tiny fonts made
+// with fontTools by make-test-font.py, files and shell commands.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "FontSupport/FontDataCache.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace FontSupport {
@@ -13,20 +14,7 @@ namespace FontSupport {
 // The output of a shell command (standard error included) and its exit status.
 std::string RunCommand(const std::string& command, int& status);
 
-// A new folder, removed with everything in it by the destructor.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string At(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using TestSupport::TempFolder;
 
 // Writes a font at the path with the arguments of make-test-font.py; fails the test when the
 // script fails.

@@ -12,7 +12,7 @@
 #include "Morvat/global/mvtLog.h"
 #include "Morvat/global/mvtProgress.h"
 #include "Morvat/global/mvtTrace.h"
-#include "Tests/Morvatglobal/ScratchFolder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace {
@@ -118,8 +118,8 @@ protected:
 TEST_F(EngineTrace, WritesTimeBaseNameLineAndFunctionBeforeTheMessage) {
     ScopedFakePlatform platform;
     platform.calendar_time = 12 * 3600 + 3 * 60 + 7;  // 12:03:07 UTC
-    const Testing::ScratchFolder scratch("trace");
-    const fs::path file = scratch / "trace.txt";
+    const TestSupport::TempFolder scratch;
+    const fs::path file = scratch.At("trace.txt");
     std::snprintf(mvtGlobals().tracePath, sizeof(mvtGlobals().tracePath), "%s", file.c_str());
     mvtTrace("/a/b/parser", 179, "f", "m");
     EXPECT_FALSE(fs::exists(file));  // tracing is off
@@ -131,8 +131,8 @@ TEST_F(EngineTrace, WritesTimeBaseNameLineAndFunctionBeforeTheMessage) {
 }
 
 TEST_F(EngineTrace, AFileThatCannotBeOpenedWritesNothingAndOpensAgainLater) {
-    const Testing::ScratchFolder scratch("trace-later");
-    const fs::path& folder = scratch.Path();
+    const TestSupport::TempFolder scratch;
+    const fs::path folder = scratch.Path();
     const fs::path file = folder / "sub" / "trace.txt";
     std::snprintf(mvtGlobals().tracePath, sizeof(mvtGlobals().tracePath), "%s", file.c_str());
     mvtGlobals().traceEnabled = 1;
@@ -152,8 +152,8 @@ TEST(EngineLog, WithoutALogOnlyFillsTheMessageBuffer) {
 }
 
 TEST(EngineLog, CutsTheLogBackAtALineStartBeforeAppending) {
-    const Testing::ScratchFolder scratch("log");
-    const fs::path file = scratch / "log.txt";
+    const TestSupport::TempFolder scratch;
+    const fs::path file = scratch.At("log.txt");
     std::string text;
     for (int line = 0; text.size() < 1000; ++line) {
         text += "line " + std::to_string(line) + " ........................\n";
@@ -182,8 +182,8 @@ TEST(EngineLog, CutsTheLogBackAtALineStartBeforeAppending) {
 TEST(EngineLog, StampsLinesWithTheLocalTimeWhenAsked) {
     ScopedFakePlatform platform;
     platform.calendar_time = 86400 * 365;
-    const Testing::ScratchFolder scratch("log-stamp");
-    const fs::path file = scratch / "log.txt";
+    const TestSupport::TempFolder scratch;
+    const fs::path file = scratch.At("log.txt");
     MvtLogFile* log = mvtLogFileCreate(file.c_str(), 1000000, 0, true);
     ASSERT_NE(nullptr, log);
     mvtLog(log, "%s", "stamped");

@@ -10,7 +10,7 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtGlobals.h"
 #include "Morvat/global/path.h"
-#include "Tests/Morvatglobal/ScratchFolder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace {
@@ -38,8 +38,8 @@ TEST(EngineFile, OpenFailuresNameReasonAndPath) {
 }
 
 TEST(EngineFile, ExistsRemovesAndMeasures) {
-    const Testing::ScratchFolder scratch("size");
-    const fs::path file = scratch / "f.bin";
+    const TestSupport::TempFolder scratch;
+    const fs::path file = scratch.At("f.bin");
     { std::ofstream(file, std::ios::binary) << std::string(1234, 'x'); }
     EXPECT_EQ(1, mvtFileExists(file.c_str()));
     EXPECT_EQ(1234u, mvtFileSize(file.c_str()));
@@ -63,8 +63,8 @@ TEST(EngineFile, TempFolderIsWhereAProbeCouldBeMade) {
     EXPECT_FALSE(HasProbe("/tmp"));
 
     // The configured folder is a prefix: without its "/" the probe goes into the parent.
-    const Testing::ScratchFolder scratch("temp");
-    const fs::path& folder = scratch.Path();
+    const TestSupport::TempFolder scratch;
+    const fs::path folder = scratch.Path();
     std::snprintf(mvtGlobals().tempFolder, sizeof(mvtGlobals().tempFolder), "%s/x", folder.c_str());
     ASSERT_EQ(0, mvtTempFolder(buffer, sizeof(buffer)));
     EXPECT_EQ(folder.string(), buffer);

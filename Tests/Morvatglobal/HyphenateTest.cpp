@@ -12,7 +12,7 @@
 #include "Morvat/global/hyphenate.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtGlobals.h"
-#include "Tests/Morvatglobal/ScratchFolder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace {
@@ -180,8 +180,8 @@ TEST(HyphenationSource, RefusesDamagedText) {
 }
 
 TEST(HyphenationFile, IncludesFilesOfItsOwnFolder) {
-    const Testing::ScratchFolder scratch("include");
-    const fs::path& folder = scratch.Path();
+    const TestSupport::TempFolder scratch;
+    const fs::path folder = scratch.Path();
     Write(folder / "main.tex", "\\input part \\patterns{\na1b\n}\n");
     Write(folder / "part.tex", "\\hyphenation{ex-am-ple}\n");
     Dict dict(loadHyphenationDict((folder / "main.tex").c_str(), nullptr));
@@ -198,8 +198,8 @@ TEST(HyphenationFile, IncludesFilesOfItsOwnFolder) {
 }
 
 TEST(HyphenationFile, RefusesNamesOutsideItsFolderAndEndlessIncludes) {
-    const Testing::ScratchFolder scratch("refuse");
-    const fs::path& folder = scratch.Path();
+    const TestSupport::TempFolder scratch;
+    const fs::path folder = scratch.Path();
     Write(folder / "up.tex", "\\input ../up\n");
     Write(folder / "self.tex", "\\input self\n");
     Write(folder / "loop.tex", "\\input loop2\n");
@@ -233,8 +233,8 @@ TEST(HyphenationFile, RefusesNamesOutsideItsFolderAndEndlessIncludes) {
 }
 
 TEST(HyphenationFile, AFileThatCannotBeOpenedRaisesTheStreamsException) {
-    const Testing::ScratchFolder scratch("missing");
-    const fs::path& folder = scratch.Path();
+    const TestSupport::TempFolder scratch;
+    const fs::path folder = scratch.Path();
     EXPECT_THROW(loadHyphenationDict((folder / "none.tex").c_str(), nullptr), Common::Exception);
     // What the load collected before the missing include is freed (the sanitizers check).
     Write(folder / "main.tex", "\\patterns{a1b}\n\\input gone\n");
