@@ -80,12 +80,12 @@ void PutLimits(Obj& node, const Obj& low, const Obj& high) {
 
 // Limits[index] of a node that must have "Limits".
 Obj* LimitOf(const Obj& node, std::uint32_t index) {
-    return node.Get(Name("Limits")).Value()->GetAt(index);
+    return node.Get(Name(e_Limits)).Value()->GetAt(index);
 }
 
 // Widens the node's "Limits" to include the key.
 void ExtendLimits(Obj& node, const Obj& key) {
-    Obj* limits = node.Get(Name("Limits")).Value();
+    Obj* limits = node.Get(Name(e_Limits)).Value();
     Obj* low = limits->GetAt(0);
     Obj* high = limits->GetAt(1);
     bool below = false;
@@ -151,7 +151,7 @@ void AddLeafToKids(Obj& kids, const Obj& key, Obj* value, const char* key_name) 
 // Inserts `node` after position `pos` of the parent's "Kids"; splits the parent when it then
 // has too many children and gives the new sibling (else none).
 Obj* ParentArrayInsert(Obj& parent, std::uint32_t pos, Obj* node) {
-    Obj* kids = parent.Get(Name("Kids")).Value();
+    Obj* kids = parent.Get(Name(e_Kids)).Value();
     kids->Insert(pos + 1, node);
     const std::uint32_t k = kids->Size();
     if (k <= kMaxEntries) {
@@ -159,7 +159,7 @@ Obj* ParentArrayInsert(Obj& parent, std::uint32_t pos, Obj* node) {
     }
     Obj* new_node = NewIndirect(parent, new Dict());
     Obj* new_kids = NewIndirect(parent, new Array(k - kKeptEntries));
-    new_node->Put(Name("Kids"), new_kids);
+    new_node->Put(Name(e_Kids), new_kids);
     while (kids->Size() > kKeptEntries) {
         Obj* child = kids->GetAt(kKeptEntries);
         // A reference moves; a direct child is owned by the old array, so it moves as a copy.
@@ -174,7 +174,7 @@ Obj* ParentArrayInsert(Obj& parent, std::uint32_t pos, Obj* node) {
     PutLimits(*new_node, *LimitOf(*new_kids->GetAt(0), 0),
               *LimitOf(*new_kids->GetAt(new_kids->Size() - 1), 1));
     Obj* last_kept = kids->GetAt(kKeptEntries - 1);
-    Obj* limits = parent.FindObj(Name("Limits"));
+    Obj* limits = parent.FindObj(Name(e_Limits));
     if (limits == nullptr) {
         PutLimits(parent, *LimitOf(*kids->GetAt(0), 0), *LimitOf(*last_kept, 1));
     } else {
@@ -186,14 +186,14 @@ Obj* ParentArrayInsert(Obj& parent, std::uint32_t pos, Obj* node) {
 // Puts a new level under the root: its old children under one new node, `new_node` beside it.
 void GrowRoot(Obj& root, Obj* new_node) {
     Obj* old_children = NewIndirect(root, new Dict());
-    old_children->Put(Name("Kids"), root.Get(Name("Kids")).Value()->Clone());
+    old_children->Put(Name(e_Kids), root.Get(Name(e_Kids)).Value()->Clone());
     Array* kids = root.PutArray("Kids");
     kids->PushBack(old_children);
     kids->PushBack(new_node);
-    Obj* moved = old_children->FindObj(Name("Kids"));
+    Obj* moved = old_children->FindObj(Name(e_Kids));
     PutLimits(*old_children, *LimitOf(*moved->GetAt(0), 0),
               *LimitOf(*moved->GetAt(moved->Size() - 1), 1));
-    root.Erase(Name("Limits"));
+    root.Erase(Name(e_Limits));
 }
 
 // Splits an overfull leaf and passes the new leaf up the path of parents.
@@ -228,7 +228,7 @@ void RebalanceTree(Obj& leaf, std::vector<Obj*>& nodes, std::vector<std::uint32_
         Obj* first_names = root.FindObj(leaf_key)->Clone();
         first->Put(leaf_key, first_names);
         PutLimits(*first, *first_names->GetAt(0), *first_names->GetAt(first_names->Size() - 2));
-        root.Erase(Name("Limits"));
+        root.Erase(Name(e_Limits));
         root.Erase(leaf_key);
         return;
     }
@@ -252,9 +252,9 @@ void RebalanceTree(Obj& leaf, std::vector<Obj*>& nodes, std::vector<std::uint32_
 // The value is disposed of as a container would when the pair cannot be placed.
 void PutPair(Obj* root, const Obj& key, Obj* value, const char* key_name) {
     UnplacedObj unplaced(value);
-    const Name kids_key("Kids");
+    const Name kids_key(e_Kids);
     const Name leaf_key(key_name);
-    const Name limits_key("Limits");
+    const Name limits_key(e_Limits);
     std::vector<Obj*> nodes;
     std::vector<std::uint32_t> positions;
     Obj* leaf = nullptr;
@@ -322,13 +322,12 @@ int CompareKeys(const Obj& a, const Obj& b) {
 }
 
 Obj* FindImpl(NNTreeIterator& it, VisitedNodes& visited, Obj* node, const Obj* key) {
-    if (!visited.insert(node).second) {
+    if (visited.count(node) != 0) {
         return nullptr;
     }
     if (it.m_pos.size() + 1 >= static_cast<std::size_t>(gl_max_levels)) {
         ThrowNesting("FindImpl");
     }
-    const bool is_name_tree = it.IsNameTree();
     if (key != nullptr) {
         if (Obj* limits = node->FindObj(Name(e_Limits))) {
             if (CompareKeys(*key, *limits->GetAt(0)) < 0 ||
@@ -337,6 +336,10 @@ Obj* FindImpl(NNTreeIterator& it, VisitedNodes& visited, Obj* node, const Obj* k
             }
         }
     }
+    // Only a node the search enters can lead back to itself: the siblings whose limits leave
+    // the key out (most of them) are passed without a mark.
+    visited.insert(node);
+    const bool is_name_tree = it.IsNameTree();
     Obj* kids = node->FindObj(Name(e_Kids));
     if (kids == nullptr) {
         Obj* names = node->FindObj(is_name_tree ? Name(e_Names) : Name(it.GetKeyName().c_str()));
@@ -429,7 +432,7 @@ void ShiftLimitsAlongPath(std::int32_t d, std::vector<Obj*>& arr, std::vector<st
         arr.pop_back();
         if (arr.back()->IsArray() && pos.back() >= 0) {
             Obj* left = arr.back()->GetAt(static_cast<std::uint32_t>(pos.back()));
-            ShiftLimits(left->FindObj(Name("Limits")), d, d);
+            ShiftLimits(left->FindObj(Name(e_Limits)), d, d);
         }
     }
 }

@@ -18,7 +18,8 @@ public:
     // The end position of a name tree.
     NNTreeIterator() = default;
     // The end position of the tree whose key array is `key_name` ("Names" or "Nums").
-    explicit NNTreeIterator(std::string key_name) : m_key_name(std::move(key_name)) {}
+    explicit NNTreeIterator(std::string key_name)
+        : m_key_name(std::move(key_name)), m_name_tree(m_key_name == "Names") {}
 
     void Copy(const NNTreeIterator& other) { *this = other; }
     // Same arrays and positions on every level (the level kinds and key name are not compared).
@@ -36,7 +37,7 @@ public:
     void Clear();
 
     const std::string& GetKeyName() const { return m_key_name; }
-    bool IsNameTree() const { return m_key_name == "Names"; }
+    bool IsNameTree() const { return m_name_tree; }
 
     // The levels, root first: positions, examined arrays, and whether each array is a leaf key
     // array. Lookup and the tree operations build and shorten them directly.
@@ -54,6 +55,7 @@ private:
     void Pop();
 
     std::string m_key_name = "Names";
+    bool m_name_tree = true;
     // The arrays whose walk the iteration has finished.
     std::set<const Obj*> m_walked;
 };
