@@ -1,5 +1,6 @@
 #include "Filters/PinnedFile.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,12 +33,22 @@ private:
     OwnedFileStream m_stream;
 };
 
+std::uint32_t PinnedFile::MaxPinnedFiles() {
+    constexpr rlim_t kLeast = 64;
+    constexpr rlim_t kMost = 4096;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return static_cast<std::uint32_t>(kMost);
+    }
+    return static_cast<std::uint32_t>(std::clamp(limit.rlim_cur / 2, kLeast, kMost));
+}
+
 std::unique_ptr<PinnedFile> PinnedFile::Pin(std::FILE* stream, std::uint64_t file_size,
                                             const UString& path) {
     if (stream == nullptr) {
         return nullptr;
     }
-    if (g_pinned_files.fetch_add(1, std::memory_order_acq_rel) >= kMaxPinnedFiles) {
+    if (g_pinned_files.fetch_add(1, std::memory_order_acq_rel) >= MaxPinnedFiles()) {
         g_pinned_files.fetch_sub(1, std::memory_order_acq_rel);
         return nullptr;
     }

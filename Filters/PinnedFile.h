@@ -2,7 +2,7 @@
 // that handle was opened on whatever its path names later: a save that replaces the file gives
 // the path a new one, and the bytes read here stay those of the old. Copies made by
 // CreateInputIterator share the handle, which the last of them closes. The process holds at
-// most kMaxPinnedFiles such handles at a time, so that keeping inputs readable cannot use up
+// most MaxPinnedFiles() such handles at a time, so that keeping inputs readable cannot use up
 // its file descriptors.
 #pragma once
 
@@ -22,10 +22,13 @@ namespace Filters {
 class PinnedFile : public BufFilter {
 public:
     static constexpr std::uint32_t kBufferSize = 16384;
-    static constexpr std::uint32_t kMaxPinnedFiles = 64;
 
+    // The budget of handles: half the process's descriptor limit (its soft limit, read at each
+    // call), so that as many inputs as the other half leaves room for stay readable; at least
+    // 64 and at most 4096.
+    static std::uint32_t MaxPinnedFiles();
     // A reader at position 0 over a new handle on the file open as `stream`, taken as
-    // `file_size` bytes long; none when the handle cannot be had or kMaxPinnedFiles are held.
+    // `file_size` bytes long; none when the handle cannot be had or MaxPinnedFiles() are held.
     static std::unique_ptr<PinnedFile> Pin(std::FILE* stream, std::uint64_t file_size,
                                            const UString& path);
 

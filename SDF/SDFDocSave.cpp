@@ -102,10 +102,10 @@ public:
                                           target.string().c_str(), std::strerror(error));
         }
         struct stat status;
-        const bool replacing = stat(target.c_str(), &status) == 0;
-        const mode_t mode = replacing ? (status.st_mode & 07777) : DefaultFileMode();
+        m_replacing = stat(target.c_str(), &status) == 0;
+        const mode_t mode = m_replacing ? (status.st_mode & 07777) : DefaultFileMode();
         // The owner and group go first: giving a file away clears its set-ID bits.
-        if (replacing) {
+        if (m_replacing) {
             KeepOwnerAndGroup(fd, status);
         }
         m_stream = fdopen(fd, "w+b");
@@ -135,12 +135,18 @@ public:
 
     const std::string& Path() const { return m_path; }
     std::FILE* Stream() const { return m_stream; }
+    // Whether a file stood at the target when this one was made.
+    bool Replacing() const { return m_replacing; }
 
-    // Puts everything written on disk and closes the file.
+    // Closes the file after handing everything written to the system. When it is to replace a
+    // file, it is first put on disk: a crash of the system after the rename must find the new
+    // bytes under the name, never an empty file in place of the good one. A file that replaces
+    // none waits for the system's own write-back, as every other new file does.
     void Finish() {
         std::FILE* const stream = m_stream;
         m_stream = nullptr;
-        const bool written = std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+        const bool written =
+            std::fflush(stream) == 0 && (!m_replacing || fsync(fileno(stream)) == 0);
         const int error = errno;
         if (std::fclose(stream) != 0 || !written) {
             throw Common::FormatException("written", 101, kFile, "SaveToPath",
@@ -155,6 +161,7 @@ private:
     std::string m_path;
     std::FILE* m_stream = nullptr;
     bool m_keep = false;
+    bool m_replacing = false;
 };
 
 // Best effort: the rename that replaced a file reaches the disk with its folder.
@@ -209,7 +216,9 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
                                       "Cannot replace %s with %s: %s", target.string().c_str(),
                                       file.Path().c_str(), std::strerror(rename_error));
     }
-    SyncFolder(target);
+    if (file.Replacing()) {
+        SyncFolder(target);
+    }
     file.Keep();
 
     // Re-attached to bytes just written, the document is no longer a repaired one, and a

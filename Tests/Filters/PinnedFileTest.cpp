@@ -1,5 +1,7 @@
 #include "Filters/PinnedFile.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,7 +63,7 @@ TEST_F(PinnedFileTest, HoldsAtMostTheBudgetOfHandles) {
     WriteFile(At("f"), "abc");
     OwnedFileStream stream(OpenFileStream(At("f"), "rb"));
     std::vector<std::unique_ptr<PinnedFile>> pinned;
-    for (std::uint32_t i = 0; i < PinnedFile::kMaxPinnedFiles; ++i) {
+    for (std::uint32_t i = 0; i < PinnedFile::MaxPinnedFiles(); ++i) {
         pinned.push_back(PinnedFile::Pin(stream.Get(), 3, U(At("f"))));
         ASSERT_NE(pinned.back(), nullptr);
     }
@@ -73,6 +75,26 @@ TEST_F(PinnedFileTest, HoldsAtMostTheBudgetOfHandles) {
     copy.reset();
     EXPECT_NE(PinnedFile::Pin(stream.Get(), 3, U(At("f"))), nullptr);
     EXPECT_EQ(PinnedFile::Pin(nullptr, 3, U(At("f"))), nullptr);
+}
+
+// The budget is half the descriptor limit of the moment, within 64 and 4096.
+TEST_F(PinnedFileTest, TheBudgetFollowsTheDescriptorLimit) {
+    struct rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+    const struct {
+        rlim_t soft;
+        std::uint32_t budget;
+    } cases[] = {{1024, 512}, {200, 100}, {100, 64}, {20000, 4096}};
+    for (const auto& c : cases) {
+        if (saved.rlim_max != RLIM_INFINITY && c.soft > saved.rlim_max) {
+            continue;
+        }
+        struct rlimit limit = saved;
+        limit.rlim_cur = c.soft;
+        ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limit));
+        EXPECT_EQ(c.budget, PinnedFile::MaxPinnedFiles()) << c.soft;
+    }
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
 }
 
 }  // namespace
