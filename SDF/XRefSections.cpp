@@ -8,6 +8,7 @@
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "SDF/CharClass.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/FileStream.h"
@@ -77,6 +78,16 @@ XRefParser::SectionResult XRefParser::ParseXRefTable(std::uint64_t offset, bool 
     SectionResult result;
     result.m_offset = offset;
     const std::int64_t first_obj_num = mp_doc->GetFileLayout().m_first_obj_num;
+    const auto merge_values = [&](std::uint32_t obj_num, std::uint64_t entry_offset,
+                                  std::uint16_t gen_num, char type) {
+        bool in_use = type == 'n';
+        if (in_use && entry_offset == 0 && obj_num != first_obj_num) {
+            in_use = false;
+        }
+        // A free entry's offset is the number of the next free object, not a file position.
+        MergeEntry(obj_num, in_use ? entry_offset + header_offset : entry_offset, gen_num,
+                   in_use ? Indirect::e_in_use : Indirect::e_free);
+    };
     const auto merge = [&](std::uint32_t obj_num, std::uint32_t entry_index) {
         const char* type = GetToken();
         if (!((type[0] == 'f' || type[0] == 'n') && type[1] == '\0')) {
@@ -88,16 +99,43 @@ XRefParser::SectionResult XRefParser::ParseXRefTable(std::uint64_t offset, bool 
             throw Common::FormatException("IsNumber(offset) && IsNumber(gen)", 335, kFile,
                                           "ParseXRef", "Cross reference table is corrupt.");
         }
-        const std::uint64_t entry_offset = ToOffset(GetNumberAt(entry_index));
-        const std::uint16_t gen_num =
-            static_cast<std::uint16_t>(ToUInt32(GetNumberAt(entry_index + 1)));
-        bool in_use = type[0] == 'n';
-        if (in_use && entry_offset == 0 && obj_num != first_obj_num) {
-            in_use = false;
+        merge_values(obj_num, ToOffset(GetNumberAt(entry_index)),
+                     static_cast<std::uint16_t>(ToUInt32(GetNumberAt(entry_index + 1))), type[0]);
+    };
+    // An entry in the standard form (ten digits, a space, five digits, a space and the type
+    // letter, then white space) is taken straight from the reader's window; the general parse
+    // would give the same values. Any other form, or an entry across two windows, is left to it.
+    const auto merge_standard_entry = [&](std::uint32_t obj_num) {
+        if (m_stream.SkipChars(kWhitespaceBytes.data()) < 0) {
+            return false;
         }
-        // A free entry's offset is the number of the next free object, not a file position.
-        MergeEntry(obj_num, in_use ? entry_offset + header_offset : entry_offset, gen_num,
-                   in_use ? Indirect::e_in_use : Indirect::e_free);
+        constexpr std::uint32_t kEntryBytes = 18;
+        const std::uint8_t* entry = m_stream.PeekBuffer(kEntryBytes + 1);
+        if (entry == nullptr || entry[10] != ' ' || entry[16] != ' ' ||
+            (entry[17] != 'n' && entry[17] != 'f') || kWhitespaceBytes[entry[kEntryBytes]] == 0) {
+            return false;
+        }
+        std::uint64_t entry_offset = 0;
+        std::uint32_t gen_num = 0;
+        for (std::uint32_t i = 0; i < 16; ++i) {
+            const std::uint32_t digit = static_cast<std::uint32_t>(entry[i]) - '0';
+            if (i == 10) {
+                continue;
+            }
+            if (digit > 9) {
+                return false;
+            }
+            if (i < 10) {
+                entry_offset = entry_offset * 10 + digit;
+            } else {
+                gen_num = gen_num * 10 + digit;
+            }
+        }
+        const char type = static_cast<char>(entry[17]);
+        std::uint8_t consumed[kEntryBytes];
+        m_stream.ReadIfBuffered(consumed, kEntryBytes);
+        merge_values(obj_num, entry_offset, static_cast<std::uint16_t>(gen_num), type);
+        return true;
     };
 
     for (bool first_subsection = true;; first_subsection = false) {
@@ -130,6 +168,9 @@ XRefParser::SectionResult XRefParser::ParseXRefTable(std::uint64_t offset, bool 
         GrowTable(end);
         merge(start, 2);
         for (std::uint32_t obj_num = start + 1; obj_num < end; ++obj_num) {
+            if (merge_standard_entry(obj_num)) {
+                continue;
+            }
             ReadToKeyword();
             if (GetStackSize() != 2) {
                 throw Common::FormatException("m_operand_stack.size() == 2", 378, kFile,

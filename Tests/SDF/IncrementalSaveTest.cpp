@@ -162,7 +162,7 @@ TEST_F(IncrementalSaveTest, UnchangedDocumentLeavesItsFileByteForByte) {
 // Changed objects 3, 4, 5 and 9 give the subsections "3 3" and "9 1"; every offset of the update
 // counts from the header, so 10 bytes of junk before it make each one 10 less than the position.
 TEST_F(IncrementalSaveTest, UpdateListsRunsOfChangedObjectsFromTheHeader) {
-    for (const std::string junk : {std::string(), std::string("0123456789")}) {
+    for (const std::string& junk : {std::string(), std::string("0123456789")}) {
         SCOPED_TRACE(junk.size());
         const fs::path path = MakeFile("runs.pdf", junk);
         const std::string before = ReadFile(path);

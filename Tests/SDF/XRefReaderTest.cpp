@@ -331,6 +331,44 @@ TEST(XRefReaderTest, AnInUseEntryAtOffsetZeroIsFreeUnlessItIsTheFirstObject) {
     EXPECT_TRUE(impl.GetXRef().GetEntry(5)->IsFree());
 }
 
+// Entries in the standard spelling and in the looser ones that readers accept (short fields,
+// doubled spaces, a comment, a lone line feed or carriage return, no space before the line end)
+// all give their offsets and generations, whichever way each is read.
+TEST(XRefReaderTest, EntriesOfEverySpellingGiveTheirOffsetsAndGenerations) {
+    TestPdfBuilder pdf("%PDF-1.4\n");
+    AddMinimalDocument(pdf);
+    for (std::uint32_t obj_num = 5; obj_num <= 11; ++obj_num) {
+        pdf.AddObject(obj_num, "(" + std::to_string(obj_num) + ")");
+    }
+    const char* const spellings[] = {
+        "%010llu 00000 n \n",  "%010llu 00000 n\r\n",  "%010llu 00000 n\n",
+        "%llu 0 n\n",          "%010llu  00000  n \n", "%010llu 00000 n %% note\n",
+        "%010llu 00000 n\r",   "%010llu 00002 n \n",   "%010llu 00000 n \r\n",
+        "%010llu 00000 n\t\n", "%010llu 65534 n\n"};
+    std::string bytes = pdf.Bytes();
+    const std::uint64_t section = bytes.size();
+    bytes += "xref\n0 12\n0000000000 65535 f \n";
+    for (std::uint32_t obj_num = 1; obj_num <= 11; ++obj_num) {
+        char line[64];
+        std::snprintf(line, sizeof(line), spellings[obj_num - 1],
+                      static_cast<unsigned long long>(pdf.OffsetOf(obj_num)));
+        bytes += line;
+    }
+    bytes +=
+        "trailer << /Size 12 /Root 1 0 R >>\nstartxref\n" + std::to_string(section) + "\n%%EOF\n";
+    RefCountedPtr<SDFDoc> doc = OpenDoc(bytes);
+    DocImpl& impl = *doc->GetImpl();
+    EXPECT_FALSE(impl.HasRepairedXRef());
+    for (std::uint32_t obj_num = 1; obj_num <= 11; ++obj_num) {
+        SCOPED_TRACE(obj_num);
+        const Indirect* entry = impl.GetXRef().GetEntry(obj_num);
+        EXPECT_EQ(Indirect::e_in_use, entry->GetState());
+        EXPECT_EQ(pdf.OffsetOf(obj_num), entry->GetOffset());
+        EXPECT_EQ(obj_num == 8 ? 2 : obj_num == 11 ? 65534 : 0, entry->GetGenField());
+    }
+    EXPECT_EQ(kMinimalSummary, ObjectSummary(*doc).substr(0, std::strlen(kMinimalSummary)));
+}
+
 TEST(XRefReaderTest, SizesBeyondTheTableLimitCountAsDamage) {
     const std::string base = MinimalPdf();
     struct Case {
