@@ -31,6 +31,8 @@ class SecurityHandler;
 
 namespace PDF {
 
+class NamedDestinations;
+
 class PDFDoc {
 public:
     // A new document with a catalog and an empty page tree.
@@ -152,10 +154,11 @@ public:
                                  SDF::Obj* target_node, SDF::SDFDoc& target);
     // The destination of an imported page: a new indirect array of `new_page` and the fit
     // type and numbers of `explicit_dest`; registered and given by a new name (with
-    // e_keep_dest_names) or string when `raw_dest` is one.
+    // e_keep_dest_names) or string when `raw_dest` is one. The import's `names`, when given,
+    // also answer the lookups of the target's names.
     static SDF::Obj* RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
                                         SDF::Obj* explicit_dest, SDF::Obj* new_page,
-                                        std::uint32_t flags);
+                                        std::uint32_t flags, NamedDestinations* names);
     // The copy of an outline item and its subtree limited to what leads to imported pages, or
     // none; and the link of a new top-level item in front of or after the target's outline.
     static SDF::Obj* ImportBookmarks(SDF::Obj* item, const ImportPageMap& page_map,

@@ -127,5 +127,25 @@ SDF::Obj* NamedDestinations::Resolve(SDF::Obj* obj) {
     return nullptr;
 }
 
+SDF::Obj* NamedDestinations::ResolveInTarget(const SDF::SDFDoc& target, SDF::Obj* key) {
+    if (!m_target_checked) {
+        m_target_checked = true;
+        m_target_registered_only = !SDF::ObjIsDict(target.GetNamesEntry("Dests"));
+    }
+    if (key == nullptr || !key->IsString() || !m_target_registered_only) {
+        return Destination::ResolveNamedIn(target, key);
+    }
+    const auto found = m_registered.find(
+        std::string(reinterpret_cast<const char*>(key->GetBuffer()), key->Size()));
+    return found != m_registered.end() ? found->second : nullptr;
+}
+
+void NamedDestinations::NoteRegistered(SDF::Obj* key, SDF::Obj* dest) {
+    if (m_target_registered_only && key->IsString()) {
+        m_registered[std::string(reinterpret_cast<const char*>(key->GetBuffer()), key->Size())] =
+            dest;
+    }
+}
+
 }  // namespace PDF
 }  // namespace qel

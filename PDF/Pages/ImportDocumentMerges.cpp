@@ -95,7 +95,7 @@ SDF::Obj* OutlineImport::RebuildGotoAction(SDF::Obj* action, bool& leads_to_page
     SDF::Obj* raw = action->IsDict() ? Lookup(action, "D") : action;
     SDF::Obj* new_dest = PDFDoc::RebuildDestination(
         m_target, raw, IMPL_QEL_DestinationGetExplicitDestObj(dest.GetSDFObj()), found->second,
-        m_flags | PDFDoc::e_keep_dest_names);
+        m_flags | PDFDoc::e_keep_dest_names, m_names);
     if (!Destination(Destination::ResolveNamed(new_dest)).IsValid()) {
         return nullptr;
     }

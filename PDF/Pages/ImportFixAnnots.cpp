@@ -66,8 +66,8 @@ SDF::Obj* RebuildGoto(SDF::SDFDoc& target, SDF::Obj* action, const PDF::ImportPa
     }
     SDF::Obj* raw = action->IsDict() ? Lookup(action, "D") : action;
     return PDF::PDFDoc::RebuildDestination(
-        target, raw, PDF::IMPL_QEL_DestinationGetExplicitDestObj(dest.GetSDFObj()), new_page,
-        flags);
+        target, raw, PDF::IMPL_QEL_DestinationGetExplicitDestObj(dest.GetSDFObj()), new_page, flags,
+        &names);
 }
 
 // Rebuilds the go-to destination and the go-to additional actions of an imported annotation.
@@ -275,7 +275,7 @@ void PDFDoc::ImportFieldValue(const char* const* keys, std::uint32_t key_count, 
 
 SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
                                      SDF::Obj* explicit_dest, SDF::Obj* new_page,
-                                     std::uint32_t flags) {
+                                     std::uint32_t flags, NamedDestinations* names) {
     SDF::Obj* array = target.CreateIndirectArray();
     array->PushBack(new_page);
     for (std::uint32_t i = 1; i < explicit_dest->Size(); ++i) {
@@ -294,7 +294,8 @@ SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
     // document imported before (two documents that share names, or one document merged twice):
     // taking it over would send that document's links and bookmarks here, so this destination
     // stays explicit.
-    SDF::Obj* existing = Destination::ResolveNamedIn(target, raw_dest);
+    SDF::Obj* existing = names != nullptr ? names->ResolveInTarget(target, raw_dest)
+                                          : Destination::ResolveNamedIn(target, raw_dest);
     if (existing != nullptr && Destination(existing).GetExplicitDestPage() != new_page) {
         return array;
     }
@@ -302,6 +303,9 @@ SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
                         ? target.AddObj(new SDF::Name(raw_dest->GetName()))
                         : target.AddObj(new SDF::Str(raw_dest->GetBuffer(), raw_dest->Size()));
     AddNamedDest(*target.GetRoot(), key, array);
+    if (names != nullptr) {
+        names->NoteRegistered(key, array);
+    }
     return key;
 }
 

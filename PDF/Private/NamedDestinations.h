@@ -28,6 +28,14 @@ public:
     // object), goes to `Destination::ResolveNamed`.
     SDF::Obj* Resolve(SDF::Obj* obj);
 
+    // What `Destination::ResolveNamedIn(target, key)` gives, where `target` is the one document
+    // the import copies into. A target that had no "Dests" name tree when the first such
+    // lookup was made gets one only from the names this import registers (NoteRegistered),
+    // which the put keeps in search order: its strings are answered from them without a search.
+    SDF::Obj* ResolveInTarget(const SDF::SDFDoc& target, SDF::Obj* key);
+    // The import has put `dest` under the string or name `key` into the target's destinations.
+    void NoteRegistered(SDF::Obj* key, SDF::Obj* dest);
+
 private:
     void Read();
     void ReadNode(SDF::Obj* node, std::vector<SDF::Obj*>& limits, std::int32_t depth);
@@ -48,6 +56,11 @@ private:
     std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> m_keys;
     std::vector<Candidate> m_candidates;
     std::unordered_set<const SDF::Obj*> m_visited;
+    // The target side: whether it was looked at, whether its strings are answered from
+    // m_registered, and the strings this import registered with their destinations.
+    bool m_target_checked = false;
+    bool m_target_registered_only = false;
+    std::unordered_map<std::string, SDF::Obj*> m_registered;
 };
 
 }  // namespace PDF
