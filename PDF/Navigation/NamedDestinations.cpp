@@ -2,6 +2,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/Navigation/Destination.h"
+#include "PDF/PDFDoc.h"
 #include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -26,6 +27,74 @@ bool WithinLimits(const SDF::Obj& key, const std::vector<SDF::Obj*>& limits) {
     }
     return true;
 }
+
+// Reads a target's name tree when it has the shape that its put keeps: the keys strictly
+// ascending in tree order, every node below the root a non-empty node bounded by exact
+// "Limits" (its first and last key), the root without "Limits", no node reached twice. In such
+// a tree the search finds a key on its one path, and a put keeps the shape, so a map of its
+// keys answers as the search does. Any other shape raises NotMappable.
+struct TargetTreeReader {
+    std::unordered_map<std::string, SDF::Obj*>& values;
+    std::unordered_set<const SDF::Obj*> visited;
+    const SDF::Obj* last_key = nullptr;
+
+    // Gives the first and last key of the node's subtree (none for an empty root).
+    void Read(SDF::Obj* node, bool is_root, std::int32_t depth, const SDF::Obj*& first,
+              const SDF::Obj*& last) {
+        if (!SDF::ObjIsDict(node) || !visited.insert(node).second ||
+            depth + 1 >= SDF::gl_max_levels) {
+            throw NotMappable();
+        }
+        first = nullptr;
+        last = nullptr;
+        SDF::Obj* kids = node->FindObj(SDF::Name(SDF::e_Kids));
+        SDF::Obj* names = node->FindObj(SDF::Name(SDF::e_Names));
+        if (kids != nullptr) {
+            if (!kids->IsArray() || kids->Size() == 0 || names != nullptr) {
+                throw NotMappable();
+            }
+            for (std::uint32_t j = 0; j < kids->Size(); ++j) {
+                const SDF::Obj* kid_first = nullptr;
+                Read(kids->GetAt(j), false, depth + 1, kid_first, last);
+                if (first == nullptr) {
+                    first = kid_first;
+                }
+            }
+        } else if (names != nullptr) {
+            if (!names->IsArray() || names->Size() % 2 != 0) {
+                throw NotMappable();
+            }
+            for (std::uint32_t i = 0; i < names->Size(); i += 2) {
+                const SDF::Obj* key = names->GetAt(i);
+                if (!key->IsString() ||
+                    (last_key != nullptr && SDF::NNTree::CompareKeys(*last_key, *key) >= 0)) {
+                    throw NotMappable();
+                }
+                last_key = key;
+                values.emplace(
+                    std::string(reinterpret_cast<const char*>(key->GetBuffer()), key->Size()),
+                    names->GetAt(i + 1));
+                if (first == nullptr) {
+                    first = key;
+                }
+                last = key;
+            }
+        }
+        SDF::Obj* bounds = node->FindObj(SDF::Name(SDF::e_Limits));
+        if (is_root) {
+            if (bounds != nullptr) {
+                throw NotMappable();
+            }
+            return;
+        }
+        if (first == nullptr || bounds == nullptr || !bounds->IsArray() || bounds->Size() != 2 ||
+            !bounds->GetAt(0)->IsString() || !bounds->GetAt(1)->IsString() ||
+            SDF::NNTree::CompareKeys(*bounds->GetAt(0), *first) != 0 ||
+            SDF::NNTree::CompareKeys(*bounds->GetAt(1), *last) != 0) {
+            throw NotMappable();
+        }
+    }
+};
 
 }  // namespace
 
@@ -128,21 +197,46 @@ SDF::Obj* NamedDestinations::Resolve(SDF::Obj* obj) {
 }
 
 SDF::Obj* NamedDestinations::ResolveInTarget(const SDF::SDFDoc& target, SDF::Obj* key) {
-    if (!m_target_checked) {
-        m_target_checked = true;
-        m_target_registered_only = !SDF::ObjIsDict(target.GetNamesEntry("Dests"));
+    if (!m_target_read) {
+        m_target_read = true;
+        try {
+            SDF::Obj* tree = target.GetNamesEntry("Dests");
+            if (SDF::ObjIsDict(tree)) {
+                TargetTreeReader reader{m_target_values};
+                const SDF::Obj* first = nullptr;
+                const SDF::Obj* last = nullptr;
+                reader.Read(tree, true, 0, first, last);
+            }
+            m_target_mapped = true;
+        } catch (const NotMappable&) {
+            m_target_values.clear();
+        } catch (const Common::Exception&) {
+            m_target_values.clear();
+        }
     }
-    if (key == nullptr || !key->IsString() || !m_target_registered_only) {
+    if (key == nullptr || !key->IsString() || !m_target_mapped) {
         return Destination::ResolveNamedIn(target, key);
     }
-    const auto found = m_registered.find(
+    const auto found = m_target_values.find(
         std::string(reinterpret_cast<const char*>(key->GetBuffer()), key->Size()));
-    return found != m_registered.end() ? found->second : nullptr;
+    if (found == m_target_values.end()) {
+        return nullptr;
+    }
+    SDF::Obj* value = found->second;
+    return SDF::ObjIsDict(value) || SDF::ObjIsArray(value) ? value : nullptr;
 }
 
-void NamedDestinations::NoteRegistered(SDF::Obj* key, SDF::Obj* dest) {
-    if (m_target_registered_only && key->IsString()) {
-        m_registered[std::string(reinterpret_cast<const char*>(key->GetBuffer()), key->Size())] =
+void NamedDestinations::RegisterInTarget(SDF::SDFDoc& target, SDF::Obj* key, SDF::Obj* dest) {
+    try {
+        PDFDoc::AddNamedDest(*target.GetRoot(), key, dest);
+    } catch (...) {
+        // A put that failed part way may leave the tree in any shape: it is searched again.
+        m_target_mapped = false;
+        m_target_values.clear();
+        throw;
+    }
+    if (m_target_mapped && key->IsString()) {
+        m_target_values[std::string(reinterpret_cast<const char*>(key->GetBuffer()), key->Size())] =
             dest;
     }
 }

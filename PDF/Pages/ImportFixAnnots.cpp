@@ -302,9 +302,10 @@ SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
     SDF::Obj* key = raw_dest->IsName()
                         ? target.AddObj(new SDF::Name(raw_dest->GetName()))
                         : target.AddObj(new SDF::Str(raw_dest->GetBuffer(), raw_dest->Size()));
-    AddNamedDest(*target.GetRoot(), key, array);
     if (names != nullptr) {
-        names->NoteRegistered(key, array);
+        names->RegisterInTarget(target, key, array);
+    } else {
+        AddNamedDest(*target.GetRoot(), key, array);
     }
     return key;
 }

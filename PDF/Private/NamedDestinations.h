@@ -29,12 +29,14 @@ public:
     SDF::Obj* Resolve(SDF::Obj* obj);
 
     // What `Destination::ResolveNamedIn(target, key)` gives, where `target` is the one document
-    // the import copies into. A target that had no "Dests" name tree when the first such
-    // lookup was made gets one only from the names this import registers (NoteRegistered),
-    // which the put keeps in search order: its strings are answered from them without a search.
+    // the import copies into. When the first such lookup finds the target's "Dests" name tree
+    // absent or in the shape its put keeps (TargetTreeReader), its strings are read into a map
+    // once and answered from it, the names this import registers (RegisterInTarget) included;
+    // any other key, or a tree of another shape, is searched.
     SDF::Obj* ResolveInTarget(const SDF::SDFDoc& target, SDF::Obj* key);
-    // The import has put `dest` under the string or name `key` into the target's destinations.
-    void NoteRegistered(SDF::Obj* key, SDF::Obj* dest);
+    // Puts `dest` under the string or name `key` into the target's destinations
+    // (PDFDoc::AddNamedDest) and notes it for the lookups above.
+    void RegisterInTarget(SDF::SDFDoc& target, SDF::Obj* key, SDF::Obj* dest);
 
 private:
     void Read();
@@ -56,11 +58,11 @@ private:
     std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> m_keys;
     std::vector<Candidate> m_candidates;
     std::unordered_set<const SDF::Obj*> m_visited;
-    // The target side: whether it was looked at, whether its strings are answered from
-    // m_registered, and the strings this import registered with their destinations.
-    bool m_target_checked = false;
-    bool m_target_registered_only = false;
-    std::unordered_map<std::string, SDF::Obj*> m_registered;
+    // The target side: whether its tree was read, whether its strings are answered from the
+    // map, and each string's value in its tree.
+    bool m_target_read = false;
+    bool m_target_mapped = false;
+    std::unordered_map<std::string, SDF::Obj*> m_target_values;
 };
 
 }  // namespace PDF

@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::uint32_t kTree = 20;
 constexpr std::uint32_t kQueries = 40;
-const std::vector<std::string> kKeys = {"a", "b", "c", "e", "z", "missing"};
+const std::vector<std::string> kKeys = {"a", "b", "c", "e", "z", "missing", "d", "zz"};
 
 // Pages 3 to 6, the name tree's objects from 20 on (20 its root) and the keys to look up as
 // strings in object 40.
@@ -127,6 +127,57 @@ TEST(NamedDestinations, FindsTheDestinationsOfAWellFormedTree) {
     // search.
     EXPECT_EQ(queries, names.Resolve(queries));
     EXPECT_EQ(nullptr, names.Resolve(nullptr));
+}
+
+// As the target of an import, a tree in the shape its put keeps is answered from a map and
+// every other shape by the search; either way each string gets what the search gives, before
+// and after the import registers names in it, new ones and one the tree has.
+TEST(NamedDestinations, AnswerForTheTargetAsTheTreeSearchDoesAcrossRegistrations) {
+    const std::vector<std::vector<std::string>> trees = {
+        {"<< /Names [(a) [3 0 R /Fit] (c) [4 0 R /Fit] (e) 7] >>"},
+        {"<< /Kids [21 0 R 22 0 R] >>",
+         "<< /Limits [(a) (c)] /Names [(a) [3 0 R /Fit] (c) null] >>",
+         "<< /Limits [(e) (z)] /Names [(e) [4 0 R /Fit] (z) [5 0 R /Fit]] >>"},
+        {"<< /Kids [21 0 R] >>", "<< /Limits [(a) (z)] /Kids [22 0 R 23 0 R] >>",
+         "<< /Limits [(a) (b)] /Names [(a) [3 0 R /Fit] (b) [4 0 R /Fit]] >>",
+         "<< /Limits [(e) (z)] /Names [(e) [5 0 R /Fit] (z) [6 0 R /Fit]] >>"},
+        // Shapes a put does not keep: loose limits, keys out of order, limits on the root.
+        {"<< /Kids [21 0 R 22 0 R] >>", "<< /Limits [(a) (y)] /Names [(a) [3 0 R /Fit]] >>",
+         "<< /Limits [(c) (z)] /Names [(c) [4 0 R /Fit] (z) [5 0 R /Fit]] >>"},
+        {"<< /Names [(e) [3 0 R /Fit] (a) [4 0 R /Fit]] >>"},
+        {"<< /Limits [(a) (e)] /Names [(a) [3 0 R /Fit] (e) [4 0 R /Fit]] >>"},
+        {"<< /Kids [21 0 R 21 0 R] >>", "<< /Limits [(a) (a)] /Names [(a) [3 0 R /Fit]] >>"},
+        {"<< /Names [(a) [3 0 R /Fit] (b)] >>"},
+        {"[(a) [3 0 R /Fit]]"},
+    };
+    for (std::size_t t = 0; t < trees.size(); ++t) {
+        SCOPED_TRACE(t);
+        RefCountedPtr<SDF::SDFDoc> doc = OpenTree(trees[t]);
+        NamedDestinations names(*doc);
+        SDF::Obj* queries = doc->GetEntryOrNull(kQueries);
+        const auto expect_search_answers = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (std::uint32_t i = 0; i < queries->Size(); ++i) {
+                SDF::Obj* key = queries->GetAt(i);
+                SCOPED_TRACE(kKeys[i]);
+                EXPECT_EQ(Ask([&] { return Destination::ResolveNamedIn(*doc, key); }),
+                          Ask([&] { return names.ResolveInTarget(*doc, key); }));
+            }
+        };
+        expect_search_answers("before");
+        // "b" and "d" are new, "zz" beyond every key, "a" already there.
+        for (std::uint32_t i : {1u, 6u, 7u, 0u}) {
+            SDF::Obj* dest = doc->CreateIndirectArray();
+            dest->PushBack(doc->GetEntryOrNull(3 + i % 4));
+            dest->PushBackName("Fit", 3);
+            try {
+                names.RegisterInTarget(*doc, queries->GetAt(i), dest);
+            } catch (const Common::Exception&) {
+                // The tree's own put refuses its shape; the lookups still agree.
+            }
+            expect_search_answers(kKeys[i].c_str());
+        }
+    }
 }
 
 }  // namespace
