@@ -79,10 +79,26 @@ void Dict::Clear() {
 }
 
 std::size_t Dict::Search(const Name& key, bool& found) const {
-    const auto pos = std::lower_bound(m_entries.begin(), m_entries.end(), key, KeyBefore);
-    found = pos != m_entries.end() &&
-            PredefinedNameTable::Compare((*pos)->key.GetName(), key.GetName()) == 0;
-    return static_cast<std::size_t>(pos - m_entries.begin());
+    // The keys are distinct and in order: a bisection that stops at the equal key gives the
+    // place a lower bound would, with one comparison per step.
+    const char* const text = key.GetName();
+    std::size_t low = 0;
+    std::size_t high = m_entries.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const int order = PredefinedNameTable::Compare(m_entries[middle]->key.GetName(), text);
+        if (order == 0) {
+            found = true;
+            return middle;
+        }
+        if (order < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    found = false;
+    return low;
 }
 
 void Dict::EraseEntry(std::size_t index) {
