@@ -36,30 +36,15 @@ bool KeyBefore(const DictEntry* entry, const Name& key) {
 
 }  // namespace
 
-std::size_t DictIterator::Index() const {
-    const DictEntries& entries = *m_entries;
-    if (m_entry == nullptr) {
-        return entries.size();
-    }
-    if (m_index < entries.size() && entries[m_index] == m_entry) {
-        return m_index;
-    }
+std::size_t DictIterator::IndexAfterChange() const {
     // Entries were put or erased since the position was taken: the entry is found by its key.
+    const DictEntries& entries = *m_entries;
     const auto pos = std::lower_bound(entries.begin(), entries.end(), m_entry->key, KeyBefore);
     m_index = pos != entries.end() && *pos == m_entry
                   ? static_cast<std::size_t>(pos - entries.begin())
                   : static_cast<std::size_t>(std::find(entries.begin(), entries.end(), m_entry) -
                                              entries.begin());
     return m_index;
-}
-
-void DictIterator::Next() {
-    if (m_entry == nullptr) {
-        return;
-    }
-    const std::size_t next = Index() + 1;
-    m_index = next;
-    m_entry = next < m_entries->size() ? (*m_entries)[next] : nullptr;
 }
 
 Dict::Dict(std::uint32_t capacity) {

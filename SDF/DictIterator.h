@@ -39,7 +39,14 @@ public:
     Name* Key() const { return &m_entry->key; }
     Obj* Value() const { return m_entry->value; }
     // Moves to the next entry in key order; nothing at the end.
-    void Next();
+    void Next() {
+        if (m_entry == nullptr) {
+            return;
+        }
+        const std::size_t next = Index() + 1;
+        m_index = next;
+        m_entry = next < m_entries->size() ? (*m_entries)[next] : nullptr;
+    }
     // False at the end.
     bool HasNext() const { return m_entry != nullptr; }
 
@@ -55,7 +62,17 @@ private:
 
     // The entry's place in the list now (the list may have changed since the position was
     // taken); the list's size at the end.
-    std::size_t Index() const;
+    std::size_t Index() const {
+        if (m_entry == nullptr) {
+            return m_entries->size();
+        }
+        if (m_index < m_entries->size() && (*m_entries)[m_index] == m_entry) {
+            return m_index;
+        }
+        return IndexAfterChange();
+    }
+    // Index() when the entry is no longer where it was last seen.
+    std::size_t IndexAfterChange() const;
 
     const DictEntries* m_entries;
     DictEntry* m_entry;
