@@ -1,5 +1,7 @@
 #include "PDF/Private/NamedDestinations.h"
 
+#include <algorithm>
+
 #include "Common/Exception.h"
 #include "PDF/Navigation/Destination.h"
 #include "PDF/PDFDoc.h"
@@ -16,6 +18,11 @@ namespace {
 
 // The reason the tree cannot be read into the map; it never leaves this file.
 struct NotMappable {};
+
+// A target's tree is read into a map when it has at most this many keys per key of the source
+// (and at least kTargetKeysLeast of them).
+constexpr std::size_t kTargetKeysPerSourceKey = 4;
+constexpr std::size_t kTargetKeysLeast = 256;
 
 // Whether the key lies inside every "Limits" pair on its path from the root.
 bool WithinLimits(const SDF::Obj& key, const std::vector<SDF::Obj*>& limits) {
@@ -35,6 +42,8 @@ bool WithinLimits(const SDF::Obj& key, const std::vector<SDF::Obj*>& limits) {
 // keys answers as the search does. Any other shape raises NotMappable.
 struct TargetTreeReader {
     std::unordered_map<std::string, SDF::Obj*>& values;
+    // More keys than this and the map is not made.
+    std::size_t most_keys;
     std::unordered_set<const SDF::Obj*> visited;
     const SDF::Obj* last_key = nullptr;
 
@@ -66,7 +75,7 @@ struct TargetTreeReader {
             }
             for (std::uint32_t i = 0; i < names->Size(); i += 2) {
                 const SDF::Obj* key = names->GetAt(i);
-                if (!key->IsString() ||
+                if (!key->IsString() || values.size() >= most_keys ||
                     (last_key != nullptr && SDF::NNTree::CompareKeys(*last_key, *key) >= 0)) {
                     throw NotMappable();
                 }
@@ -202,7 +211,12 @@ SDF::Obj* NamedDestinations::ResolveInTarget(const SDF::SDFDoc& target, SDF::Obj
         try {
             SDF::Obj* tree = target.GetNamesEntry("Dests");
             if (SDF::ObjIsDict(tree)) {
-                TargetTreeReader reader{m_target_values};
+                // An import looks up about as many names as its source has: a target of many
+                // more (one that many inputs filled) is searched per lookup instead, so that
+                // each import of a long merge does not read all the names the earlier ones put.
+                const std::size_t most_keys =
+                    kTargetKeysPerSourceKey * std::max(m_keys.size(), kTargetKeysLeast);
+                TargetTreeReader reader{m_target_values, most_keys};
                 const SDF::Obj* first = nullptr;
                 const SDF::Obj* last = nullptr;
                 reader.Read(tree, true, 0, first, last);

@@ -30,9 +30,10 @@ public:
 
     // What `Destination::ResolveNamedIn(target, key)` gives, where `target` is the one document
     // the import copies into. When the first such lookup finds the target's "Dests" name tree
-    // absent or in the shape its put keeps (TargetTreeReader), its strings are read into a map
-    // once and answered from it, the names this import registers (RegisterInTarget) included;
-    // any other key, or a tree of another shape, is searched.
+    // absent, or in the shape its put keeps (TargetTreeReader) with at most four times as many
+    // keys as the source (at least 1,024), its strings are read into a map once and answered
+    // from it, the names this import registers (RegisterInTarget) included; any other key, or
+    // any other tree, is searched.
     SDF::Obj* ResolveInTarget(const SDF::SDFDoc& target, SDF::Obj* key);
     // Puts `dest` under the string or name `key` into the target's destinations
     // (PDFDoc::AddNamedDest) and notes it for the lookups above.

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "PDF/Navigation/Destination.h"
+#include "PDF/PDFDoc.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/OpenTestPdf.h"
@@ -177,6 +179,30 @@ TEST(NamedDestinations, AnswerForTheTargetAsTheTreeSearchDoesAcrossRegistrations
             }
             expect_search_answers(kKeys[i].c_str());
         }
+    }
+}
+
+// A target whose tree holds many more names than the source is searched per lookup instead of
+// read into a map; the answers stay the search's.
+TEST(NamedDestinations, ALargeTargetTreeIsAnsweredAsTheSearchDoes) {
+    RefCountedPtr<SDF::SDFDoc> doc = OpenTree({"<< /Names [] >>"});
+    SDF::Obj* page = doc->GetEntryOrNull(3);
+    for (int i = 0; i < 3000; ++i) {
+        SDF::Obj* dest = doc->CreateIndirectArray();
+        dest->PushBack(page);
+        dest->PushBackName("Fit", 3);
+        const std::string key = "name" + std::to_string(i);
+        SDF::Obj* text = doc->CreateIndirectString(
+            reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+        PDFDoc::AddNamedDest(*doc->GetRoot(), text, dest);
+    }
+    NamedDestinations names(*doc);
+    for (const char* key : {"name0", "name1234", "name2999", "name3000", "a"}) {
+        SCOPED_TRACE(key);
+        SDF::Obj* text =
+            doc->CreateIndirectString(reinterpret_cast<const std::uint8_t*>(key), std::strlen(key));
+        EXPECT_EQ(Ask([&] { return Destination::ResolveNamedIn(*doc, text); }),
+                  Ask([&] { return names.ResolveInTarget(*doc, text); }));
     }
 }
 
