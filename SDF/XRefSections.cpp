@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Common/AsciiDigits.h"
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
@@ -115,21 +116,22 @@ XRefParser::SectionResult XRefParser::ParseXRefTable(std::uint64_t offset, bool 
             (entry[17] != 'n' && entry[17] != 'f') || kWhitespaceBytes[entry[kEntryBytes]] == 0) {
             return false;
         }
+        // The value of the `count` digits at `field`; false when a byte is no digit.
+        const auto read_field = [](const std::uint8_t* field, std::uint32_t count,
+                                   std::uint64_t& value) {
+            value = 0;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (!IsDigit(field[i])) {
+                    return false;
+                }
+                value = value * 10 + static_cast<std::uint64_t>(field[i] - '0');
+            }
+            return true;
+        };
         std::uint64_t entry_offset = 0;
-        std::uint32_t gen_num = 0;
-        for (std::uint32_t i = 0; i < 16; ++i) {
-            const std::uint32_t digit = static_cast<std::uint32_t>(entry[i]) - '0';
-            if (i == 10) {
-                continue;
-            }
-            if (digit > 9) {
-                return false;
-            }
-            if (i < 10) {
-                entry_offset = entry_offset * 10 + digit;
-            } else {
-                gen_num = gen_num * 10 + digit;
-            }
+        std::uint64_t gen_num = 0;
+        if (!read_field(entry, 10, entry_offset) || !read_field(entry + 11, 5, gen_num)) {
+            return false;
         }
         const char type = static_cast<char>(entry[17]);
         std::uint8_t consumed[kEntryBytes];
