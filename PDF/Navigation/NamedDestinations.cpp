@@ -216,7 +216,7 @@ SDF::Obj* NamedDestinations::ResolveInTarget(const SDF::SDFDoc& target, SDF::Obj
                 // each import of a long merge does not read all the names the earlier ones put.
                 const std::size_t most_keys =
                     kTargetKeysPerSourceKey * std::max(m_keys.size(), kTargetKeysLeast);
-                TargetTreeReader reader{m_target_values, most_keys};
+                TargetTreeReader reader{m_target_values, most_keys, {}};
                 const SDF::Obj* first = nullptr;
                 const SDF::Obj* last = nullptr;
                 reader.Read(tree, true, 0, first, last);

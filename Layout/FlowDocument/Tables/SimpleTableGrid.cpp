@@ -233,11 +233,11 @@ void SimpleTable::PlaceVMergedCell(std::uint32_t y, SimpleTableCell* cell,
     }
     PlaceHMergedCell(y, x, cell, extra_columns, width);
     const bool wide = extra_columns > 0;
-    const std::uint32_t column_start = wide ? eHStart : 0;
+    const std::uint32_t column_start = wide ? std::uint32_t{eHStart} : 0;
     const std::uint32_t column_all = wide ? (eValid | eHMerged) : eValid;
-    const std::uint32_t column_end = wide ? eHEnd : 0;
+    const std::uint32_t column_end = wide ? std::uint32_t{eHEnd} : 0;
     const std::uint32_t row_all = extra_rows > 0 ? eVMerged : (eVMerged | eVOngoing);
-    const std::uint32_t row_last = extra_rows > 0 ? eVEnd : 0;
+    const std::uint32_t row_last = extra_rows > 0 ? std::uint32_t{eVEnd} : 0;
     for (std::uint64_t r = y; r <= last_row; ++r) {
         CellArrayEntry* row = m_cells.Row(static_cast<std::uint32_t>(r));
         row[x].m_status |= column_start;

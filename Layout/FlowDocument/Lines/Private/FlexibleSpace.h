@@ -29,7 +29,7 @@ struct FlexibleSpaceSetup {
     std::int32_t m_width;
     bool m_stored_extents = false;
     bool m_tab_mark = false;
-    StringRef m_link;
+    StringRef m_link{};
 };
 
 class FlexibleSpace final : public iMutableElement {

@@ -36,7 +36,7 @@ struct SplitRequest {
     // The size of a reduced small-capitals piece before it was reduced (points; 0 for none).
     double m_nominal_size = 0;
     // The link target of every run made (none when empty).
-    StringRef m_link_target;
+    StringRef m_link_target{};
 };
 
 // The first element of the new chain; a null element between the previous and the next element
