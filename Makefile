@@ -14,9 +14,9 @@ deps:
 deps32:
 	./scripts/install-deps.sh --i386
 
+# The release program, built with the counts of a training run of its jobs (the script tells).
 release: deps
-	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/release -j $(JOBS) --target sheafmill
+	JOBS=$(JOBS) ./scripts/build-release.sh build/release
 
 demo: release
 	./scripts/demo.sh build/release/Apps/Quillkit/sheafmill
@@ -29,8 +29,7 @@ test: testbuild
 	cd build/test && ctest -j $(JOBS) --output-on-failure
 
 release32: deps32
-	cmake -S . -B build/release32 $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TOOLCHAIN32)
-	cmake --build build/release32 -j $(JOBS) --target sheafmill
+	JOBS=$(JOBS) ./scripts/build-release.sh build/release32 $(TOOLCHAIN32)
 
 # The sanitizers and the fuzz regression replays stay off here: the 64-bit test build runs them.
 testbuild32: deps32

@@ -29,31 +29,13 @@ import subprocess
 import sys
 import tempfile
 
+from program_jobs import jobs
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.join(HERE, "..", "Apps", "Quillkit", "function-order.ld")
 
 # A name the linker script's section patterns take as it is: no glob characters.
 PLAIN_NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_.$]*$")
-
-
-def jobs(pdf, work):
-    """The program's arguments of each job on one input file."""
-    out = os.path.join(work, "out")
-    os.makedirs(out, exist_ok=True)
-    merged = os.path.join(out, "merged.pdf")
-    encrypted = os.path.join(out, "encrypted.pdf")
-    return [
-        ["--version"],
-        ["--verb", "0", "-m", pdf, "-o", merged],
-        ["--verb", "0", "-m", pdf, pdf, "--settitle", "Order", "-o", merged],
-        ["--verb", "0", "-s", pdf + ",2x", "-o", out],
-        ["--verb", "0", "-r", pdf + ",1", "-o", out],
-        ["--verb", "0", "-i", pdf, "--after", "1", pdf, "-o", out],
-        ["--verb", "0", "-m", pdf, "-l", "-o", os.path.join(out, "linear.pdf")],
-        ["--verb", "0", "-m", pdf, "-u", "user", "-w", "owner", "-o", encrypted],
-        ["--verb", "0", "-m", encrypted, "-p", "user", "-o", os.path.join(out, "plain.pdf")],
-        ["--getpagecount", "--gettitle", pdf],
-    ]
 
 
 def program_costs(program, arguments, work):
@@ -91,14 +73,15 @@ def section_names(function):
     base-object one (C2, D2); the compiler names the section of a function that runs only at
     start-up (main, the static initialisers and what only they call) .text.startup.NAME, and
     that of a function's cold part (NAME.cold, run when an exception is raised at start)
-    .text.unlikely.NAME."""
+    .text.unlikely.NAME; in the release build, made with the profile of a training run
+    (scripts/build-release.sh), that of a function the training ran often .text.hot.NAME."""
     if function.endswith(".cold"):
         return ["unlikely." + function[:-len(".cold")]]
     names = [function]
     for whole, base in (("C1E", "C2E"), ("D1E", "D2E"), ("C1I", "C2I")):
         if whole in function:
             names.append(function.replace(whole, base))
-    return names + ["startup." + name for name in names]
+    return names + ["hot." + name for name in names] + ["startup." + name for name in names]
 
 
 def main():
