@@ -10,10 +10,19 @@
 #include "SDF/DocLockGuard.h"
 #include "SDF/Indirect.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace SDF {
+
+namespace {
+
+// The hold on the invalidator's mutex: every entry a document drops or changes takes it, and a
+// process that has only ever had one thread needs none.
+using InvalidatorLock = LockOnceThreaded<std::mutex>;
+
+}  // namespace
 
 CacheInvalidator::InvalidationState::InvalidationState(CacheInvalidator& invalidator)
     : m_invalidator(invalidator) {
@@ -27,7 +36,7 @@ CacheInvalidator::InvalidationState::~InvalidationState() {
 CacheInvalidator::CacheInvalidator() : m_current(std::make_shared<InvalidationState>(*this)) {}
 
 CacheInvalidator::~CacheInvalidator() {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const InvalidatorLock lock(m_mutex);
     for (const auto& registration : m_registrations) {
         registration.second->m_root = nullptr;
     }
@@ -46,7 +55,7 @@ CacheInvalidator::Tracker& CacheInvalidator::FreshTracker() {
 }
 
 void CacheInvalidator::RecordChange(Indirect& obj, Obj* changed) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const InvalidatorLock lock(m_mutex);
     if (m_registrations.empty()) {
         return;
     }
@@ -61,7 +70,7 @@ void CacheInvalidator::DropObject(Obj& obj) {
     }
     std::vector<CacheIdentifier*> orphans;
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        const InvalidatorLock lock(m_mutex);
         auto pos = m_registrations.lower_bound({&obj, nullptr});
         while (pos != m_registrations.end() && pos->first == &obj) {
             orphans.push_back(pos->second);
@@ -75,13 +84,13 @@ void CacheInvalidator::DropObject(Obj& obj) {
 }
 
 void CacheInvalidator::Register(CacheIdentifier& id) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const InvalidatorLock lock(m_mutex);
     m_trackers[&id] = FreshTracker();
     m_registrations.emplace(id.m_root, &id);
 }
 
 void CacheInvalidator::Unregister(CacheIdentifier& id) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const InvalidatorLock lock(m_mutex);
     UnregisterLocked(id);
 }
 
@@ -98,7 +107,7 @@ bool CacheInvalidator::IsInvalid(CacheIdentifier& id) {
         SDFDoc* const doc = root->GetDoc();
         DocLockGuard guard;
         DocImpl::LockGuardShared(guard, doc != nullptr ? doc->GetImpl() : nullptr);
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        const InvalidatorLock lock(m_mutex);
 
         Tracker& tracker = m_trackers[&id];
         if (tracker == nullptr) {

@@ -2,6 +2,7 @@
 
 #include "Common/Exception.h"
 #include "SDF/Indirect.h"
+#include "SDF/Private/LoadingLock.h"
 
 namespace qel {
 namespace SDF {
@@ -9,6 +10,10 @@ namespace SDF {
 namespace {
 
 constexpr const char* kFile = "SDF/XRefTable";
+
+// The hold on the table's mutex: every object added takes it, and a process that has only ever
+// had one thread needs none.
+using TableLock = LockOnceThreaded<std::mutex>;
 
 }  // namespace
 
@@ -30,7 +35,7 @@ Indirect** XRefTable::GetEntrySlot(std::uint32_t index) {
     if (index < m_xref.GetCount()) {
         return &m_xref[index];
     }
-    const std::lock_guard<std::mutex> lock(m_table_mutex);
+    const TableLock lock(m_table_mutex);
     const std::uint64_t pending = static_cast<std::uint64_t>(index) - m_xref.GetCount();
     if (pending >= m_pending.GetCount()) {
         return nullptr;
@@ -39,13 +44,13 @@ Indirect** XRefTable::GetEntrySlot(std::uint32_t index) {
 }
 
 void XRefTable::AppendPending(Indirect* entry) {
-    const std::lock_guard<std::mutex> lock(m_table_mutex);
+    const TableLock lock(m_table_mutex);
     CheckSize(static_cast<std::uint64_t>(m_xref.GetCount()) + m_pending.GetCount() + 1);
     m_pending.PushBack(entry);
 }
 
 void XRefTable::FlushPending() {
-    const std::lock_guard<std::mutex> lock(m_table_mutex);
+    const TableLock lock(m_table_mutex);
     if (m_pending.IsEmpty()) {
         return;
     }
