@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the linker script that places the functions the program's jobs run side by side.
 
-    cmake -S . -B build/order -DCMAKE_BUILD_TYPE=Release -DSHEAFMILL_FUNCTION_ORDER=OFF
+    make release
+    cmake -S . -B build/order -DCMAKE_BUILD_TYPE=Release -DSHEAFMILL_FUNCTION_ORDER=OFF \
+        -DSHEAFMILL_TESTS=OFF -DSHEAFMILL_PROFILE=$PWD/build/release-training/profile
     cmake --build build/order --target sheafmill
     scripts/make-function-order.py build/order/Apps/Quillkit/sheafmill input.pdf [input.pdf ...]
 
