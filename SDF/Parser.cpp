@@ -132,11 +132,12 @@ bool Parser::GetObj() {
     if (first == '[') {
         return LexArray();
     }
-    if (TokenIs("true") || TokenIs("false")) {
+    // Most keywords here are the R of a reference: the first byte rules the others out.
+    if ((first == 't' && TokenIs("true")) || (first == 'f' && TokenIs("false"))) {
         PushObj(new Bool(first == 't'));
         return true;
     }
-    if (TokenIs("null")) {
+    if (first == 'n' && TokenIs("null")) {
         PushObj(MakeNullObj());
         return true;
     }
