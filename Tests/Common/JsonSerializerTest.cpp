@@ -14,6 +14,7 @@
 #include "Common/WorkerVar.h"
 #include "Tests/Common/RaisedException.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace {
@@ -180,7 +181,8 @@ TEST(JsonSerializer, PrettyTextReadsAsJsonElsewhere) {
         .PutCString("quote", "say \"hi\"")
         .PutDouble("nan", std::nan(""))
         .EndObject();
-    const std::string path = ::testing::TempDir() + "JsonSerializerTest.json";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("JsonSerializerTest.json");
     std::ofstream(path, std::ios::binary) << json.GetText().ToString();
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("python3 -m json.tool " + path, output)) << output;

@@ -11,6 +11,7 @@
 #include "Common/FlexStringStream.h"
 #include "Common/WorkerVarDict.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace {
@@ -177,7 +178,8 @@ TEST(WorkerVarJson, RoundTripReadsAsJsonElsewhere) {
         "{\"big\":1e+300,\"list\":[1,-2.5,\"\\u001f\\t\",true,null,{}],\"name\":\"caf\xC3\xA9\"}",
         compact);
     EXPECT_EQ(compact, Compact(ParseJsonToWorkerVar(Pretty(tree))));
-    const std::string path = ::testing::TempDir() + "WorkerVarJsonTest.json";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("WorkerVarJsonTest.json");
     std::ofstream(path, std::ios::binary) << Pretty(tree);
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("python3 -m json.tool " + path, output)) << output;

@@ -18,6 +18,7 @@
 #include "Tests/FDF/XfdfTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace FDF {
@@ -340,7 +341,8 @@ TEST(XFDFParser, ScratchDocumentSavesCleanly) {
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     reader.m_doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
-    const std::string path = ::testing::TempDir() + "xfdf-scratch.pdf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("xfdf-scratch.pdf");
     TestSupport::WriteFile(path, std::string(reinterpret_cast<const char*>(bytes), size));
     EXPECT_EQ(0, std::system(("qpdf --check " + path + " > /dev/null 2>&1").c_str()));
     std::remove(path.c_str());

@@ -17,6 +17,7 @@
 #include "Filters/Private/JPEGDestination.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -147,7 +148,8 @@ TEST(JPEGCompress, PdfimagesReadsTheImage) {
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    const std::string base = ::testing::TempDir() + "/sheafmill-jpeg-compress";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string base = scratch_folder.At("sheafmill-jpeg-compress");
     std::ofstream(base + ".pdf", std::ios::binary) << pdf;
 
     std::string listing;

@@ -39,6 +39,7 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace PDF {
@@ -266,7 +267,8 @@ TEST_F(FieldAppearanceTest, NumberFormatOfTheFormatAction) {
 TEST_F(FieldAppearanceTest, AMissingLocaleWarnsAndLeavesTheValue) {
     const char* old = std::getenv("LOCPATH");
     const std::string saved = old != nullptr ? old : "";
-    const std::string empty = ::testing::TempDir() + "no-locales";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string empty = scratch_folder.At("no-locales");
     ASSERT_EQ(0, std::system(("mkdir -p '" + empty + "'").c_str()));
     setenv("LOCPATH", empty.c_str(), 1);
     WarningRecorder warnings;

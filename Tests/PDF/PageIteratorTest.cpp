@@ -14,6 +14,7 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/PageTreeFixture.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace PDF {
@@ -148,7 +149,8 @@ TEST(PageIteratorTest, RepairedTreeSavesAsValidFile) {
     for (PageIterator it = RepairPageBegin(doc.GetSDFDoc()); !it.Equals(doc.PageEnd());) {
         it.Next();
     }
-    const std::string path = ::testing::TempDir() + "/page-tree-repaired.pdf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("page-tree-repaired.pdf");
     doc.Save(UString(path.c_str(), static_cast<std::int32_t>(path.size()), e_utf8_text), 0,
              nullptr);
     std::string output;

@@ -28,6 +28,7 @@
 #include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace PDF {
@@ -231,7 +232,8 @@ TEST_F(CIDTrueTypeEmbeddingTest, FontFileAtAPathIsKeyedByThePathAndEmbedded) {
 }
 
 TEST_F(CIDTrueTypeEmbeddingTest, FacesOfACollection) {
-    const std::string path = ::testing::TempDir() + "cid-truetype-collection.ttc";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("cid-truetype-collection.ttc");
     int status = 0;
     const std::string output =
         testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + COLLECTION_SCRIPT + " " + path +

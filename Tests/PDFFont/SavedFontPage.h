@@ -15,6 +15,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDFFont/RunCommand.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace PDF {
@@ -49,9 +50,8 @@ inline ReaderReport SaveFontPage(SDF::SDFDoc& doc, SDF::Obj* font, const std::st
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     doc.SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
-    const std::string path = ::testing::TempDir() + "font-page-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             ".pdf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("font-page.pdf");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
     ReaderReport report;

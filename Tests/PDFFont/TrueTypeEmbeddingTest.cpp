@@ -21,6 +21,7 @@
 #include "Tests/PDFFont/FontTestDoc.h"
 #include "Tests/PDFFont/RunCommand.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace PDF {
@@ -95,7 +96,8 @@ TEST_F(TrueTypeEmbeddingTest, WidthsAndGlyphBoxWidthsOfTheCodes) {
 }
 
 TEST_F(TrueTypeEmbeddingTest, SymbolFaceIsMeasuredInItsSymbolRange) {
-    const std::string path = ::testing::TempDir() + "embedding-symbol.ttf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("embedding-symbol.ttf");
     int status = 0;
     const std::string made =
         testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + SIMPLE_TRUETYPE_SCRIPT + " " +
@@ -120,7 +122,8 @@ TEST_F(TrueTypeEmbeddingTest, SymbolFaceIsMeasuredInItsSymbolRange) {
 }
 
 TEST_F(TrueTypeEmbeddingTest, CollectionIsItsFirstFaceWithTheWholeFileEmbedded) {
-    const std::string path = ::testing::TempDir() + "embedding-collection.ttc";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("embedding-collection.ttc");
     int status = 0;
     const std::string made =
         testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + COLLECTION_SCRIPT + " " + path +

@@ -40,6 +40,7 @@
 #include "Tests/PDFLayout/FaceEnvironment.h"
 #include "Tests/PDFLayout/StreamContent.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TestingFaceProvider.h"
 
 namespace qel {
@@ -166,7 +167,8 @@ TEST(FlowToPDFFontFactory, KeysTellRequestsSuffixesAndFaceIndicesApart) {
     EXPECT_EQ(2u, factory.GetFontCount());
 
     // Two faces of one PostScript name at indices 0 and 1 of a collection.
-    const std::string path = ::testing::TempDir() + "flow-text-collection.ttc";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("flow-text-collection.ttc");
     std::string output;
     ASSERT_EQ(0, Testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + COLLECTION_SCRIPT + " " +
                                          path + " " + DEJAVU_SANS_TTF + " " + DEJAVU_SANS_TTF,

@@ -23,6 +23,7 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -242,8 +243,9 @@ TEST(DecodeChainTest, CCITTTakesColumnsAndRowsFromTheImageToo) {
 
 TEST(DecodeChainTest, DCTTakesTheColorTransform) {
     // A JFIF JPEG of red by cjpeg: YCbCr (76, 85, 255) inside.
-    const std::string ppm_path = ::testing::TempDir() + "/decode-chain-red.ppm";
-    const std::string jpeg_path = ::testing::TempDir() + "/decode-chain-red.jpg";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string ppm_path = scratch_folder.At("decode-chain-red.ppm");
+    const std::string jpeg_path = scratch_folder.At("decode-chain-red.jpg");
     {
         std::ofstream ppm(ppm_path, std::ios::binary);
         ppm << "P6\n16 16\n255\n";
@@ -359,8 +361,9 @@ TEST(DecodeChainTest, JPXTakesTheComponentsOfTheImagesColourSpace) {
 
     // 4-bit samples are widened to 8 bits when BitsPerComponent says 4, except the indexes of an
     // Indexed image without Decode.
-    const std::string raw_path = ::testing::TempDir() + "/decode-chain-4-bits.raw";
-    const std::string j2k_path = ::testing::TempDir() + "/decode-chain-4-bits.j2k";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string raw_path = scratch_folder.At("decode-chain-4-bits.raw");
+    const std::string j2k_path = scratch_folder.At("decode-chain-4-bits.j2k");
     std::string samples;
     for (int i = 0; i < 40 * 36; ++i) {
         samples += static_cast<char>(i % 16);

@@ -15,6 +15,7 @@
 #include "SDF/Number.h"
 #include "SDF/SDFLinarDoc.h"
 #include "Tests/SDF/DocTestSupport.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -186,7 +187,8 @@ TEST_F(ImportObjTest, StreamsKeepTheirBytesButNotLengthOrABrokenObjStmType) {
 }
 
 TEST_F(ImportObjTest, StreamsOfAFileAreReadWhereTheyLieAfterTheirDocumentAndFileAreGone) {
-    const std::string path = ::testing::TempDir() + "/sheafmill-import-shared-data.pdf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("sheafmill-import-shared-data.pdf");
     std::ofstream(path, std::ios::binary) << TestSupport::MakePdf(
         {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
          {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},

@@ -33,6 +33,7 @@
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/DownloadInput.h"
 #include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -145,7 +146,8 @@ TEST_F(DocumentServicesTest, TheLinearizedSaveIsTheInstalledWriters) {
     EXPECT_EQ("An error occurred during linearization: Linearization Failed.",
               CaughtMessage([&] { doc->SaveToMemory(bytes, size, linear, nullptr, "%PDF-1.7"); }));
     // A save to a path without the writer leaves the target as it was.
-    const std::string path = ::testing::TempDir() + "/sheafmill-document-services-test.pdf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("sheafmill-document-services-test.pdf");
     std::ofstream(path, std::ios::binary) << "old bytes";
     EXPECT_EQ("An error occurred during linearization: Linearization Failed.", CaughtMessage([&] {
                   doc->Save(UString(StringRef(path)), linear, nullptr, "%PDF-1.7");
@@ -257,7 +259,8 @@ TEST_F(DocumentServicesTest, AFontPassThatRaisesEndsTheSaveBeforeTheTarget) {
     const ScopedDocumentServices installed(services);
     RefCountedPtr<SDFDoc> doc = OpenDoc(MinimalPdf());
     doc->GetRoot()->PutBool("Changed", true);
-    const std::string path = ::testing::TempDir() + "/sheafmill-failing-font-pass.pdf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("sheafmill-failing-font-pass.pdf");
     std::ofstream(path, std::ios::binary) << "old bytes";
     for (const std::uint32_t flags : {std::uint32_t{0}, std::uint32_t{SaveFlags::e_incremental}}) {
         const std::string message =

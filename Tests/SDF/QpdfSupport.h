@@ -1,7 +1,6 @@
 // Running qpdf, an independent reader and writer of PDF files, from the document tests.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace SDF {
@@ -31,10 +31,9 @@ inline std::string QpdfOutputText(const std::string& arguments) {
 // Runs qpdf with the arguments on `input` (written to a temporary file first; none: no input
 // file) and gives the file it wrote; empty when qpdf failed.
 inline std::string QpdfWrite(const std::string& input, const std::string& arguments) {
-    const std::string base = ::testing::TempDir() + "/sheafmill-qpdf-" +
-                             std::to_string(reinterpret_cast<std::uintptr_t>(&input));
-    const std::string in_path = base + "-in.pdf";
-    const std::string out_path = base + "-out.pdf";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string in_path = scratch_folder.At("in.pdf");
+    const std::string out_path = scratch_folder.At("out.pdf");
     std::string words = arguments + " ";
     if (!input.empty()) {
         std::ofstream(in_path, std::ios::binary) << input;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/TempFolder.h"
+
 namespace qel {
 namespace TType {
 namespace {
@@ -28,10 +30,10 @@ struct Summary {
 };
 
 Summary Summarise(const Bytes& program) {
-    // One file per test: CTest runs the tests side by side.
-    const std::string path = ::testing::TempDir() + "cff-writer-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             ".cff";
+    // A folder of its own per call: CTest runs the tests side by side, and the 32-bit and
+    // 64-bit test runs may share the machine.
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("program.cff");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(program.data()),
                static_cast<std::streamsize>(program.size()));

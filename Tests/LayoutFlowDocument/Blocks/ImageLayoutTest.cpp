@@ -21,6 +21,7 @@
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace Layout {
@@ -195,7 +196,8 @@ TEST_F(ImageLayoutTest, AQRCodeIsAWhiteSquareAQuietZoneAndDarkModules) {
     }
     // Four pixels a module, the quiet zone included.
     const int side = (21 + 8) * 4;
-    const std::string path = ::testing::TempDir() + "qr-abc.pbm";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("qr-abc.pbm");
     {
         std::ofstream pbm(path);
         pbm << "P1\n" << side << " " << side << "\n";

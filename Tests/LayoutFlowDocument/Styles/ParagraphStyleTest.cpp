@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Common/SerializerCallLog.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace Layout {
@@ -297,7 +298,8 @@ TEST(SimpleParagraphStyle, StylesAndBordersWriteJsonThatReadsElsewhere) {
             serializer.EndObject();
             serializer.WriteResources();
         }
-        const std::string path = ::testing::TempDir() + "ParagraphStyleTest.json";
+        const TestSupport::TempFolder scratch_folder;
+        const std::string path = scratch_folder.At("ParagraphStyleTest.json");
         std::ofstream(path, std::ios::binary) << json.GetText().ToString();
         std::string output;
         EXPECT_EQ(0, Testing::RunCommand("python3 -m json.tool " + path, output)) << output;

@@ -22,6 +22,7 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Common/SerializerCallLog.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace Layout {
@@ -241,7 +242,8 @@ TEST(FrugalStyleManager, TheStoreIsWrittenAsJsonThatReadsElsewhere) {
     serializer.SetImpl(&json);
     store.Serialize(serializer);
     const std::string text = json.GetText().ToString();
-    const std::string path = ::testing::TempDir() + "StyleStoreTest.json";
+    const TestSupport::TempFolder scratch_folder;
+    const std::string path = scratch_folder.At("StyleStoreTest.json");
     std::ofstream(path, std::ios::binary) << text;
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("python3 -m json.tool " + path, output)) << output;
