@@ -2,8 +2,8 @@
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps demo test release testbuild deps32 test32 release32 testbuild32 fuzzbuild fuzz clean format \
-	format-check
+.PHONY: deps demo program test release testbuild deps32 test32 release32 testbuild32 fuzzbuild fuzz fuzz-long \
+	clean format format-check
 
 # The 32-bit x86 build: GCC -m32 against the i386 multiarch libraries.
 TOOLCHAIN32 := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i386-linux-gnu.cmake
@@ -14,12 +14,18 @@ deps:
 deps32:
 	./scripts/install-deps.sh --i386
 
-# The release program, built with the counts of a training run of its jobs (the script tells).
+# The release program, built with the counts of a training run of its jobs (the script tells):
+# the program the benchmark times.
 release: deps
 	JOBS=$(JOBS) ./scripts/build-release.sh build/release
 
-demo: release
-	./scripts/demo.sh build/release/Apps/Quillkit/sheafmill
+# The plain Release program, built once: the program of the demo.
+program: deps
+	cmake -S . -B build/program $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DSHEAFMILL_TESTS=OFF
+	cmake --build build/program -j $(JOBS) --target sheafmill
+
+demo: program
+	./scripts/demo.sh build/program/Apps/Quillkit/sheafmill
 
 testbuild: deps
 	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DSHEAFMILL_SANITIZE=ON
@@ -40,9 +46,11 @@ testbuild32: deps32
 test32: testbuild32
 	cd build/test32 && ctest -j $(JOBS) --output-on-failure
 
-# The libFuzzer programs of Tests/Fuzz, built by clang with the sanitizers; `make fuzz` runs each
-# of them for FUZZ_SECONDS and fails on any finding.
-FUZZ_SECONDS ?= 60
+# The libFuzzer programs of Tests/Fuzz, built by clang with the sanitizers. `make fuzz` runs each
+# of them for a fixed number of inputs from a fixed seed (the same answer on every run of a
+# commit); `make fuzz-long` explores for FUZZ_SECONDS in all from fresh seeds, keeping its corpus
+# between runs. Both fail on any finding and print the command that replays it.
+FUZZ_SECONDS ?= 1800
 
 fuzzbuild: deps
 	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -50,7 +58,10 @@ fuzzbuild: deps
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
 fuzz: fuzzbuild
-	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+	./scripts/run-fuzzers.sh build/fuzz fixed
+
+fuzz-long: fuzzbuild
+	./scripts/run-fuzzers.sh build/fuzz explore $(FUZZ_SECONDS)
 
 # Every C and C++ file of the tree that git tracks or would track (build output is ignored), so
 # that a new folder is covered without a change here. `make format` rewrites them after the

@@ -18,12 +18,19 @@ QEL_EXCEPTION_KIND(StorageCapacityException, "StorageCapacityException");
 namespace Uni {
 QEL_EXCEPTION_KIND(UnicodeException, "UnicodeException");
 }
+namespace Filters {
+// A file that cannot be opened, made or written: no path given, a missing file, a folder where a
+// file is wanted, access refused, a failed write or replacement.
+QEL_EXCEPTION_KIND(FileException, "FileException");
+}  // namespace Filters
 namespace SDF {
 QEL_EXCEPTION_KIND(ParseException, "ParseException");
 QEL_EXCEPTION_KIND(AuthorizationException, "AuthorizationException");
 }  // namespace SDF
 namespace PDF {
 QEL_EXCEPTION_KIND(FieldTypeException, "FieldTypeException");
+// A page number that the document has no page for.
+QEL_EXCEPTION_KIND(PageNotFoundException, "PageNotFoundException");
 }  // namespace PDF
 namespace FT {
 // Font-engine failures keep the base's type name.

@@ -11,10 +11,13 @@
 namespace qel {
 
 // Maps keys K (unsigned 32-bit numbers or object pointers) to values V (a flag byte or an
-// unsigned 32-bit number). A key is its own hash: its home slot is key AND (bucket count - 1),
-// and the i-th probe looks at offset i x (i + 1) / 2 from it, which visits every slot of the
-// power-of-two slot array. The table is kept less than half full and keys are never removed.
-// The key with all bits set marks empty slots and cannot be stored.
+// unsigned 32-bit number). A number key is its own hash: its home slot is key AND (bucket count
+// - 1). A pointer key's home leaves out the four low bits of its address, which the allocator's
+// 16-byte alignment keeps at zero: with them only one slot in 16 could be a home, and a table of
+// millions of objects took ten probes a key. The i-th probe looks at offset i x (i + 1) / 2 from
+// the home, which visits every slot of the power-of-two slot array. The table is kept less than
+// half full and keys are never removed. The key with all bits set marks empty slots and cannot be
+// stored.
 template <class K, class V, class tBlockAllocator = MallocBlockAllocator>
 class HashTableProbing {
     static_assert((std::is_integral<K>::value && std::is_unsigned<K>::value && sizeof(K) == 4) ||
@@ -71,6 +74,13 @@ private:
         }
     }
     static bool IsEmptyKey(K key) { return KeyBits(key) == KeyBits(EmptyKey()); }
+    static std::uintptr_t HomeBits(K key) {
+        if constexpr (std::is_pointer<K>::value) {
+            return KeyBits(key) >> 4;
+        } else {
+            return key;
+        }
+    }
 
     // The index of the first slot on key's probe sequence that is empty or holds key. The table
     // must have slots; one of them is always empty.
@@ -164,7 +174,7 @@ void HashTableProbing<K, V, tBlockAllocator>::Clear() {
 template <class K, class V, class tBlockAllocator>
 std::uint32_t HashTableProbing<K, V, tBlockAllocator>::Probe(K key) const {
     const std::uintptr_t mask = m_bucket_count - 1;
-    std::uintptr_t index = KeyBits(key) & mask;
+    std::uintptr_t index = HomeBits(key) & mask;
     for (std::uintptr_t step = 1;; ++step) {
         const Slot& slot = m_slots[static_cast<std::uint32_t>(index)];
         if (IsEmptyKey(slot.key) || KeyBits(slot.key) == KeyBits(key)) {

@@ -564,4 +564,62 @@ std::int32_t DetectUtf8(StringRef bytes) {
     return kValid;
 }
 
+std::uint32_t WellFormedUtf8Front(StringRef bytes, std::uint32_t* code_point) {
+    if (bytes.IsEmpty()) {
+        return 0;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.Data());
+    const std::uint32_t lead = data[0];
+    if (lead < 0x80) {
+        *code_point = lead;
+        return 1;
+    }
+    std::uint32_t length = 0;
+    std::uint32_t value = 0;
+    std::uint32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (length > bytes.Length()) {
+        return 0;
+    }
+    for (std::uint32_t i = 1; i < length; ++i) {
+        if ((data[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        value = (value << 6) | (data[i] & 0x3F);
+    }
+    if (value < minimum || value > kMaxCodePoint || IsSurrogate(value)) {
+        return 0;
+    }
+    *code_point = value;
+    return length;
+}
+
+std::optional<std::uint32_t> FindInvalidUtf8(StringRef bytes) {
+    std::uint32_t offset = 0;
+    while (offset < bytes.Length()) {
+        std::uint32_t code_point = 0;
+        const std::uint32_t used = WellFormedUtf8Front(
+            StringRef(bytes.Data() + offset, bytes.Length() - offset), &code_point);
+        if (used == 0) {
+            return offset;
+        }
+        offset += used;
+    }
+    return std::nullopt;
+}
+
 }  // namespace qel

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Common/StringRef.h"
@@ -130,5 +131,14 @@ ConversionResult<std::uint16_t, char> UTF16NativeToUTF8Run(UnitSpan<std::uint16_
 // Valid: at least one byte, no 0 byte, lead bytes C2 to F4 with their continuation bytes;
 // surrogate and overlong forms within those lead bytes are not looked at.
 std::int32_t DetectUtf8(StringRef bytes);
+
+// The strict form of UTF-8, which raises nothing. The bytes (1 to 4) of the well-formed sequence
+// at the front of `bytes`, its code point stored in `code_point`; 0 when the front holds none: an
+// empty view, a byte that cannot lead, a sequence cut off by the end or by a byte that does not
+// continue it, an overlong form (C0 AF for "/"), a surrogate or a value above U+10FFFF.
+std::uint32_t WellFormedUtf8Front(StringRef bytes, std::uint32_t* code_point);
+// The offset of the first byte that begins no well-formed sequence, or none when the whole text
+// is well-formed UTF-8 (an empty text is).
+std::optional<std::uint32_t> FindInvalidUtf8(StringRef bytes);
 
 }  // namespace qel

@@ -4,9 +4,11 @@
 
 #include <cfloat>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/Warning.h"
 #include "EMF2PDF/Private/EmfRecord.h"
 #include "PDF/Content/ElementWriter.h"
@@ -49,6 +51,37 @@ bool RecordAt(const std::uint8_t* data, std::uint64_t size, std::uint64_t offset
     return true;
 }
 
+// What keeps the walk from the record at `offset`, which RecordAt refused: the record's
+// offset, its type and the fault, for the warning that the picture ends there.
+std::string DamageAt(const std::uint8_t* data, std::uint64_t size, std::uint64_t offset) {
+    const std::string at = "The metafile record at offset " + std::to_string(offset);
+    if (offset >= size) {
+        return "The metafile ends at offset " + std::to_string(offset) +
+               " without its end record: the picture may be cut short";
+    }
+    if (size - offset < 8) {
+        return at + " has " + std::to_string(size - offset) +
+               " bytes, too few for a record: the picture ends there";
+    }
+    const EmfRecord head(data + offset, 8);
+    const std::uint32_t type = head.U32(0);
+    const std::uint32_t n = head.U32(4);
+    const std::string record = at + " (type " + std::to_string(type) + ")";
+    if (type < 1 || type > kEmrLastType) {
+        return record + " is of no known type: the picture ends there";
+    }
+    if (n > size - offset) {
+        return record + " runs past the end of the data (size " + std::to_string(n) + ", " +
+               std::to_string(size - offset) + " bytes left): the picture ends there";
+    }
+    return record + " has the size " + std::to_string(n) +
+           ", which is no record size: the picture ends there";
+}
+
+void ReportDamage(const std::string& message) {
+    Common::ReportWarning("RecordAt(data, size, offset)", 1213, kFile, "EnumEMF", message.c_str());
+}
+
 }  // namespace
 
 EMF_ConvertBase::EMF_ConvertBase(SDF::SDFDoc& doc, ElementWriter& writer,
@@ -71,7 +104,7 @@ bool EMF_ConvertBase::EnumEMF(const std::uint8_t* data, std::size_t size) {
     // Bytes that begin with no record (a picture of another kind, text) hold no metafile, as
     // no bytes do.
     if (data == nullptr || !RecordAt(data, size, 0, start, record_size)) {
-        throw Common::FormatException("in_emfBuf", 1187, kFile, "EnumEMF", "EMF file is invalid!");
+        throw SDF::ParseException("in_emfBuf", 1187, kFile, "EnumEMF", "EMF file is invalid!");
     }
     m_data_start = data;
     m_metafileSize = size;
@@ -82,11 +115,19 @@ bool EMF_ConvertBase::EnumEMF(const std::uint8_t* data, std::size_t size) {
         const EmfRecord record(start, record_size);
         const std::uint32_t type = record.Type();
         if (first && type != kEmrHeader) {
-            throw Common::FormatException("emr->iType == EMR_HEADER", 1203, kFile, "EnumEMF",
-                                          "EMF file is invalid!");
+            throw SDF::ParseException("emr->iType == EMR_HEADER", 1203, kFile, "EnumEMF",
+                                      "EMF file is invalid!");
         }
         first = false;
         if (!result) {
+            return false;
+        }
+        if (offset != 0 && type == kEmrHeader) {
+            // A second header belongs to another picture or to damaged data: setting the
+            // mapping and the initial state up again would draw the rest over what came
+            // before, and its checks would refuse the whole picture.
+            ReportDamage("The metafile record at offset " + std::to_string(offset) +
+                         " (type 1) is a second header: the picture ends there");
             return false;
         }
         bool skipped = false;
@@ -115,6 +156,9 @@ bool EMF_ConvertBase::EnumEMF(const std::uint8_t* data, std::size_t size) {
             }
         }
     }
+    // The walk did not reach the end record: what was drawn stays, and the warning names the
+    // record that stopped it.
+    ReportDamage(DamageAt(data, size, offset));
     return result;
 }
 
@@ -133,7 +177,8 @@ std::uint32_t EMF_ConvertBase::ProcessFollowingRecords(const EmfRecord& record, 
     std::uint32_t record_size = 0;
     while (done < count && RecordAt(data, size, offset, start, record_size)) {
         const EmfRecord next(start, record_size);
-        if (next.Type() == stop_type) {
+        // A header is never a following record: the walk stops at it.
+        if (next.Type() == stop_type || next.Type() == kEmrHeader) {
             break;
         }
         ProcessRecord(next);
@@ -154,8 +199,8 @@ bool EMF_ConvertBase::ProcessRecord(const EmfRecord& record) {
     // Every handler but the header's stands on the mapping, the device context and the object
     // table that only the header makes.
     if (!HasHeader() && type != kEmrHeader) {
-        throw Common::FormatException("m_dc != nullptr", 1262, kFile, "ProcessRecord",
-                                      "EMF file is invalid!");
+        throw SDF::ParseException("m_dc != nullptr", 1262, kFile, "ProcessRecord",
+                                  "EMF file is invalid!");
     }
     // The one-field state records.
     if (type == 18 || type == 19 || type == 20 || type == 21 || type == 57 || type == 58) {

@@ -144,10 +144,12 @@ public:
     // Walks the records of the picture and gives true when the walk ended normally. Raises
     // "EMF file is invalid!" for no data, for data that begins with no record and for a first
     // record that is not a header; the
-    // header's errors pass. The walk ends at the end record, at a record whose type is not 1
-    // to 122 or whose size is below 8, not a multiple of 4 or past the data, after a handler
-    // that gives false, and at a comment holding a one-page PDF, which is drawn instead of the
-    // rest. A record whose handler raises is skipped.
+    // header's errors pass. The walk ends at the end record, after a handler that gives false,
+    // and at a comment holding a one-page PDF, which is drawn instead of the rest. A record
+    // whose handler raises is skipped. Damaged data ends the walk too, keeping what was drawn,
+    // with a warning that names the record's offset and type: a record whose type is not 1 to
+    // 122 or whose size is below 8, not a multiple of 4 or past the data, a second header, and
+    // data that ends without the end record.
     virtual bool EnumEMF(const std::uint8_t* data, std::size_t size);
     // The tiling pattern of a pattern brush from a DIB (`monochrome` for one-bit brushes that
     // paint in the brush colour).
@@ -250,8 +252,9 @@ public:
     // The glyph codes of the text in the entry's font (made again first when the options ask
     // for the other glyph-index mode; symbol fonts' text moved onto their private-use block,
     // or, where the face drawing the font lacks those glyphs, given as the characters that the
-    // symbols stand for), the advance vectors in form units and the text box in logical units;
-    // gives the number of codes.
+    // symbols stand for, with the text holding those characters: a character beyond 16 bits
+    // keeps the symbol's code, one code a symbol), the advance vectors in form units and the
+    // text box in logical units; gives the number of codes.
     std::uint32_t PrepareTextGlyphs(std::uint32_t options, EMF_GdiObject& entry,
                                     const std::vector<std::int64_t>& advances, Rect& box,
                                     UString& text, std::vector<std::uint16_t>& codes,

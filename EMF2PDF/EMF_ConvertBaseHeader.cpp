@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "EMF2PDF/EMF_ConvertBase.h"
 #include "EMF2PDF/Private/EmfRecord.h"
 #include "PDF/Content/ElementWriter.h"
@@ -43,8 +44,8 @@ bool IsUsableSize(double size) {
 
 bool EMF_ConvertBase::Process_EMR_HEADER(const EmfRecord& record) {
     if (!record.Has(0, kHeaderSize)) {
-        throw Common::FormatException("emr->emr.nSize >= sizeof(ENHMETAHEADER)", 2004, kFile,
-                                      "Process_EMR_HEADER", "Malformed emf header");
+        throw SDF::ParseException("emr->emr.nSize >= sizeof(ENHMETAHEADER)", 2004, kFile,
+                                  "Process_EMR_HEADER", "Malformed emf header");
     }
     const Rect bounds(record.I32(8), record.I32(12), record.I32(16), record.I32(20));
     const Rect frame(record.I32(24), record.I32(28), record.I32(32), record.I32(36));
@@ -61,17 +62,16 @@ bool EMF_ConvertBase::Process_EMR_HEADER(const EmfRecord& record) {
     m_openGL = record.U32(96);
 
     if (m_signature != 0x464D4520) {
-        throw Common::FormatException("m_signature == 0x464D4520", 2031, kFile,
-                                      "Process_EMR_HEADER",
-                                      "EMR_HEADER Signature field is not 0x464D4520 (' FME')");
+        throw SDF::ParseException("m_signature == 0x464D4520", 2031, kFile, "Process_EMR_HEADER",
+                                  "EMR_HEADER Signature field is not 0x464D4520 (' FME')");
     }
     if (m_version != 0x00010000) {
-        throw Common::FormatException("m_version == 0x00010000", 2036, kFile, "Process_EMR_HEADER",
-                                      "EMR_HEADER Version field is not 0x00010000");
+        throw SDF::ParseException("m_version == 0x00010000", 2036, kFile, "Process_EMR_HEADER",
+                                  "EMR_HEADER Version field is not 0x00010000");
     }
     if (m_records < 0 || handles < 0) {
-        throw Common::FormatException("emr->nRecords >= 0 && emr->nHandles >= 0", 2041, kFile,
-                                      "Process_EMR_HEADER", "Malformed emf header");
+        throw SDF::ParseException("emr->nRecords >= 0 && emr->nHandles >= 0", 2041, kFile,
+                                  "Process_EMR_HEADER", "Malformed emf header");
     }
     m_handles = handles;
 

@@ -15,6 +15,7 @@
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
 #include "PDF/Font/CMap.h"
+#include "SDF/Dict.h"
 
 namespace qel {
 namespace PDF {
@@ -119,13 +120,20 @@ bool FaceDrawsAll(const Font& font, const UString& text) {
 }
 
 // The characters that the symbol codes of the text stand for, which the font's substitutes
-// draw and readers extract; a code that stands for none is kept.
-UString SymbolCharacters(const UString& text) {
+// draw and readers extract; a code that stands for none is kept. `codes` gets one glyph code a
+// symbol: its character, or, for a character beyond 16 bits, which no one code holds, the
+// symbol's own code (the text then carries the characters for readers).
+UString SymbolCharacters(const UString& text, std::vector<std::uint16_t>& codes) {
     UString characters;
+    codes.clear();
     for (std::uint32_t i = 0; i < text.GetLength(); ++i) {
         const std::uint32_t code = text.GetAt(i);
-        const std::uint32_t character = FontSupport::UnmapSymbolCodePoint(code);
-        characters.AppendCodePoint(character != 0xF000 ? character : code);
+        std::uint32_t character = FontSupport::UnmapSymbolCodePoint(code);
+        if (character == 0xF000) {
+            character = code;
+        }
+        characters.AppendCodePoint(character);
+        codes.push_back(static_cast<std::uint16_t>(character <= 0xFFFF ? character : code));
     }
     return characters;
 }
@@ -341,6 +349,7 @@ std::uint32_t EMF_ConvertBase::PrepareTextGlyphs(std::uint32_t options, EMF_GdiO
     }
     const Font& font = m_fontManager->GetFont(entry.m_fontIndex);
     const std::uint32_t remap_base = FontSupport::GetSymbolFontRemapBase(font.GetFamilyName());
+    bool symbol_characters = false;
     if (remap_base != 0) {
         UString remapped;
         for (std::uint32_t i = 0; i < text.GetLength(); ++i) {
@@ -348,10 +357,13 @@ std::uint32_t EMF_ConvertBase::PrepareTextGlyphs(std::uint32_t options, EMF_GdiO
         }
         text.Swap(remapped);
         if (!FaceDrawsAll(font, text)) {
-            text = SymbolCharacters(text);
+            text = SymbolCharacters(text, codes);
+            symbol_characters = true;
         }
     }
-    codes.assign(text.GetBuffer(), text.GetBuffer() + text.GetLength());
+    if (!symbol_characters) {
+        codes.assign(text.GetBuffer(), text.GetBuffer() + text.GetLength());
+    }
 
     const double s = entry.m_fontSize / 1000;
     box.Set(0, -(font.GetDescent() * s) - 0.25, 0, font.GetAscent() * s);
@@ -362,7 +374,8 @@ std::uint32_t EMF_ConvertBase::PrepareTextGlyphs(std::uint32_t options, EMF_GdiO
         const double dy = step == 2 ? static_cast<double>(advances[next + 1]) : 0;
         next += step;
         box.m_x2 += dx;
-        vectors.push_back({dx * m_scaleX, dy * m_scaleY});
+        // In the units of the text matrix, which scales its y by the y scale.
+        vectors.push_back({dx * m_scaleX, dy * m_scaleX});
     }
     return static_cast<std::uint32_t>(codes.size());
 }
@@ -503,8 +516,10 @@ bool EMF_ConvertBase::OutputText(const Matrix2D::Point& reference_point, std::in
         x_matrix = Matrix2D::Product(rotation.Inverse(), x_matrix);
     }
     x_matrix = Matrix2D::Product(Matrix2D::RotationMatrixDegrees(escapement), x_matrix);
-    const double frame_aspect = m_frameRect.Width() / m_frameRect.Height();
-    x_matrix = Matrix2D::Product(Matrix2D(1, 0, 0, frame_aspect, 0, 0), x_matrix);
+    // The text's sizes above are mapped by the x scale on both axes; the glyphs' heights take
+    // the y scale, so that they keep the font's mapped size on both axes whatever the
+    // picture's proportions.
+    x_matrix = Matrix2D::Product(Matrix2D(1, 0, 0, m_scaleY / m_scaleX, 0, 0), x_matrix);
     x_matrix = Matrix2D::Product(Translation(origin.x, origin.y), x_matrix);
 
     Matrix2D::Point corners[4];
@@ -518,15 +533,13 @@ bool EMF_ConvertBase::OutputText(const Matrix2D::Point& reference_point, std::in
     double underline_width = 0;
     if (entry.m_strikeOut) {
         for (int i = 0; i < 2; ++i) {
-            strike_out[i] = x_matrix.MultPoint(
-                TransformExtent(alignment.strike_out[i].x, alignment.strike_out[i].y));
+            strike_out[i] = x_matrix.MultPoint(MapVector(alignment.strike_out[i], &no_flip));
         }
         strike_out_width = TransformExtent(0, entry.m_strikeOutThickness).y;
     }
     if (entry.m_underline) {
         for (int i = 0; i < 2; ++i) {
-            underline[i] = x_matrix.MultPoint(
-                TransformExtent(alignment.underline[i].x, alignment.underline[i].y));
+            underline[i] = x_matrix.MultPoint(MapVector(alignment.underline[i], &no_flip));
             ExtendBBox(underline[i].x, underline[i].y);
         }
         underline_width = TransformExtent(0, entry.m_underlineThickness).y;
@@ -551,6 +564,13 @@ bool EMF_ConvertBase::OutputText(const Matrix2D::Point& reference_point, std::in
         FillAndWriteElement(builder, e_BackgroundColor);
     }
 
+    // Characters that no glyph code holds alone reach readers as the run's actual text.
+    const bool actual_text = text.GetLength() != n && !m_element_pending;
+    if (actual_text) {
+        std::unique_ptr<SDF::Obj> properties(new SDF::Dict());
+        properties->PutText("ActualText", text);
+        m_writer.WriteElement(*builder.CreateMarkedContentBeginOwned("Span", properties));
+    }
     const double size = MapVector({1, entry.m_fontSize}, &no_flip).y;
     const Font font = m_fontManager->GetFont(entry.m_fontIndex);
     const std::size_t m = vectors.size();
@@ -579,6 +599,10 @@ bool EMF_ConvertBase::OutputText(const Matrix2D::Point& reference_point, std::in
                 }
             }
         }
+    }
+
+    if (actual_text) {
+        m_writer.WriteElement(*builder.CreateMarkedContentEnd());
     }
 
     // The lines, after the text, are stroked and written also inside a bracket.

@@ -2,12 +2,19 @@
 
 #include <cmath>
 
+#include <string>
+
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "EMF2PDF/EMF_GdiObject.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/LibFontConfig.h"
+#include "FontSupport/SymbolCodePoints.h"
+#include "FontSupport/TestingFontProvider.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Font/SubstituteNames.h"
+#include "PDF/Runtime/Initialize.h"
 
 namespace qel {
 namespace PDF {
@@ -22,7 +29,90 @@ std::int32_t CidModeOf(bool glyph_index_mode) {
     return glyph_index_mode ? 1 : 0;
 }
 
+// The fontconfig weight of a request's weight (100 to 900).
+int FontConfigWeightOf(std::int32_t weight) {
+    static constexpr int kWeights[9] = {FC_WEIGHT_THIN,    FC_WEIGHT_EXTRALIGHT, FC_WEIGHT_LIGHT,
+                                        FC_WEIGHT_REGULAR, FC_WEIGHT_MEDIUM,     FC_WEIGHT_DEMIBOLD,
+                                        FC_WEIGHT_BOLD,    FC_WEIGHT_EXTRABOLD,  FC_WEIGHT_BLACK};
+    const std::int32_t index = (weight + 50) / 100 - 1;
+    return kWeights[index < 0 ? 0 : index > 8 ? 8 : index];
+}
+
+// The family of the installed face that the font configuration gives for the request's family,
+// weight and slant (what fc-match answers); empty when the family is installed itself, when
+// fontconfig was not set up or failed, when it gives nothing, and while the testing face
+// provider serves every font instead of the installed faces.
+std::string InstalledSubstitute(const FontSupport::FontRequest& request) {
+    if (FontSupport::gl_testing_font_provider.load() != nullptr || !HasFontConfigSetupStarted() ||
+        !WaitForFontConfig()) {
+        return std::string();
+    }
+    const std::string family = request.GetFamilyName().ToString();
+    std::string substitute;
+    try {
+        const FontSupport::LibFontConfigFunctions& fc = FontSupport::LibFontConfig();
+        FcPattern* const pattern = fc.FcPatternCreate();
+        if (pattern == nullptr) {
+            return std::string();
+        }
+        fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        fc.FcPatternAddInteger(pattern, FC_WEIGHT, FontConfigWeightOf(request.GetWeight()));
+        fc.FcPatternAddInteger(pattern, FC_SLANT,
+                               request.IsItalic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        fc.FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* const set = fc.FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        fc.FcPatternDestroy(pattern);
+        if (set == nullptr) {
+            return std::string();
+        }
+        if (set->nfont > 0) {
+            FcChar8* name = nullptr;
+            bool installed = false;
+            for (int i = 0; !installed && fc.FcPatternGetString(set->fonts[0], FC_FAMILY, i,
+                                                                &name) == FcResultMatch;
+                 ++i) {
+                installed = StringRef(reinterpret_cast<const char*>(name))
+                                .EqualsIgnoreCase(StringRef(family));
+                if (i == 0) {
+                    substitute = reinterpret_cast<const char*>(name);
+                }
+            }
+            if (installed) {
+                substitute.clear();
+            }
+        }
+        fc.FcFontSetDestroy(set);
+    } catch (const Common::Exception&) {
+        return std::string();
+    }
+    return substitute;
+}
+
 }  // namespace
+
+FontSupport::FontRequest EMF_FontManager::InstalledRequest(
+    const FontSupport::FontRequest& request) {
+    // A symbol font keeps its name, which tells its codes' characters; text in the East Asian
+    // character sets keeps the face search that covers its script.
+    if (FontSupport::GetSymbolFontRemapBase(request.GetFamilyName()) != 0 ||
+        request.GetLanguage() != 0 || request.GetFamilyName().Length() == 0) {
+        return request;
+    }
+    const std::string key = request.GetFamilyName().ToString() + "/" +
+                            std::to_string(request.GetWeight()) + (request.IsItalic() ? "i" : "");
+    auto found = m_substitutes.find(key);
+    if (found == m_substitutes.end()) {
+        found = m_substitutes.emplace(key, InstalledSubstitute(request)).first;
+    }
+    if (found->second.empty()) {
+        return request;
+    }
+    FontSupport::FontRequest substituted = request;
+    substituted.SetFamilyName(StringRef(found->second));
+    return substituted;
+}
 
 void EMF_FontManager::LoadGdiLogfont(const FontSupport::LogFont* logfont, SDF::SDFDoc* doc,
                                      EMF_GdiObject& entry) {
@@ -31,15 +121,25 @@ void EMF_FontManager::LoadGdiLogfont(const FontSupport::LogFont* logfont, SDF::S
     }
     FontSupport::FontRequest request = FontSupport::FontRequest::FromLogFont(*logfont);
     request.SetFromLogFont(true);
-    const Font font = Font::CreateFromRequest(*doc, request, UString(), CidModeOf(false));
-    // A font that no face draws has neither glyphs nor metrics for the text.
-    const std::shared_ptr<FT::FreeTypeFace> face =
+    // A face that is not installed is drawn, and named, by the face that the font
+    // configuration puts in its place; the request stays when that face cannot be had.
+    FontSupport::FontRequest used = InstalledRequest(request);
+    Font font = Font::CreateFromRequest(*doc, used, UString(), CidModeOf(false));
+    std::shared_ptr<FT::FreeTypeFace> face =
         font.GetImpl() != nullptr ? font.GetActiveFace() : nullptr;
+    if (face == nullptr && used.GetFamilyName() != request.GetFamilyName()) {
+        used = request;
+        font = Font::CreateFromRequest(*doc, used, UString(), CidModeOf(false));
+        face = font.GetImpl() != nullptr ? font.GetActiveFace() : nullptr;
+    }
+    // A font that no face draws has neither glyphs nor metrics for the text. Without the
+    // library's start there are no system fonts at all: that is the set-up to name.
     if (face == nullptr) {
+        RequireInitialized(93, kFile, "LoadGdiLogfont");
         throw Common::FormatException("loadedFont.IsNotNull()", 94, kFile, "LoadGdiLogfont",
                                       "Font::CreateCIDTrueTypeFont failed to load the font");
     }
-    const bool simulated_bold = face->NeedsSyntheticBold(request);
+    const bool simulated_bold = face->NeedsSyntheticBold(used);
     m_fonts.push_back(font);
 
     entry = EMF_GdiObject(EMF_GdiObject::e_Font);

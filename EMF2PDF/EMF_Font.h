@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "FontSupport/LogFont.h"
@@ -40,7 +42,12 @@ public:
     std::size_t GetCount() const { return m_fonts.size(); }
 
 private:
+    // The request with the family of the installed face that the font configuration gives in
+    // place of a family that is not installed (asked once per family, weight and slant).
+    FontSupport::FontRequest InstalledRequest(const FontSupport::FontRequest& request);
+
     std::vector<Font> m_fonts;
+    std::map<std::string, std::string> m_substitutes;
 };
 
 }  // namespace EMF

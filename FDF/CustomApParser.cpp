@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "Common/Base64.h"
 #include "Common/Exception.h"
@@ -103,7 +104,16 @@ void CustomApParser::StartElement(const char* name, const char** attributes) {
         throw Common::FormatException("val != nullptr", 147, kFile, "SetNewElement",
                                       "Invalid custom AP: %s without VAL", name);
     }
-    std::unique_ptr<SDF::Obj> obj((this->*factory->second)(value));
+    std::unique_ptr<SDF::Obj> obj;
+    try {
+        obj.reset((this->*factory->second)(value));
+    } catch (const std::logic_error&) {
+        // The number factories raise the standard library's conversion errors (no number,
+        // or one out of range): the reader's callers expect its own.
+        throw Common::FormatException("val is a number", 149, kFile, "SetNewElement",
+                                      "Invalid custom AP: the VAL of %s is not a number in range",
+                                      name);
+    }
     m_cur_obj.emplace_back(key, obj.get());
     obj.release();
 }

@@ -30,10 +30,11 @@ public:
     // Raises "Unknown SDF element or corrupt custom AP object" for an element outside the
     // vocabulary, "Invalid custom AP: no dict inside the stream" for data whose element is no
     // dictionary, "Invalid custom AP: %s without VAL" for a BOOL, NAME, INT or FIXED without
-    // its value, "Exceeds maximum nesting level" for elements nested deeper than the object
-    // model allows, and "Custom appearance parser logic error: %d objects left on the stack"
-    // when elements are left open; the XML parser's errors and those of the number
-    // conversions pass.
+    // its value, "Invalid custom AP: the VAL of %s is not a number in range" for an INT or
+    // FIXED whose value the number factory refuses, "Exceeds maximum nesting level" for
+    // elements nested deeper than the object model allows, and "Custom appearance parser logic
+    // error: %d objects left on the stack" when elements are left open; the XML parser's
+    // errors pass.
     SDF::Obj* Process();
 
     void StartElement(const char* name, const char** attributes) override;

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/FileSystem.h"
+#include "Common/StringPrintf.h"
 
 namespace qel {
 namespace Filters {
@@ -58,13 +60,14 @@ void MappingManager::Init(const UString& path) {
     m_utf8_path = path.ConvertToUtf8();
     const char* filename = m_utf8_path.c_str();
     if (!PathExists(StringRef(m_utf8_path))) {
-        throw Common::FormatException("PathOps::Exists(filename)", 196, "Filters/MappingManager",
-                                      "Init", "MappingManager file not found: %s", filename);
+        throw Filters::FileException(
+            "PathOps::Exists(filename)", 196, "Filters/MappingManager", "Init",
+            StringPrintf("MappingManager file not found: %s", filename).c_str());
     }
     if (IsDirectory(StringRef(m_utf8_path))) {
-        throw Common::FormatException(
+        throw Filters::FileException(
             "!PathOps::IsDirectory(filename)", 199, "Filters/MappingManager", "Init",
-            "MappingManager expected file but got a folder: %s", filename);
+            StringPrintf("MappingManager expected file but got a folder: %s", filename).c_str());
     }
     try {
         CreateCoreHandle();
@@ -81,16 +84,17 @@ void MappingManager::Init(const UString& path) {
         }
         m_is_open = true;
     } catch (const std::exception& e) {
-        throw Common::FormatException("false", 225, "Filters/MappingManager", "Init",
-                                      "Error opening file: %s\n%s", filename, e.what());
+        throw Filters::FileException(
+            "false", 225, "Filters/MappingManager", "Init",
+            StringPrintf("Error opening file: %s\n%s", filename, e.what()).c_str());
     }
 }
 
 void MappingManager::CreateCoreHandle() {
     m_mapped_file.Reset(OpenFileStream(m_utf8_path, m_writable ? "r+b" : "rb"));
     if (m_mapped_file.Get() == nullptr) {
-        throw Common::FormatException("m_mapped_file", 118, "Filters/MappingManager",
-                                      "CreateCoreHandle", "failed to open file for read");
+        throw Filters::FileException("m_mapped_file", 118, "Filters/MappingManager",
+                                     "CreateCoreHandle", "failed to open file for read");
     }
     std::FILE* stream = m_mapped_file.Get();
     const bool measured = SeekFileStream(stream, 0, SEEK_END) == 0;

@@ -1,5 +1,6 @@
 #include "Filters/PDFNumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -170,6 +171,66 @@ const char* FormatReal(double x, char* buffer, std::uint32_t length) {
     }
     std::memcpy(buffer, text, n);
     buffer[n] = '\0';
+    return buffer;
+}
+
+const char* FormatRealKept(double x, char* buffer, std::uint32_t length) {
+    const char* const formatted = FormatReal(x, buffer, length);
+    const double a = std::fabs(x);
+    const bool whole = x == std::floor(x) && x >= kLowestWholeValue && x < kWholeValueLimit;
+    if (formatted == nullptr || whole || std::strcmp(formatted, "0.0") == 0 || !(a < 1e38)) {
+        return formatted;
+    }
+    // A value that a float holds exactly has come through single precision (the text-editing
+    // engine keeps its positions so): the digits that give that float back are all it holds.
+    const bool single = static_cast<double>(static_cast<float>(x)) == x;
+    const auto error_of = [x, single](double read) {
+        return single && static_cast<float>(read) == static_cast<float>(x) ? 0.0
+                                                                           : std::fabs(read - x);
+    };
+    double read = 0;
+    if (LexNumber(formatted, read) && error_of(read) == 0) {
+        return formatted;
+    }
+    // The decimal exponent of a; an estimate one off only costs a digit more or less below.
+    const int e = static_cast<int>(std::floor(std::log10(a)));
+    char best[64];
+    double best_error = error_of(read);
+    std::memcpy(best, formatted, std::strlen(formatted) + 1);
+    for (int digits = kSignificantDigits + 1; digits <= 17; ++digits) {
+        char text[64];
+        const int decimals = digits - 1 - e > 0 ? digits - 1 - e : 0;
+        const std::to_chars_result made =
+            std::to_chars(text, text + sizeof(text) - 3, x, std::chars_format::fixed, decimals);
+        if (made.ec != std::errc()) {
+            break;
+        }
+        char* end = made.ptr;
+        if (std::memchr(text, '.', static_cast<std::size_t>(end - text)) == nullptr) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+        while (end[-1] == '0' && end[-2] != '.') {
+            --end;
+        }
+        *end = '\0';
+        if (!LexNumber(text, read)) {
+            continue;
+        }
+        const double error = error_of(read);
+        if (error < best_error) {
+            best_error = error;
+            std::memcpy(best, text, static_cast<std::size_t>(end - text) + 1);
+        }
+        if (error == 0) {
+            break;
+        }
+    }
+    const std::size_t n = std::strlen(best);
+    if (n + 1 > length) {
+        return nullptr;
+    }
+    std::memcpy(buffer, best, n + 1);
     return buffer;
 }
 

@@ -14,6 +14,15 @@ namespace qel {
 // more than 41 digits, NaN and the infinities give "0.0".
 const char* FormatReal(double x, char* buffer, std::uint32_t length);
 
+// Writes x as FormatReal does where LexNumber reads that text back as x; otherwise as the text of
+// the fewest significant digits (up to 17, without an exponent, with a decimal point) that
+// LexNumber reads back as x, or, where none does, as the one it reads back nearest to x. A value
+// that a float holds exactly counts as read back when the value read rounds to that float (it
+// came through single precision, whose digits are all it holds). Values that FormatReal writes
+// whole or as "0.0", and magnitudes of 10^38 and more, keep FormatReal's text. Null when the
+// text does not fit `length` bytes.
+const char* FormatRealKept(double x, char* buffer, std::uint32_t length);
+
 // Converts a terminated token text to a number. Returns true and the value when the whole text
 // is one number: a leading "-" makes it negative and any further signs are skipped, at most 38
 // integer digits, an optional fraction after "."; without a fraction the value must lie within

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/FileSystem.h"
+#include "Common/StringPrintf.h"
 
 namespace qel {
 namespace Filters {
@@ -74,8 +76,8 @@ void StdFile::InitL(const std::string& utf8_path) {
         // Without a current folder the path is used as given.
     }
     if (fname.empty() || fname[0] == 0) {
-        throw Common::FormatException("!fname.empty() && fname[0] != 0", 118, "Filters/StdFile",
-                                      "InitL", "Filename was not specified");
+        throw Filters::FileException("!fname.empty() && fname[0] != 0", 118, "Filters/StdFile",
+                                     "InitL", "Filename was not specified");
     }
     m_fname = UString(StringRef(fname));
 
@@ -86,8 +88,8 @@ void StdFile::InitL(const std::string& utf8_path) {
 
     if (m_mode == e_append_mode) {
         if (m_stream == nullptr) {
-            throw Common::FormatException("m_stream != NULL", 131, "Filters/StdFile", "InitL", "%s",
-                                          SystemErrorText(open_error).c_str());
+            throw Filters::FileException("m_stream != NULL", 131, "Filters/StdFile", "InitL",
+                                         SystemErrorText(open_error).c_str());
         }
         if (SeekFileStream(m_stream, 0, SEEK_END) != 0) {
             throw Common::FormatException("QEL_SEEK(m_stream, 0, SEEK_END) == 0", 135,
@@ -99,8 +101,9 @@ void StdFile::InitL(const std::string& utf8_path) {
         m_write_pos = m_pos;
         SetCount(m_pos);
     } else if (m_stream == nullptr) {
-        throw Common::FormatException("m_stream != NULL", 144, "Filters/StdFile", "InitL", "%s: %s",
-                                      SystemErrorText(open_error).c_str(), fname.c_str());
+        throw Filters::FileException(
+            "m_stream != NULL", 144, "Filters/StdFile", "InitL",
+            StringPrintf("%s: %s", SystemErrorText(open_error).c_str(), fname.c_str()).c_str());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/FileSystem.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
@@ -12,9 +13,9 @@ namespace qel {
 
 void FileIntoBufferChecked(const UString& path, AlignedBuffer<16>& buffer) {
     if (!PathExistsU(path)) {
-        throw Common::FormatException("boost::filesystem::exists(ConvertUStringToPath(filename))",
-                                      412, "Filters/WholeFile", "FileIntoBufferChecked",
-                                      "file does not exist");
+        throw Filters::FileException("boost::filesystem::exists(ConvertUStringToPath(filename))",
+                                     412, "Filters/WholeFile", "FileIntoBufferChecked",
+                                     "file does not exist");
     }
     Filters::StdFile file(path, Filters::StdFile::e_read_mode, 16384);
     const std::uint64_t file_size = Filters::GetFilterSize(file);

@@ -1,6 +1,7 @@
 // The document's outline entry point and its named destinations.
 #include "PDF/PDFDoc.h"
 
+#include "PDF/Linearized/Downloader.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/NNTree.h"
@@ -36,6 +37,10 @@ void MakeEmptyNameTree(SDF::Obj& tree) {
 }  // namespace
 
 Bookmark PDFDoc::GetFirstBookmark() {
+    // An incomplete download reads the outline once its part of the file has arrived.
+    if (!Download::RequestOutlinePart(*mp_sdf_doc)) {
+        return Bookmark();
+    }
     SDF::Obj* root = mp_sdf_doc->GetRoot()->FindObj(SDF::Name(SDF::e_Outlines));
     if (!SDF::ObjIsDict(root)) {
         return Bookmark();

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/FlexVector.h"
 #include "Common/IntegerPart.h"
 #include "PDF/PDFDoc.h"
@@ -27,6 +28,9 @@ struct PageNumberCache : SDF::SDFDoc::PageCache {
     std::map<SDF::Obj*, std::int32_t> m_number_of_page;
     FlexVector<SDF::Obj*> m_page_list;
     PageIterator m_walker;
+    // Whether it was made while the document's download was incomplete: the pages it walked
+    // then were those that had arrived, so it serves only that one lookup.
+    bool m_made_while_downloading = false;
 };
 
 PageNumberCache& CacheOf(SDF::SDFDoc& doc) {
@@ -71,11 +75,13 @@ bool PDFDoc::LookupPage(SDF::SDFDoc& doc, SDF::Obj*& page, std::int32_t& number)
     }
     const std::lock_guard<std::mutex> lock(doc.GetPageCacheMutex());
     PageNumberCache& cache = CacheOf(doc);
-    const bool rebuild = cache.mp_identifier == nullptr || cache.mp_identifier->IsInvalid();
+    const bool rebuild = cache.mp_identifier == nullptr || cache.mp_identifier->IsInvalid() ||
+                         cache.m_made_while_downloading;
     if (rebuild) {
         cache.m_number_of_page.clear();
         cache.m_page_list.Resize(0);
         cache.m_walker = PageIterator();
+        cache.m_made_while_downloading = doc.IsDownloadIncomplete();
     } else if (AnswerFromCache(cache, page, number)) {
         return true;
     }
@@ -138,8 +144,8 @@ Page GetPage(SDF::SDFDoc& doc, std::int32_t n) {
     std::int32_t number = n;
     PDFDoc::LookupPage(doc, page_obj, number);
     if (page_obj == nullptr) {
-        throw Common::FormatException("page_obj != 0", 134, "PDF/PDFDocPages", "GetPage",
-                                      "The page does not exist");
+        throw PageNotFoundException("page_obj != 0", 134, "PDF/PDFDocPages", "GetPage",
+                                    "The page does not exist");
     }
     return Page(page_obj);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Common/IntegerPart.h"
+#include "PDF/Linearized/DownloadPageIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -58,11 +59,39 @@ const Page& PageIterator::Current() const {
     return mp_impl->Current();
 }
 
+namespace {
+
+// The document of the tree under `root` while its download is incomplete, else none.
+SDF::SDFDoc* IncompleteDownloadOf(SDF::Obj* root) {
+    SDF::SDFDoc* doc = root != nullptr ? root->GetDoc() : nullptr;
+    return doc != nullptr && doc->IsDownloadIncomplete() ? doc : nullptr;
+}
+
+// While a download is incomplete the pages are taken by number from the linearization data,
+// without the page tree, which may not have arrived or may lead to pages that have not. A page
+// not there yet is the end (n = 0).
+PageIterator MakeDownloadIterator(SDF::SDFDoc& doc, std::int32_t n) {
+    SDF::Obj* page = n > 0 ? Download::GetPageObjByNum(doc, n) : nullptr;
+    if (!Page::IsValidDict(page)) {
+        page = nullptr;
+    }
+    return PageIterator(
+        std::make_unique<Download::DownloadPageIterator>(doc, page != nullptr ? n : 0, page));
+}
+
+}  // namespace
+
 PageIterator MakePageIterator(SDF::Obj* root, std::int32_t n) {
+    if (SDF::SDFDoc* doc = IncompleteDownloadOf(root)) {
+        return MakeDownloadIterator(*doc, n);
+    }
     return MakePositioned<PageIteratorImpl>(root, n);
 }
 
 PageIterator MakePageEndIterator(SDF::Obj* root) {
+    if (SDF::SDFDoc* doc = IncompleteDownloadOf(root)) {
+        return MakeDownloadIterator(*doc, 0);
+    }
     auto impl = PageIteratorImpl::Create();
     impl->SetPastEnd(root);
     return PageIterator(std::move(impl));
@@ -86,14 +115,23 @@ std::int32_t GetPageTreeCount(SDF::SDFDoc& doc) {
 }
 
 PageIterator PageBegin(SDF::SDFDoc& doc) {
+    if (doc.IsDownloadIncomplete()) {
+        return MakeDownloadIterator(doc, 1);
+    }
     return MakePageIterator(GetPagesDict(doc), GetPageTreeCount(doc) != 0 ? 1 : 0);
 }
 
 PageIterator GetPageIterator(SDF::SDFDoc& doc, std::int32_t n) {
+    if (doc.IsDownloadIncomplete()) {
+        return MakeDownloadIterator(doc, n);
+    }
     return MakePageIterator(GetPagesDict(doc), n);
 }
 
 PageIterator PageEnd(SDF::SDFDoc& doc) {
+    if (doc.IsDownloadIncomplete()) {
+        return MakeDownloadIterator(doc, 0);
+    }
     return MakePageEndIterator(GetPagesDict(doc));
 }
 

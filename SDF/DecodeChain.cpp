@@ -85,10 +85,14 @@ std::unique_ptr<Filter> CreateCryptResult(std::unique_ptr<Filter>& input, const 
     return std::move(input);
 }
 
-// A decoding that needs a service of the libraries above which is not installed.
+// A decoding that needs a service of the libraries above which is not installed: the library
+// was not started, which installs every such service.
 [[noreturn]] void ThrowNotSupported(const char* name) {
-    throw Common::FormatException("false", 82, kFile, "StreamCreateDecodeFilter",
-                                  "Decoding %s data is not supported yet", name);
+    throw Common::FormatException(
+        "false", 82, kFile, "StreamCreateDecodeFilter",
+        "Decoding %s data is not supported yet: the library was not started "
+        "(Setup::StartLibrary installs its decoder)",
+        name);
 }
 
 std::unique_ptr<Filter> CreateCCITTFaxDecode(std::unique_ptr<Filter>& input, const Obj* dict,

@@ -67,9 +67,16 @@ void DocImpl::Open(std::unique_ptr<Filters::Filter> input, bool check_page_tree)
     AttachInputFilter(std::move(input));
     m_progressive_download = std::strcmp(m_input->GetName(), "LinearDownloader") == 0;
 
+    // The catalog of the first part of a download: what the document shows until the download
+    // is complete.
+    const auto take_download_catalog = [this] {
+        Obj* root = m_progressive_download ? GetRoot() : nullptr;
+        m_download_catalog = ObjIsDict(root) ? root : nullptr;
+    };
     bool unlocked = false;
     try {
         XRefParser(*this, *m_input).Parse();
+        take_download_catalog();
         unlocked = InitSecurityHandler(nullptr, true);
         if (unlocked && check_page_tree && !m_progressive_download) {
             CheckPageTree();
@@ -87,6 +94,7 @@ void DocImpl::Open(std::unique_ptr<Filters::Filter> input, bool check_page_tree)
         // it is moved elsewhere.
         m_repaired = true;
         RebuildXRef();
+        take_download_catalog();
         unlocked = InitSecurityHandler(nullptr, true);
     }
     if (!m_repaired) {

@@ -87,7 +87,9 @@ void ObjParser::GetObj(Indirect& entry) {
         }
     } catch (const Common::Exception& e) {
         if (!mp_doc->RelocateEntry(entry)) {
-            if (!m_reading_header) {
+            // The bytes of an incomplete download may only not have arrived yet: the entry is
+            // read again later, not made null.
+            if (!m_reading_header || mp_doc->IsDownloadIncomplete()) {
                 throw;
             }
             ReadAsNull(entry, e.GetMessage());

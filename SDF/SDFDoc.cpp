@@ -49,6 +49,9 @@ Obj* SDFDoc::GetTrailer() const {
 }
 
 Obj* SDFDoc::GetRoot() const {
+    if (m_impl->IsDownloadIncomplete() && m_impl->GetDownloadCatalog() != nullptr) {
+        return m_impl->GetDownloadCatalog();
+    }
     return m_impl->GetRoot();
 }
 
@@ -106,6 +109,10 @@ void SDFDoc::SetDownloadMissingPages(std::map<std::uint32_t, std::int32_t> pages
 
 std::int32_t SDFDoc::GetDownloadMissingPage(std::uint32_t obj_num) const {
     return m_impl->GetDownloadMissingPage(obj_num);
+}
+
+bool SDFDoc::IsPageDataAvailable(std::uint32_t obj_num) const {
+    return m_impl->GetDownloadMissingPage(obj_num) == 0;
 }
 
 Filters::Filter* SDFDoc::GetInputFilter() const {

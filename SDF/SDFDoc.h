@@ -106,6 +106,8 @@ public:
     Obj* GetDownloadDests() const;
     // The owner of a progressive download marks it complete once its last chunk has arrived.
     // Until then the download is incomplete; a document read from complete bytes never is.
+    // While it is incomplete GetRoot answers the catalog that the open found in the file's
+    // first part.
     void MarkDownloadComplete();
     bool IsDownloadIncomplete() const;
     // The pages of a progressive download that have not arrived, as the file's linearization
@@ -114,6 +116,9 @@ public:
     // when it is none of them and while the download is not incomplete.
     void SetDownloadMissingPages(std::map<std::uint32_t, std::int32_t> pages);
     std::int32_t GetDownloadMissingPage(std::uint32_t obj_num) const;
+    // Whether the bytes of the page whose page object has this number are there: true without
+    // a download, once it is complete, and for an object that is no missing page.
+    bool IsPageDataAvailable(std::uint32_t obj_num) const;
     Filters::Filter* GetInputFilter() const;
     // The path the document belongs to: a save to it replaces the file the document reads.
     const UString& GetFilePath() const;

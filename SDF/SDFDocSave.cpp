@@ -15,6 +15,8 @@
 #include <system_error>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
+#include "Common/StringPrintf.h"
 #include "Common/UString.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MappedFile.h"
@@ -82,8 +84,9 @@ void RefuseUnwritableTarget(const fs::path& target) {
         return;
     }
     const int error = errno;
-    throw Common::FormatException("success", 72, kFile, "SaveToPath", "%s: \"%s\"",
-                                  std::strerror(error), target.string().c_str());
+    throw Filters::FileException(
+        "success", 72, kFile, "SaveToPath",
+        StringPrintf("%s: \"%s\"", std::strerror(error), target.string().c_str()).c_str());
 }
 
 // A new file in the folder of the file it is to replace, made exclusively (never through a
@@ -97,9 +100,10 @@ public:
         if (fd < 0) {
             const int error = errno;
             m_path.clear();
-            throw Common::FormatException("fd >= 0", 61, kFile, "SaveToPath",
-                                          "Cannot create a new file beside %s: %s",
-                                          target.string().c_str(), std::strerror(error));
+            throw Filters::FileException("fd >= 0", 61, kFile, "SaveToPath",
+                                         StringPrintf("Cannot create a new file beside %s: %s",
+                                                      target.string().c_str(), std::strerror(error))
+                                             .c_str());
         }
         struct stat status;
         m_replacing = stat(target.c_str(), &status) == 0;
@@ -149,9 +153,10 @@ public:
             std::fflush(stream) == 0 && (!m_replacing || fsync(fileno(stream)) == 0);
         const int error = errno;
         if (std::fclose(stream) != 0 || !written) {
-            throw Common::FormatException("written", 101, kFile, "SaveToPath",
-                                          "Cannot write %s: %s", m_path.c_str(),
-                                          std::strerror(written ? errno : error));
+            throw Filters::FileException("written", 101, kFile, "SaveToPath",
+                                         StringPrintf("Cannot write %s: %s", m_path.c_str(),
+                                                      std::strerror(written ? errno : error))
+                                             .c_str());
         }
     }
     // The file stays on disk when the object goes.
@@ -212,9 +217,11 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
         doc.GetSaveState().m_temp_file = std::move(record);
         doc.SetSourcePath(copy);
         doc.GetSaveState().m_last_path_save_flags = flags;
-        throw Common::FormatException("success", 166, kFile, "SaveToPath",
-                                      "Cannot replace %s with %s: %s", target.string().c_str(),
-                                      file.Path().c_str(), std::strerror(rename_error));
+        throw Filters::FileException(
+            "success", 166, kFile, "SaveToPath",
+            StringPrintf("Cannot replace %s with %s: %s", target.string().c_str(),
+                         file.Path().c_str(), std::strerror(rename_error))
+                .c_str());
     }
     if (file.Replacing()) {
         SyncFolder(target);
@@ -292,8 +299,8 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
     DocImpl& impl = *doc.GetImpl();
     impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
     if (path.IsEmpty()) {
-        throw Common::FormatException("!upath.Empty()", 214, kFile, "SaveToPath",
-                                      "Cannot save to empty path");
+        throw Filters::FileException("!upath.Empty()", 214, kFile, "SaveToPath",
+                                     "Cannot save to empty path");
     }
     ConfirmIncremental(impl, flags);
     HandOffUndoHistory(impl, flags);
@@ -314,6 +321,12 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
             });
         }
         ForgetRedaction(impl);
+    } catch (const Filters::FileException& e) {
+        // A file that could not be made, written or replaced stays of its kind, so that a
+        // program can tell it from a document that could not be written.
+        throw Filters::FileException(
+            "false", 221, kFile, "SaveToPath",
+            StringPrintf("%s%s", kFileErrorPrefix, e.GetMessage()).c_str());
     } catch (const Common::Exception& e) {
         throw Common::FormatException("false", 221, kFile, "SaveToPath", "%s%s", kFileErrorPrefix,
                                       e.GetMessage());

@@ -133,6 +133,7 @@ StdSecurityHandler::StdSecurityHandler(const StdSecurityHandler& other)
       m_has_owner_password(other.m_has_owner_password),
       m_read_key_known(other.m_read_key_known),
       m_keep_user_entries(other.m_keep_user_entries),
+      m_key_length_unstated(other.m_key_length_unstated),
       m_user_password(other.m_user_password),
       m_owner_password(other.m_owner_password),
       m_file_key(other.m_file_key) {
@@ -243,6 +244,7 @@ void StdSecurityHandler::Initialize(SDFDoc& doc, Obj& encrypt_dict, void* /*cust
                                       "Invalid revision number");
     }
     m_revision = static_cast<std::int32_t>(revision);
+    m_key_length_unstated = m_v == 2 && encrypt_dict.FindObj(Name(e_Length)) == nullptr;
     CopyStringEntry(*encrypt_dict.Get(Name(e_O)).Value(), m_values.m_o, 48);
     CopyStringEntry(*encrypt_dict.Get(Name(e_U)).Value(), m_values.m_u, 48);
     m_values.m_permissions = PermissionsOfNumber(encrypt_dict.Get(Name(e_P)).Value()->GetNumber());

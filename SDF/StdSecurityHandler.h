@@ -191,7 +191,8 @@ private:
     // Permissions 3 to 10 by the P bits of the handler's revision.
     bool IsPermitted(std::uint32_t permission) const;
     // Authorize(e_doc_open): through the crypt handlers that take part in opening, or with the
-    // handler's own key.
+    // handler's own key. A version 2 dictionary without /Length that the default 40 bits do not
+    // open is tried with 128 bits, which then stay (reported as a warning).
     bool AuthorizeOpen();
     // Whether `candidate` passes the user test alone, as opening would test it: on a copy of
     // the handler, through the same crypt handlers.
@@ -231,6 +232,9 @@ private:
     bool m_read_key_known = false;
     // KeepUserPasswordEntries is in force.
     bool m_keep_user_entries = false;
+    // A version 2 dictionary read without /Length: its key length is the default 40 bits,
+    // unless only a 128-bit key opens it (AuthorizeOpen).
+    bool m_key_length_unstated = false;
     Bytes m_user_password;
     Bytes m_owner_password;
     Key m_file_key = {};

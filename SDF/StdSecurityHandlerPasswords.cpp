@@ -188,7 +188,22 @@ bool StdSecurityHandler::AuthorizeOpen() {
     // Revisions 2 to 4, and a version 4 or 5 dictionary without crypt filters: the handler's own
     // key, so that a wrong password never opens.
     CheckKeyLength("Authorize");
-    return AuthorizeWithPasswords(m_revision, m_key_len, m_file_key);
+    if (AuthorizeWithPasswords(m_revision, m_key_len, m_file_key)) {
+        return true;
+    }
+    // A version 2 dictionary that leaves /Length out means 40 bits, but some writers leave it out
+    // of files made with a 128-bit key, which other readers open by trying that length too.
+    constexpr std::int32_t kLongKeyLength = 16;
+    if (!m_key_length_unstated || m_key_len == kLongKeyLength ||
+        !AuthorizeWithPasswords(m_revision, kLongKeyLength, m_file_key)) {
+        return false;
+    }
+    m_key_len = kLongKeyLength;
+    m_key_length_unstated = false;
+    Common::ReportWarning("m_key_len == 5", 191, kFile, "Authorize",
+                          "The encryption dictionary gives no key length, and the default of 40 "
+                          "bits does not open the document; a key of 128 bits opened it");
+    return true;
 }
 
 bool StdSecurityHandler::AuthorizeWithPasswords(std::int32_t revision, std::int32_t key_len,

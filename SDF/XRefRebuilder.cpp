@@ -43,6 +43,8 @@ bool EndsToken(int byte) {
 }  // namespace
 
 void DocImpl::RebuildXRef() {
+    // The rebuild frees the table's objects, the catalog a download showed among them.
+    m_download_catalog = nullptr;
     XRefRebuilderImpl rebuilder(*this);
     rebuilder.Rebuild();
 }

@@ -77,12 +77,14 @@ void XRefTable::Clear() {
             DeleteDirectObj(entry->GetDirectObj(false));
         }
     }
+    // The set is emptied before the entries go: a deleted entry unmarks itself, and a lookup in
+    // an empty set costs nothing, where one per entry of a large table probes at length.
+    m_modified.Clear();
+    m_removed_count = 0;
     for (Indirect* entry : m_xref) {
         delete entry;
     }
     m_xref.Resize(0);
-    m_modified.Clear();
-    m_removed_count = 0;
 }
 
 void XRefTable::MarkModified(Indirect* entry) {

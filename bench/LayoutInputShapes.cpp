@@ -7,8 +7,9 @@
 //
 // SHAPE is word (SIZE characters), breaks (SIZE <br>), symbol-breaks (SIZE <br>, each after a
 // character that the text's font lacks), lists (SIZE nested <ul>) or bold (SIZE
-// nested <b>) of markup, text (SIZE paragraphs of ordinary text, the measure of what a page
-// costs), or the rich text of a free-text annotation: rc-nested (SIZE nested
+// nested <b>) of markup, links (a paragraph of SIZE links, each a link annotation with its entry
+// in the structure's parent tree), text (SIZE paragraphs of ordinary text, the measure of what a
+// page costs), or the rich text of a free-text annotation: rc-nested (SIZE nested
 // <span>) or rc-breaks (SIZE line breaks that the plain contents give the rich text). Prints the
 // shape, its size, the pages made, the seconds and the peak resident memory in MiB, with the peak
 // once the input's document is made beside it: what the layout adds is the difference.
@@ -65,6 +66,9 @@ std::string MakeMarkup(const std::string& shape, long size) {
     if (shape == "bold") {
         return "<p>" + Repeat("<b>", size) + "text" + Repeat("</b>", size) + "</p>";
     }
+    if (shape == "links") {
+        return "<p>" + Repeat("<a href=\"https://example.org/\">link</a> ", size) + "</p>";
+    }
     if (shape == "text") {
         return Repeat(
             "<p>The quick brown fox jumps over the lazy dog, and the dog sleeps on in the "
@@ -115,10 +119,11 @@ Layout::SimpleFlowDocument& MakeDocument(const std::string& shape, long size,
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: %s word|breaks|symbol-breaks|lists|bold|text|rc-nested|rc-breaks SIZE "
-                     "[output.pdf]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s word|breaks|symbol-breaks|lists|bold|links|text|rc-nested|rc-breaks SIZE "
+            "[output.pdf]\n",
+            argv[0]);
         return 2;
     }
     const std::string shape = argv[1];

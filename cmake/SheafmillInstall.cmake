@@ -7,7 +7,9 @@ include(GNUInstallDirs)
 
 get_property(sheafmill_libraries GLOBAL PROPERTY SHEAFMILL_LIBRARIES)
 add_library(Sheafmill INTERFACE)
-target_link_libraries(Sheafmill INTERFACE ${sheafmill_libraries})
+# OpenSSL's libcrypto too: the library opens it at the first digest or signature, but a program
+# that signs makes its keys and certificates with it.
+target_link_libraries(Sheafmill INTERFACE ${sheafmill_libraries} OpenSSL::Crypto)
 # What the libraries were compiled with that their users must share: 64-bit file offsets in
 # their structures, and the sanitizers' run time.
 target_compile_definitions(Sheafmill INTERFACE _FILE_OFFSET_BITS=64)
@@ -23,6 +25,16 @@ install(TARGETS Sheafmill ${sheafmill_libraries} LzmaSdkDecoder DuktapeEngine St
                 GIF_HEADERS JBIG2DEC_HEADERS ICU_HEADERS LIBJPEG_HEADERS OPENJPEG_HEADERS PNG_HEADERS
                 LCMS2_HEADERS EXPAT_HEADERS
         EXPORT SheafmillTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# A link-time optimised build's objects carry the compiler's intermediate code beside their
+# machine code, for the program's link alone; a user's linker would optimise the whole library
+# again at every link of theirs. The installed archives keep the machine code only.
+if(SHEAFMILL_LTO)
+    foreach(library ${sheafmill_libraries} LzmaSdkDecoder DuktapeEngine StbSprintf)
+        install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" -R .gnu.lto_* -R .gnu.debuglto_*
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\"
+                          COMMAND_ERROR_IS_FATAL ANY)")
+    endforeach()
+endif()
 install(EXPORT SheafmillTargets NAMESPACE Sheafmill:: DESTINATION ${package_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/ DESTINATION include/sheafmill
         FILES_MATCHING PATTERN "*.h"
@@ -30,6 +42,45 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/ DESTINATION include/sheafmill
         PATTERN "Apps" EXCLUDE PATTERN "Tests" EXCLUDE PATTERN "bench" EXCLUDE
         PATTERN "examples" EXCLUDE PATTERN "scripts" EXCLUDE PATTERN "cmake" EXCLUDE
         PATTERN "docs" EXCLUDE)
+include(CMakePackageConfigHelpers)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/SheafmillConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/SheafmillConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/SheafmillPackages.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/SheafmillConfigVersion.cmake
         DESTINATION ${package_dir})
+
+# The pkg-config file of a project built without CMake: the static archives from the top of the
+# library down (each before the archives it stands on), then what they link: Boost's and
+# libdeflate's archives, the pkg-config modules, the C libraries. The paths are relative to the
+# file, so that the prefix may move.
+set(pkgconfig_libraries ${sheafmill_libraries})
+list(REVERSE pkgconfig_libraries)
+list(APPEND pkgconfig_libraries LzmaSdkDecoder DuktapeEngine StbSprintf)
+list(TRANSFORM pkgconfig_libraries PREPEND -l)
+list(JOIN pkgconfig_libraries " " pkgconfig_libraries)
+set(pkgconfig_system -lm -pthread)
+if(CMAKE_DL_LIBS)
+    list(APPEND pkgconfig_system -l${CMAKE_DL_LIBS})
+endif()
+list(JOIN pkgconfig_system " " pkgconfig_system)
+set(pkgconfig_options)
+if(SHEAFMILL_SANITIZE)
+    set(pkgconfig_options "-fsanitize=address,undefined ")
+endif()
+file(RELATIVE_PATH pkgconfig_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sheafmill.pc CONTENT
+"prefix=\${pcfiledir}/${pkgconfig_to_prefix}
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/include/sheafmill
+
+Name: sheafmill
+Description: The PDF library of sheafmill (static archives)
+Version: ${PROJECT_VERSION}
+Requires: libxxhash libbrotlidec polyclipping libagg qrcodegencpp libcmark-gfm zlib libcrypto
+Cflags: -I\${includedir} -D_FILE_OFFSET_BITS=64
+Libs: ${pkgconfig_options}-L\${libdir} ${pkgconfig_libraries} \
+$<TARGET_FILE:Boost::thread> $<TARGET_FILE:Boost::regex> $<TARGET_FILE:Boost::date_time> \
+${LIBDEFLATE_ARCHIVE} ${pkgconfig_system}
+")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/sheafmill.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -42,3 +42,41 @@ pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(ZLIB REQUIRED)
+
+# The archives and libraries above are the same whatever the configuration of the project that
+# links them, but their imported targets name a location for some configurations only (one
+# without a suffix, or Release alone). A project that maps its configuration to another one
+# (CMAKE_MAP_IMPORTED_CONFIG_DEBUG Release, say) is then refused at its generate step. Each such
+# target gets the location it has under every configuration's name. (The package file runs in
+# its user's scope: the variables are prefixed.)
+set(_sheafmill_configurations DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
+foreach(_sheafmill_configuration IN LISTS CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES)
+    string(TOUPPER "${_sheafmill_configuration}" _sheafmill_configuration)
+    list(APPEND _sheafmill_configurations ${_sheafmill_configuration})
+endforeach()
+foreach(_sheafmill_target Sheafmill::libdeflate ZLIB::ZLIB OpenSSL::Crypto Boost::thread
+                          Boost::atomic Boost::regex Boost::date_time Boost::program_options)
+    if(NOT TARGET ${_sheafmill_target})
+        continue()
+    endif()
+    get_target_property(_sheafmill_location ${_sheafmill_target} IMPORTED_LOCATION)
+    if(NOT _sheafmill_location)
+        get_target_property(_sheafmill_known ${_sheafmill_target} IMPORTED_CONFIGURATIONS)
+        if(NOT _sheafmill_known)
+            continue()
+        endif()
+        list(GET _sheafmill_known 0 _sheafmill_first)
+        get_target_property(_sheafmill_location ${_sheafmill_target}
+                            IMPORTED_LOCATION_${_sheafmill_first})
+    endif()
+    foreach(_sheafmill_configuration IN LISTS _sheafmill_configurations)
+        get_target_property(_sheafmill_own ${_sheafmill_target}
+                            IMPORTED_LOCATION_${_sheafmill_configuration})
+        if(NOT _sheafmill_own AND _sheafmill_location)
+            set_property(TARGET ${_sheafmill_target}
+                         PROPERTY IMPORTED_LOCATION_${_sheafmill_configuration} ${_sheafmill_location})
+            set_property(TARGET ${_sheafmill_target} APPEND
+                         PROPERTY IMPORTED_CONFIGURATIONS ${_sheafmill_configuration})
+        endif()
+    endforeach()
+endforeach()

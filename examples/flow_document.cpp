@@ -1,4 +1,7 @@
 // A flow document built through the model: paragraphs in two fonts and a table over two pages.
+#include <cstdio>
+
+#include "Common/Exception.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
@@ -16,9 +19,14 @@ void Say(iContentNode& to, SimpleFlowDocument& doc, const char* font, const std:
     p->GetStyle().SetFontFace(font);
     p->AddTextRun(text);
 }
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: flow_document output.pdf\n");
+        return 2;
+    }
     Setup::StartLibrary();
-    {
+    int status = 0;
+    try {
         SimpleFlowDocument doc;
         Say(doc.GetCurrentSection(), doc, "DejaVu Serif", "A serif paragraph above the table.");
         auto* table = doc.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
@@ -34,6 +42,10 @@ int main(int, char** argv) {
             continue;
         pagination->Finish();
         pdf.Save(UString(StringRef(argv[1])), 0, nullptr);
+    } catch (const Common::Exception& error) {
+        std::fprintf(stderr, "flow_document: %s\n", error.GetMessage());
+        status = 1;
     }
     Setup::StopLibrary();
+    return status;
 }

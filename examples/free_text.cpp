@@ -1,4 +1,7 @@
 // A free-text annotation with rich text (a bold word, two paragraphs) and its appearance.
+#include <cstdio>
+
+#include "Common/Exception.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
@@ -6,9 +9,14 @@
 #include "SDF/Obj.h"
 #include "Setup/Start.h"
 using namespace qel;
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: free_text output.pdf\n");
+        return 2;
+    }
     Setup::StartLibrary();
-    {
+    int status = 0;
+    try {
         PDF::PDFDoc doc;
         PDF::Page page(PageCreate(doc.GetSDFDoc(), PDF::Rect(0, 0, 612, 792)));
         doc.PagePushBack(page);
@@ -24,6 +32,10 @@ int main(int, char** argv) {
         page.AnnotPushBack(note);
         note.RefreshAppearanceWithDefaults();
         doc.Save(UString(StringRef(argv[1])), 0, nullptr);
+    } catch (const Common::Exception& error) {
+        std::fprintf(stderr, "free_text: %s\n", error.GetMessage());
+        status = 1;
     }
     Setup::StopLibrary();
+    return status;
 }

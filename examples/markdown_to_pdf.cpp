@@ -1,4 +1,7 @@
 // Markdown to PDF: headings in styles of the document's own, a list, and "Page N of M" footers.
+#include <cstdio>
+
+#include "Common/Exception.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
@@ -15,9 +18,14 @@ void Insert(SimpleFlowDocument& doc, DocumentSection& to, const char* markdown) 
     const int kind = int(Template::MarkupKind::kMarkdown);
     Template::InsertMarkup(markdown, kind, doc, {&to, p, p->AddTextRun(StringRef())}, nullptr);
 }
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: markdown_to_pdf output.pdf\n");
+        return 2;
+    }
     Setup::StartLibrary();
-    {
+    int status = 0;
+    try {
         SimpleFlowDocument doc;  // Markup headings take its styles: "#" and "##" take "Heading1".
         auto* heading = doc.GetStyleManager().GetOrAddNamedParagraphStyle("Heading1").Resolve();
         heading->SetFontSize(20);
@@ -34,6 +42,10 @@ int main(int, char** argv) {
             continue;
         pagination->Finish();
         pdf.Save(UString(StringRef(argv[1])), 0, nullptr);
+    } catch (const Common::Exception& error) {
+        std::fprintf(stderr, "markdown_to_pdf: %s\n", error.GetMessage());
+        status = 1;
     }
     Setup::StopLibrary();
+    return status;
 }

@@ -1,7 +1,9 @@
 // A WMF picture (a red box and a word, written here) placed on a new page through the converter.
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "EMF2PDF/EMF2PDF_Base.h"
 #include "Filters/MemoryFilter.h"
 #include "PDF/PDFDoc.h"
@@ -18,9 +20,14 @@ const std::vector<std::uint16_t> kPicture = {
     7, 0, 0x041B, 300, 700, 40, 40, 10, 0, 0x0521, 8, 'M' | 'e' << 8, 't' | 'a' << 8,
     'f' | 'i' << 8, 'l' | 'e' << 8, 600, 760, 3, 0, 0};
 // clang-format on
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: metafile_picture output.pdf\n");
+        return 2;
+    }
     Setup::StartLibrary();
-    {
+    int status = 0;
+    try {
         PDF::PDFDoc doc;
         SDF::Obj* page = PageCreate(doc.GetSDFDoc(), PDF::Rect(0, 0, 612, 792));
         doc.PagePushBack(PDF::Page(page));
@@ -33,6 +40,10 @@ int main(int, char** argv) {
         options.m_target_box = PDF::Rect(72, 400, 540, 720);
         PDF::EMF::EMF2PDF_Base(doc.GetSDFDoc()).ConvertOntoPage(page, input, options);
         doc.Save(UString(StringRef(argv[1])), 0, nullptr);
+    } catch (const Common::Exception& error) {
+        std::fprintf(stderr, "metafile_picture: %s\n", error.GetMessage());
+        status = 1;
     }
     Setup::StopLibrary();
+    return status;
 }

@@ -2,15 +2,16 @@
 """Writes FontSupport/Private/SingleByteCodeData.h: the 8-bit code tables of the symbol fonts and
 of the code pages, as (Unicode, code) entries per table.
 
-An entry's Unicode code point is 16 bits wide; the first entry of a code gives its character,
-later entries of the same code only add characters that map back to it.
+The first entry of a code gives its character, later entries of the same code only add
+characters that map back to it.
 
 Sources:
 - Wingdings (1, 2, 3) and Webdings: the published mapping of these fonts to Unicode as the npm
   package dingbat-to-unicode 1.0.2 holds it (its dist/dingbats.js); get it with
   `npm pack dingbat-to-unicode@1.0.2` and pass the unpacked folder as the first argument.
-  Characters outside the 16-bit range are left out; two codes of Wingdings whose published
-  character lies there keep their long-standing 16-bit character (BMP_ALTERNATES).
+  Two codes of Wingdings whose published character lies outside the 16-bit range keep their
+  long-standing 16-bit character (BMP_ALTERNATES) as the code's character; the published one
+  follows it and maps back.
 - Symbol: the encoded glyphs of the URW Standard Symbols AFM (fonts-urw-base35), each with the
   published character (as for the dingbat fonts) or else the character of its glyph name in
   fontTools' Adobe glyph list, then the glyph list's character when it differs, then the
@@ -71,11 +72,11 @@ def dingbat_entries(table_id, mapping):
     entries = []
     alternates = BMP_ALTERNATES.get(table_id, {})
     for code in range(256):
-        unicode = mapping.get(code)
-        if unicode is not None and unicode <= 0xFFFF:
-            entries.append((unicode, code))
-        elif code in alternates:
+        if code in alternates:
             entries.append((alternates[code], code))
+        unicode = mapping.get(code)
+        if unicode is not None:
+            entries.append((unicode, code))
     return entries
 
 
@@ -93,7 +94,7 @@ def symbol_entries(published):
                 characters.insert(1, 0x00A0)
             seen = []
             for character in characters:
-                if character is not None and character <= 0xFFFF and character not in seen:
+                if character is not None and character not in seen:
                     seen.append(character)
             entries.extend((character, code) for character in seen)
     return entries
@@ -163,7 +164,7 @@ def write_header(path, tables):
         out.write("// the first entry of a code giving its character.\n")
         out.write("#pragma once\n\n#include <cstdint>\n\n")
         out.write("namespace qel {\nnamespace FontSupport {\nnamespace SingleByteCodeData {\n\n")
-        out.write("struct Entry {\n    std::uint16_t unicode;\n    std::uint8_t code;\n};\n\n")
+        out.write("struct Entry {\n    std::uint32_t unicode;\n    std::uint8_t code;\n};\n\n")
         out.write("struct Slot {\n    const char* name;\n    std::uint32_t count;\n")
         out.write("    const Entry* entries;\n};\n\n")
         for table_id in sorted(tables):

@@ -25,7 +25,7 @@ cp1252 codec for WinAnsiEncoding and the MacExpertEncoding table written out bel
   fold to the character their base name has once a variant suffix ("oldstyle", "superior",
   "inferior", "small", "sans", "serif", "fitted", the Thai position words) is taken off, and a
   few to the character they are a form of (dotlessj, rupiah); names without such a base stay
-  unfilled.
+  unfilled. That fills 259 of the 695 slots.
 
 Every table is checked against its published size; a table of another size fails the script.
 
@@ -71,6 +71,9 @@ GLYPH_LIST_COUNT = 4281
 ZAPF_DINGBATS_COUNT = 201
 FOLD_FIRST = 0xF634
 FOLD_LAST = 0xF8EA
+# The slots the fold rules fill: the 71 of the published examples, 122 more of the U+F7xx block
+# and 66 private-use names of the glyph list outside it that have a base character.
+FOLD_FILLED = 259
 
 # Base names of variants that the glyph list spells differently.
 BASE_ALIASES = {"register": "registered"}
@@ -197,6 +200,9 @@ def fold_table(entries):
                     target = candidate
         if target is not None:
             folds[value - FOLD_FIRST] = target
+    filled = sum(1 for v in folds if v)
+    if filled != FOLD_FILLED:
+        fail("the fold table fills %d slots instead of %d" % (filled, FOLD_FILLED))
     return folds
 
 

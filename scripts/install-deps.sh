@@ -79,6 +79,7 @@ python3
 python3-fonttools
 fonttools
 fonts-dejavu-core
+fonts-dejavu-extra
 fonts-liberation2
 fonts-wqy-microhei
 brotli

@@ -1928,6 +1928,9 @@ def main():
         sys.exit(__doc__)
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
+    # The fonts made by fontTools carry this time instead of the clock's: the seeds are the same
+    # bytes on every run, so that a fuzz run from a fixed seed repeats itself.
+    os.environ["SOURCE_DATE_EPOCH"] = "1577836800"
     files = {
         "one-page": pages_doc(1).classic(),
         "five-pages": pages_doc(5, b"1.4").classic(),

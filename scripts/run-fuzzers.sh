@@ -1,58 +1,144 @@
 #!/bin/bash
-# Runs every fuzz program of a fuzz build (make fuzzbuild) on the seed corpus that
+# Runs the fuzz programs of a fuzz build (make fuzzbuild) on the seed corpus that
 # scripts/make-fuzz-corpus.py writes, as many at a time as the machine has cores, so that the
-# 10 s limit of one input is 10 s of a core of its own whatever the number of programs. The run
-# as a whole takes about SECONDS: each program gets SECONDS × cores / programs of it (at least
-# 10 s). Inputs the fuzzers find interesting collect in BUILD/corpus/NAME. A crash, a sanitizer
-# report, an input that runs longer than 10 s or a process above 2 GB fails the run; the input
-# that did it is left in BUILD/findings. Everything a run writes stays below BUILD: the programs
-# work in BUILD/work and keep their temporary files in BUILD/tmp (the library's temporary folder
-# comes from TMPDIR). Leaks of the third-party libraries listed in Tests/Fuzz/lsan.supp are not
-# reported.
-# Usage: run-fuzzers.sh BUILD SECONDS
+# time limit of one input is time of a core of its own whatever the number of programs. Two
+# ways:
+#
+#   fixed    Each program runs the number of inputs that Tests/Fuzz/fuzz-runs.txt gives it
+#            (kDefaultRuns when it is not listed) from seed 1, starting from the seeds alone, so
+#            that one build does the same work on every run and every machine (make fuzz; what
+#            some programs keep still varies a little, DEVELOPING.md tells). An input may run
+#            60 s: a machine that other builds share stalls a program now and then for more
+#            than the 10 s an input normally takes at most, and such a stall must not fail one
+#            run of a commit and pass the next.
+#   explore  Each program runs for a share of SECONDS (SECONDS × cores / programs, at least
+#            10 s) from a fresh seed, starting from the seeds and what earlier explorations kept
+#            in BUILD/corpus/NAME, which collects the inputs it finds interesting
+#            (make fuzz-long). An input may run 10 s.
+#
+# A crash, a sanitizer report, an input that runs longer than its limit or a process above
+# 2 GB fails the run; the input that did it is left in BUILD/findings, and the run prints the one
+# command that replays it: for a fixed run, this script on that program alone, which repeats it
+# input for input; for an exploration, the program on the finding. Everything a run writes
+# stays below BUILD: the programs work in BUILD/work and keep their temporary files in BUILD/tmp
+# (the library's temporary folder comes from TMPDIR). Leaks of the third-party libraries listed
+# in Tests/Fuzz/lsan.supp are not reported.
+#
+# Usage: run-fuzzers.sh BUILD fixed [PROGRAM...]
+#        run-fuzzers.sh BUILD explore SECONDS [PROGRAM...]
 set -eu
+usage() {
+    echo "usage: $0 BUILD fixed [PROGRAM...] | $0 BUILD explore SECONDS [PROGRAM...]" >&2
+    exit 2
+}
+[ "$#" -ge 2 ] || usage
 mkdir -p "$1"
 build="$(cd "$1" && pwd)"
-seconds="$2"
+mode="$2"
+shift 2
+seconds=0
+case "$mode" in
+    fixed) ;;
+    explore)
+        [ "$#" -ge 1 ] || usage
+        seconds="$1"
+        shift
+        ;;
+    *) usage ;;
+esac
 here="$(cd "$(dirname "$0")" && pwd)"
+runs_table="$here/../Tests/Fuzz/fuzz-runs.txt"
+kDefaultRuns=2000
+kFixedSeed=1
+
 seeds="$build/corpus/seeds"
 rm -rf "$seeds"
 python3 "$here/make-fuzz-corpus.py" "$seeds"
+# Nothing an earlier run left in the programs' folders reaches a fixed run.
+if [ "$mode" = fixed ]; then
+    rm -rf "$build/work" "$build/tmp"
+fi
 mkdir -p "$build/findings" "$build/logs" "$build/work" "$build/tmp"
 export TMPDIR="$build/tmp"
 export LSAN_OPTIONS="suppressions=$here/../Tests/Fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cd "$build/work"
 
-programs=("$build"/Tests/Fuzz/*Fuzzer)
+if [ "$#" -gt 0 ]; then
+    programs=()
+    for name in "$@"; do
+        programs+=("$build/Tests/Fuzz/$name")
+    done
+else
+    programs=("$build"/Tests/Fuzz/*Fuzzer)
+fi
+for program in "${programs[@]}"; do
+    if [ ! -x "$program" ]; then
+        echo "fuzz: no program $program" >&2
+        exit 2
+    fi
+done
 cores="$(nproc)"
 each=$((seconds * cores / ${#programs[@]}))
 if [ "$each" -lt 10 ]; then
     each=10
 fi
 
-# Runs one program; its exit status is the program's.
+# The inputs a fixed run gives the program named $1.
+runs_of() {
+    local runs
+    runs="$(awk -v name="$1" '$1 == name { print $2 }' "$runs_table")"
+    echo "${runs:-$kDefaultRuns}"
+}
+
+# A fixed run places the programs' memory at the same addresses every time where the system
+# lets it (setarch -R): the library's sets keyed by object addresses then walk in one order,
+# and the same inputs reach the same code.
+same_addresses=()
+if [ "$mode" = fixed ] && setarch -R true 2>/dev/null; then
+    same_addresses=(setarch -R)
+fi
+
+# Runs one program; its exit status is the program's. A fixed run starts from an empty folder
+# for the inputs it finds, so that nothing of an earlier run changes it.
 run_one() {
-    local name
+    local name limits corpus
     name="$(basename "$1")"
-    mkdir -p "$build/corpus/$name"
-    "$1" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    if [ "$mode" = fixed ]; then
+        corpus="$build/corpus/fixed/$name"
+        rm -rf "$corpus"
+        limits=(-runs="$(runs_of "$name")" -seed="$kFixedSeed" -timeout=60)
+    else
+        corpus="$build/corpus/$name"
+        limits=(-max_total_time="$each" -seed=0 -timeout=10)
+    fi
+    mkdir -p "$corpus"
+    "${same_addresses[@]}" "$1" "${limits[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
         -dict="$here/../Tests/Fuzz/pdf.dict" -artifact_prefix="$build/findings/$name-" \
-        "$build/corpus/$name" "$seeds" >"$build/logs/$name.log" 2>&1
+        "$corpus" "$seeds" >"$build/logs/$name.log" 2>&1
 }
 
 # Reports one finished program and counts it.
 passed=0
 failed=0
 report() {
-    local name="$1" status="$2"
+    local name="$1" status="$2" log="$build/logs/$1.log" finding
     if [ "$status" -eq 0 ]; then
         passed=$((passed + 1))
-        echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$build/logs/$name.log" |
-            sed 's/.*: *//') inputs, no finding"
+        echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$log" | sed 's/.*: *//')" \
+            "inputs, $(grep -m1 '^stat::new_units_added' "$log" | sed 's/.*: *//') new," \
+            "no finding"
+        return
+    fi
+    failed=$((failed + 1))
+    echo "$name: FAILED (log $log)"
+    tail -n 60 "$log"
+    finding="$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)"
+    if [ "$mode" = fixed ]; then
+        echo "replay: $here/run-fuzzers.sh $build fixed $name"
+    elif [ -n "$finding" ]; then
+        echo "replay: (cd $build/work && $build/Tests/Fuzz/$name $finding)"
     else
-        failed=$((failed + 1))
-        echo "$name: FAILED (log $build/logs/$name.log)"
-        tail -n 60 "$build/logs/$name.log"
+        echo "replay: none (no input was written; the log tells why)"
     fi
 }
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Writes a page of every PDF of a folder back through the text-editing engine without an edit
-and checks that it reads as before.
+"""Writes a page of every PDF of a folder back through the text-editing engine, without an edit
+or with every word typed again, and checks that it reads as before.
 
-    write-back-sweep.py ENGINE_WRITE_BACK DIR [--page N] [--out DIR] [--timeout S]
+    write-back-sweep.py ENGINE_WRITE_BACK DIR [--page N] [--out DIR] [--timeout S] [--retype]
 
 ENGINE_WRITE_BACK is the program bench/UneditedWriteBack.cpp (built with -DSHEAFMILL_BENCH=ON).
 For each input the page (1 by default) is written back into a copy, which goes through
 qpdf --check; pdftotext of the page before and after gives the words, which must be the same
 words in the same order, and pdftotext -bbox the boxes of the words, whose largest move is
-shown. The page's content size before and after is shown beside them. Encrypted inputs take
-their password from a file PASSWORDS beside them (lines "name.pdf password").
+shown. With --retype every word of the page is deleted and typed again before the write-back
+(the program's --retype): the words must come back the same, each where it was but for the kerns
+inside the words before it on its line, which typed text does not have. The page's
+content size before and after is shown beside them. Encrypted inputs take their password from a
+file PASSWORDS beside them (lines "name.pdf password").
 
 Prints one line per file and the counts: files, pages with text, pages whose words differ. A
 file whose page the library does not find is skipped.
@@ -73,6 +76,8 @@ def main():
     parser.add_argument('--page', type=int, default=1)
     parser.add_argument('--out', help='keeps the written files in this folder')
     parser.add_argument('--timeout', type=float, default=120)
+    parser.add_argument('--retype', action='store_true',
+                        help='deletes and types again every word before the write-back')
     args = parser.parse_args()
     out = args.out or tempfile.mkdtemp(prefix='write-back-sweep-')
     os.makedirs(out, exist_ok=True)
@@ -85,7 +90,8 @@ def main():
         source = os.path.join(args.folder, name)
         target = os.path.join(out, name)
         password = secrets.get(name)
-        command = [args.tool, source, target, str(args.page)] + ([password] if password else [])
+        command = ([args.tool] + (['--retype'] if args.retype else []) +
+                   [source, target, str(args.page)] + ([password] if password else []))
         try:
             written = run(command, args.timeout)
         except subprocess.TimeoutExpired:

@@ -2,6 +2,8 @@
 
 #include "PDF/PageIterator.h"
 #include "PDF/Pages/TreeMend.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 
@@ -21,6 +23,20 @@ std::int32_t CountPages(PDF::PDFDoc& doc) {
 
 bool HasNoReachablePage(PDF::PDFDoc& doc) {
     return doc.PageBegin().Equals(doc.PageEnd());
+}
+
+bool PagesReadWithoutRepair(PDF::PDFDoc& doc) {
+    if (doc.GetSDFDoc().HasRepairedXRef()) {
+        return false;
+    }
+    const PDF::PageIterator end = doc.PageEnd();
+    for (PDF::PageIterator it = doc.PageBegin(); !it.Equals(end); it.Next()) {
+        const SDF::Obj* page = it.Current().GetSDFObj();
+        if (page == nullptr || page->IsDummyPage()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<PDF::Page> CollectPages(PDF::PDFDoc& doc) {

@@ -21,6 +21,12 @@ std::int32_t CountPages(PDF::PDFDoc& doc);
 // pages that the walk cannot reach (kids that are no pages, or no array of kids).
 bool HasNoReachablePage(PDF::PDFDoc& doc);
 
+// Whether the pages were read as the file writes them: its cross-reference data were not
+// rebuilt by a scan, and every kid of the page tree is a usable page (none stands as the dummy
+// page of an object that is missing or cannot be read). Only such a document can be saved
+// itself; a repaired one is taken through a copy of its pages, which writes the repairs.
+bool PagesReadWithoutRepair(PDF::PDFDoc& doc);
+
 // Every page of the document, first to last, as the page tree walk yields them.
 std::vector<PDF::Page> CollectPages(PDF::PDFDoc& doc);
 

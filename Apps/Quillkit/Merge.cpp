@@ -58,7 +58,8 @@ bool ImportGroups(const InputJobList& jobs, PDF::PDFDoc& output_doc, const Comma
 
 // Whether the merge only encrypts one whole input: its pages in their order with their outline,
 // new passwords, no document information set and no linearized save. Such an output needs no
-// copy when the input is not encrypted (SaveInputItself).
+// copy when the input is not encrypted and its pages were read without repair
+// (SaveInputItself).
 bool OnlyEncryptsOneInput(const InputJobList& jobs, const CommandOptions& options) {
     const bool sets_info = options.m_set_title || options.m_set_author || options.m_set_subject ||
                            options.m_set_keywords || options.m_set_creator ||
@@ -132,8 +133,10 @@ bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc,
         }
         // An encrypted input keeps its own handler when it is saved itself, and a copy gets a
         // new one: it is copied. So is an input without pages, which the copy then refuses as
-        // every merge that selects no page.
-        if (input->GetSecurityHandler() == nullptr && input->CountPages() > 0) {
+        // every merge that selects no page, and an input whose pages took a repair to read,
+        // which only the copy writes.
+        if (input->GetSecurityHandler() == nullptr && input->CountPages() > 0 &&
+            PagesReadWithoutRepair(*input)) {
             return SaveInputItself(*input, output_doc, options);
         }
         if (!ImportGroup(job, input, output_doc, options, groups)) {

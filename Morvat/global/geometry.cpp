@@ -32,11 +32,11 @@ void BoxAround(MvtQuad* dest, const MvtQuad* a, const MvtQuad* b) {
 MvtPoint RotatePoint(MvtPoint p, const MvtPageGeometry* page) {
     switch (page->rotation) {
         case 1:
-            return {page->height - p.y, p.x};
+            return {p.y, page->width - p.x};
         case 2:
             return {page->width - p.x, page->height - p.y};
         case 3:
-            return {p.y, page->width - p.x};
+            return {page->height - p.y, p.x};
         default:
             return p;
     }

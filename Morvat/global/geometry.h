@@ -64,7 +64,8 @@ double degToRad(double x);
 void quadRotate(MvtQuad* q, float degrees, float cx, float cy);
 // Turns the point about (cx, cy) by the angle in degrees.
 void pointRotate(MvtPoint* p, float degrees, float cx, float cy);
-// Every corner mapped through the page's rotation; nothing for no page.
+// Every corner mapped through the page's rotation, clockwise as a viewer turns the page (a
+// quarter turn takes (x, y) to (y, width - x)); nothing for no page.
 void quadRotatePage(const MvtPageGeometry* page, MvtQuad* q);
 // The rectangle's two corners mapped through the page's rotation, mirrored in x when the page
 // uses flipCoordinates, stored again as a rectangle.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/IntegerPart.h"
+#include "Common/Matrix2D.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
 #include "Morvat/mvd/ipcmap.h"
@@ -15,6 +16,7 @@
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ipstring.h"
+#include "PDF/Font/CMap.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -71,6 +73,12 @@ bool CodeCounts(const PDF::MvtFont* font, std::uint32_t code) {
 
 void BuildReverseMap(PDF::MvtFont* font) {
     font->mapBuilt = 1;
+    // Misses kept before the walk (a character typed before the font was asked) are stale.
+    for (std::uint32_t u = 0; u < font->unicodeToCodeCount; ++u) {
+        if (font->unicodeToCode[u] == -1) {
+            font->unicodeToCode[u] = 0;
+        }
+    }
     for (std::uint32_t code = 1; code <= 65534; ++code) {
         if (!CodeCounts(font, code) || !(ipMvtFontWidth(font, code) > 0.0)) {
             continue;
@@ -80,6 +88,43 @@ void BuildReverseMap(PDF::MvtFont* font) {
             ipMappedUnicodeLutSet(font, units[0], static_cast<std::int32_t>(code));
         }
     }
+}
+
+// Reads the single units that a simple font's /ToUnicode map gives its codes.
+void ReadToUnicode(PDF::MvtFont* font) {
+    font->toUnicodeRead = 1;
+    SDF::Obj* stream = Find(ipMvtFontDict(font), "ToUnicode");
+    if (!stream || !stream->IsStream()) {
+        return;
+    }
+    std::unique_ptr<PDF::Fnt::CMap> map;
+    try {
+        map = PDF::Fnt::CMap::Create(stream);
+    } catch (const std::exception&) {
+        // A map that does not read gives no codes; the encoding still does.
+    }
+    for (std::uint32_t code = 0; map && code < 256; ++code) {
+        std::uint16_t units[kMaxUnits];
+        std::int32_t count = 0;
+        if (map->MapToUnicode(code, units, kMaxUnits, count) && count == 1 &&
+            !IsPrivateUse(units[0])) {
+            font->toUnicodeOfCode[code] = units[0];
+        }
+    }
+}
+
+// The lowest code with a glyph that the simple font's /ToUnicode map gives the value, or -1.
+std::int32_t ToUnicodeCode(PDF::MvtFont* font, std::uint32_t unicode) {
+    if (!font->toUnicodeRead) {
+        ReadToUnicode(font);
+    }
+    for (std::uint32_t code = 1; unicode > 0 && code < 256; ++code) {
+        if (font->toUnicodeOfCode[code] == unicode && ipMvtFontGlyphWidth(font, code) != 0.0 &&
+            (!IsType3(font) || ipMvtFontHasOutline(font, code))) {
+            return static_cast<std::int32_t>(code);
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -136,6 +181,18 @@ PDF::MvtFont* ipMvtFontForDict(IPDoc* document, SDF::Obj* fontDict) {
     }
     for (std::uint32_t& status : font->classOfCode) {
         status = 2;
+    }
+    // A Type 3 font's glyph space is its own: its widths and box are scaled by its matrix.
+    if (IsType3(font.get())) {
+        const Matrix2D m = font->GetType3FontMatrix();
+        const double terms[6] = {m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v};
+        bool usable = m.m_a != 0 && m.m_d != 0;
+        for (const double term : terms) {
+            usable = usable && std::isfinite(term) && std::fabs(term) < 1e6;
+        }
+        for (std::size_t i = 0; usable && i < 6; ++i) {
+            font->fontMatrix[i] = static_cast<float>(terms[i]);
+        }
     }
     const double missing = ipMvtFontMissingWidth(font.get());
     const std::int32_t width = IntegerPart(missing);
@@ -269,6 +326,14 @@ double ipMvtFontGlyphWidth(const PDF::MvtFont* font, std::uint32_t code) {
 
 std::int32_t ipMvtFontCodeForUnicode(PDF::MvtFont* font, std::uint32_t unicode) {
     if (ipMvtFontIsSimple(font)) {
+        // The font's own map from its codes to text first: a subset's codes are its own, and
+        // its encoding (or none) may name other glyphs at them.
+        if (!font->synthetic) {
+            const std::int32_t mapped = ToUnicodeCode(font, unicode);
+            if (mapped >= 0) {
+                return mapped;
+            }
+        }
         std::uint32_t code = 0;
         if (unicode > 0xFFFF ||
             !ipMvtFontCodeOf(font, static_cast<std::uint16_t>(unicode), &code)) {
@@ -276,7 +341,9 @@ std::int32_t ipMvtFontCodeForUnicode(PDF::MvtFont* font, std::uint32_t unicode) 
         }
         return static_cast<std::int32_t>(code);
     }
-    if (!font->mapBuilt && font->unicodeToCodeCount == 0) {
+    // Built on the first query, also when entries were set before it (the code of a character
+    // typed in a font found on the line).
+    if (!font->mapBuilt) {
         BuildReverseMap(font);
     }
     return unicode < font->unicodeToCodeCount ? font->unicodeToCode[unicode] : 0;

@@ -31,6 +31,7 @@ public:
     Fnt::FontRect fontBox;
     SDF::Obj* syntheticDict = nullptr;
     Fnt::FontRect metricBox;
+    // Glyph space to text space: a Type 3 font's /FontMatrix, else 1/1000.
     float fontMatrix[6] = {0.001f, 0.0f, 0.0f, 0.001f, 0.0f, 0.0f};
     std::uint16_t defaultWidth = 0;
     std::uint32_t userWord = 0;
@@ -47,7 +48,11 @@ public:
     std::uint32_t unicodeToCodeCount = 0;
     std::uint32_t classOfCode[256] = {};  // 0 absent, 1 present, 2 undecided
     std::uint16_t secondCode[256] = {};
-    std::uint8_t mapBuilt = 0;    // the composite reverse map has been walked
+    std::uint8_t mapBuilt = 0;  // the composite reverse map has been walked
+    // A simple font's codes by its /ToUnicode map alone: the one unit of each code (0 for none
+    // or several), read on the first query.
+    std::uint8_t toUnicodeRead = 0;
+    std::uint16_t toUnicodeOfCode[256] = {};
     std::uint8_t askingFace = 0;  // a glyph test is running
     IPCMap* cmap = nullptr;       // owned; the font binding attaches none
 };
@@ -91,7 +96,8 @@ double ipMvtFontAdvance(const PDF::MvtFont* font, std::uint32_t code, std::int32
 // The width, or 0 for an embedded font (not Type 3) without a glyph for the code unless the code
 // maps to a space.
 double ipMvtFontGlyphWidth(const PDF::MvtFont* font, std::uint32_t code);
-// The code of the Unicode value: a simple font's mapping (-1 for none), a composite font's
+// The code of the Unicode value: for a simple font the lowest code with a glyph that its
+// /ToUnicode map gives the value, else the font's mapping (-1 for none); a composite font's
 // reverse map (0 beyond it).
 std::int32_t ipMvtFontCodeForUnicode(PDF::MvtFont* font, std::uint32_t unicode);
 // Whether the font shows the Unicode value, with its code in *code.

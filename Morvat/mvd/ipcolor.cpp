@@ -59,6 +59,14 @@ std::int32_t ipColourDiffer(const IPColour* a, const IPColour* b) {
     if (a->family >= 1 && a->family <= 8) {
         return ComponentsDiffer(a, b) ? 1 : 0;
     }
+    if (a->family == IP_COLOUR_PATTERN) {
+        // Two patterns are two colours; an uncoloured one (whose space is kept) also has the
+        // colour of its components.
+        if (a->pattern != b->pattern || a->colourSpace != b->colourSpace) {
+            return 1;
+        }
+        return a->colourSpace && ComponentsDiffer(a, b) ? 1 : 0;
+    }
     if (a->family == IP_COLOUR_NAMED || a->family == IP_COLOUR_NAMED_ALT) {
         if (ComponentsDiffer(a, b)) {
             return 1;

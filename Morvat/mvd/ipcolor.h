@@ -32,6 +32,7 @@ struct IPColour {
     std::uint16_t editValue;
     const char* name;  // colourant or pattern name, compared for the named families only
     SDF::Obj* colourSpace;
+    SDF::Obj* pattern;         // the pattern of the family IP_COLOUR_PATTERN
     std::int32_t deviceFlag;   // 1 when the colour came from a device space
     std::int32_t deviceSpace;  // 0 gray, 1 RGB, 2 CMYK
     double source[kIPColourComponents];

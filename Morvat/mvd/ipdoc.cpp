@@ -22,6 +22,7 @@
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/mvd.h"
+#include "PDF/Runtime/Initialize.h"
 
 namespace qel {
 namespace {
@@ -30,9 +31,6 @@ constexpr std::uint32_t kObjectPoolBlock = 16384;
 // The engine's font names and paths: 512 bytes.
 constexpr std::int32_t kNameSize = 512;
 constexpr std::int32_t kPathSize = 512;
-constexpr const char* kNotStartedMessage =
-    "The text-editing engine is not started: start the library with Setup::StartLibrary "
-    "(Setup/Start.h), which installs the engine's start before PDF::Initialize";
 
 }  // namespace
 
@@ -44,9 +42,9 @@ IPDoc* ipDocCreate(PDF::PDFDoc* libraryDoc) {
         static std::atomic<bool> reported{false};
         if (!reported.exchange(true)) {
             Common::ReportWarning("ipGlobal()", 36, "Morvat/mvd/ipdoc", "ipDocCreate",
-                                  kNotStartedMessage);
+                                  PDF::kNotStartedMessage);
         }
-        mvtSetError("ipdoc", 36, MVT_ERR_INVALID, "%s", kNotStartedMessage);
+        mvtSetError("ipdoc", 36, MVT_ERR_INVALID, "%s", PDF::kNotStartedMessage);
         return nullptr;
     }
     auto* document = static_cast<IPDoc*>(mvtMalloc(sizeof(IPDoc), "ipDocCreate"));

@@ -475,7 +475,11 @@ std::int32_t ipFontUnicodeToCode(PDF::MvtFont* font, std::uint32_t unicode,
             code = found;
         } else if (!IsComposite(ipFontGetType(font, 0))) {
             if (unicode <= 255) {
-                if (ipMvtFontGlyphWidth(font, unicode) > 0.0) {
+                // The value as a code only where the font shows that value there (or says
+                // nothing of the code): a subset's code 70 may well be its "7".
+                const std::int32_t shown = ipFontCodeToUnicode(font, unicode);
+                if ((shown == static_cast<std::int32_t>(unicode) || shown == 0) &&
+                    ipMvtFontGlyphWidth(font, unicode) > 0.0) {
                     code = static_cast<std::int32_t>(unicode);
                 }
             } else if (unicode <= 0xFFFF) {
@@ -633,8 +637,16 @@ float ipFontWidth(PDF::MvtFont* font, std::uint32_t code, std::uint32_t unicode,
 float ipFontWidthByChar(PDF::MvtFont* font, std::uint32_t code, std::int32_t* outOfRange) {
     const std::uint32_t unicode =
         font ? static_cast<std::uint32_t>(ipFontCodeToUnicode(font, code)) : 0;
-    float width = ipFontWidth(font, code, unicode == 0xA0 ? 0 : unicode, outOfRange, nullptr);
-    if (width == 0.0f && font && !(font->synthetic && code != kIPSyntheticSpace)) {
+    std::int32_t flag = 0;
+    float width = ipFontWidth(font, code, unicode == 0xA0 ? 0 : unicode, &flag, nullptr);
+    if (outOfRange) {
+        *outOfRange = flag;
+    }
+    // A zero the font gives is the glyph's own width (a mark drawn over its neighbour), as every
+    // reader takes it: only a code beyond the font's range, and the placeholder font's space (it
+    // has no widths), take the missing width.
+    const bool noWidth = font && (font->synthetic ? code == kIPSyntheticSpace : flag != 0);
+    if (width == 0.0f && noWidth) {
         width = FiniteWidth(ipMvtFontMissingWidth(font));
     }
     return width;

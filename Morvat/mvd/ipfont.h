@@ -65,7 +65,8 @@ void ipFontMarkMissing(PDF::MvtFont* font, IPString* glyphs);
 // The glyph width in thousandths of the text size.
 float ipFontWidth(PDF::MvtFont* font, std::uint32_t code, std::uint32_t unicode,
                   std::int32_t* outOfRange, std::int32_t* placeholder);
-// The glyph width, the font's missing width for a zero width.
+// The glyph width; the font's missing width for a code beyond its range (and for the
+// placeholder font's space), while a zero the font gives stays zero.
 float ipFontWidthByChar(PDF::MvtFont* font, std::uint32_t code, std::int32_t* outOfRange);
 // The Unicode value of the first composition-table row whose text equals the text, or -1.
 std::int32_t ipComposeLookup(const char* text);

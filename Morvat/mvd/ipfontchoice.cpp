@@ -3,10 +3,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include "Common/Exception.h"
 #include "Common/StringRef.h"
+#include "Common/Warning.h"
 #include "FontSupport/FontProvider.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
@@ -14,6 +15,7 @@
 #include "FontSupport/WebFontProvider.h"
 #include "Morvat/global/charClass.h"
 #include "Morvat/global/ichar.h"
+#include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/Private/ipGlobal.h"
 #include "Morvat/mvd/ipbinding.h"
@@ -95,8 +97,12 @@ void ipAddLibraryFaceProviders() {
         g_face_library->SetExternalMutex(&FT::GetFreeTypeMutex());
         PDF::InstallDefaultFaceProviders(*g_face_library, ipAddFaceProvider);
     } catch (const std::exception& e) {
-        // The engine then works without faces, as with no providers.
-        std::cerr << "No font providers for the text-editing engine: " << e.what() << std::endl;
+        // The engine then works without faces, as with no providers: nothing fails, so the
+        // reason goes to the library's warning channel.
+        const std::string message =
+            std::string("No font providers for the text-editing engine: ") + e.what();
+        Common::ReportWarning("", 97, "Morvat/mvd/ipfontchoice", "ipAddLibraryFaceProviders",
+                              message.c_str());
         ipFreeFaceProviders();
     }
 }
@@ -230,8 +236,9 @@ PDF::MvtFont* ipGetMvtFontFromQelFont(IPDoc* document, const IPFontRequest& requ
             }
             FontSupport::FontRequest wanted = PDF::SubstituteFamilyFromHandle(*request.baseFont);
             face = Ask(wanted, text);
-        } catch (const std::exception&) {
-            std::cerr << "Unexpected exception in ipGetQELFontFileFace" << std::endl;
+        } catch (const std::exception& e) {
+            mvtSetError("ipfontchoice", 234, MVT_ERR_FONT_DATA, "ipGetQELFontFileFace: %s",
+                        e.what());
             return nullptr;
         }
     } else {
@@ -244,8 +251,9 @@ PDF::MvtFont* ipGetMvtFontFromQelFont(IPDoc* document, const IPFontRequest& requ
         const PDF::Font font =
             PDF::Font::CreateCIDTrueTypeFont(library->GetSDFDoc(), *face, true, true, 0);
         return ipMvtFontForFont(document, font);
-    } catch (const std::exception&) {
-        std::cerr << "Unexpected exception in ipGetMvtFontFromQelFont" << std::endl;
+    } catch (const std::exception& e) {
+        mvtSetError("ipfontchoice", 248, MVT_ERR_FONT_DATA, "ipGetMvtFontFromQelFont: %s",
+                    e.what());
         return nullptr;
     }
 }
@@ -273,8 +281,8 @@ std::shared_ptr<FT::FreeTypeFace> ipGetQELFontFileFace(const IPFontRequest& requ
             wanted.MergeStyle(style);
         }
         return Ask(wanted, text);
-    } catch (const std::exception&) {
-        std::cerr << "Unexpected exception in ipGetQELFontFileFace" << std::endl;
+    } catch (const std::exception& e) {
+        mvtSetError("ipfontchoice", 277, MVT_ERR_FONT_DATA, "ipGetQELFontFileFace: %s", e.what());
         return nullptr;
     }
 }

@@ -62,7 +62,8 @@ void Outline(IPVisText* text, const IPMatrix& m, float advance) {
     const float fmy = font ? font->fontMatrix[3] : 0.001f;
     const PDF::Fnt::FontRect box = font ? ipMvtFontBox(font) : PDF::Fnt::FontRect{};
     const float bottom = float(fmy * box.y1);
-    const float top = fmy < 0.9f ? 1000.0f * fmy : float(fmy * box.y2);
+    // One em above the baseline, whatever the size of the font's glyph space.
+    const float top = fmy < 0.9f ? 1.0f : float(fmy * box.y2);
     const MvtQuad local{{{0, bottom}, {0, top}, {advance, top}, {advance, bottom}}};
     ipQuadTransform(&text->vis.quad, &m, &local);
     quadBounds(&text->vis.bounds, &text->vis.quad);
@@ -310,6 +311,15 @@ void ipTextPlaceGlyphs(IPVisText* text, IPMatrix* out) {
     if (out) {
         ipMatrixTransformPoint(&out->e, &out->f, &m, advance, 0.0f);
     }
+}
+
+void ipTextMoveBy(IPVisText* text, float dx, float dy) {
+    if (!text) {
+        return;
+    }
+    text->matrix.e += dx;
+    text->matrix.f += dy;
+    ipTextPlaceGlyphs(text, nullptr);
 }
 
 void ipTextSetEndPosition(IPVisText* text, std::int32_t position) {

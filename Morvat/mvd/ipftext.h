@@ -25,6 +25,9 @@ std::int32_t ipTextIntake(IPPage* page, IPString* glyphs, std::int32_t trim, std
 // no room; a tab's first glyph spans its tab width) and sets its outline; the position after the
 // last glyph goes into out's e and f.
 void ipTextPlaceGlyphs(IPVisText* text, IPMatrix* out);
+// Moves the object by (dx, dy) in page space: its matrix's translation, then its glyphs placed
+// again from it.
+void ipTextMoveBy(IPVisText* text, float dx, float dy);
 void ipTextSetEndPosition(IPVisText* text, std::int32_t position);
 
 }  // namespace qel

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Common/Exception.h"
 #include "Morvat/global/file.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
@@ -16,6 +17,7 @@
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/ipvisinjection.h"
+#include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/Rect.h"
 #include "PDF/Runtime/Initialize.h"
@@ -55,12 +57,41 @@ std::uint32_t DropSyntheticSpaces(IPVisText* text) {
     return kept;
 }
 
+// Whether the library document that the engine document is bound to has the page of the
+// index (pages from 0); when it has not, the engine's page error names the index asked and the
+// page count. An unbound document takes any index: its pages are made by the caller.
+bool LibraryHasPage(const IPDoc* document, std::int32_t index) {
+    const PDF::PDFDoc* library = document->libraryDoc;
+    if (!library) {
+        return true;
+    }
+    std::int32_t count = 0;
+    try {
+        count = library->CountPages();
+    } catch (const Common::Exception& e) {
+        mvtSetError("ippage", 63, MVT_ERR_RANGE, "ipDocGetPage: pageNum (%d): %s", index + 1,
+                    e.GetMessage());
+        return false;
+    }
+    if (index < count) {
+        return true;
+    }
+    mvtSetError("ippage", 63, MVT_ERR_RANGE,
+                "ipDocGetPage: pageNum (%d): page index %d of a document of %d page%s (indices "
+                "from 0)",
+                index + 1, index, count, count == 1 ? "" : "s");
+    return false;
+}
+
 }  // namespace
 
 IPPage* ipPageCreate(IPDoc* document, std::int32_t index) {
     if (!document || index < 0 || index > kMaxPageIndex) {
         mvtSetError("ippage", 54, MVT_ERR_RANGE, "ipDocGetPage: pageNum (%d)",
                     index < 0 ? 0 : index + 1);
+        return nullptr;
+    }
+    if (!LibraryHasPage(document, index)) {
         return nullptr;
     }
     if (index >= document->pageCount) {

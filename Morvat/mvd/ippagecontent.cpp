@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 #include "Common/ColorComponents.h"
@@ -26,6 +25,7 @@
 #include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/mvd.h"
 #include "PDF/Color/ColorSpace.h"
+#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/Content/GState.h"
@@ -272,11 +272,16 @@ std::int32_t ipPageLoadContent(IPPage* page) {
         reader.End();
         result = ipTextSplitAtMarkers(page);
     } catch (const Common::Exception& e) {
-        std::cerr << e.GetMessage() << std::endl;
-        result = 1;
+        // A library reports through its error record and never prints: the caller reads the
+        // reason ("The page does not exist", a damaged stream) from the record.
+        mvtSetError("ippagecontent", 274, MVT_ERR_INVALID, "%s", e.GetMessage());
+        result = MVT_ERR_INVALID;
+    } catch (const std::exception& e) {
+        mvtSetError("ippagecontent", 278, MVT_ERR_INVALID, "%s", e.what());
+        result = MVT_ERR_INVALID;
     } catch (...) {
-        std::cerr << "Unknown Exception" << std::endl;
-        result = 1;
+        mvtSetError("ippagecontent", 281, MVT_ERR_INVALID, "Unknown Exception");
+        result = MVT_ERR_INVALID;
     }
     doc->currentParagraph = -1;
     page->loaded = 1;
@@ -487,8 +492,10 @@ IPVisImage* ipImageFromElement(IPPage* page, PDF::Element& element, std::int32_t
 }
 
 void ipGStateFromElement(IPGState* state, const PDF::GState& library, const PDF::Element& element) {
-    ipColourFromLibrary(&state->stroke, library.GetStrokeColorSpace(), library.GetStrokeColor());
-    ipColourFromLibrary(&state->fill, library.GetFillColorSpace(), library.GetFillColor());
+    ipColourFromLibrary(&state->stroke, library.GetStrokeColorSpace(), library.GetStrokeColor(),
+                        library.GetStrokePattern().GetSDFObj());
+    ipColourFromLibrary(&state->fill, library.GetFillColorSpace(), library.GetFillColor(),
+                        library.GetFillPattern().GetSDFObj());
     state->renderMode = static_cast<std::uint8_t>(library.GetTextRenderMode() & 0x0F);
     state->ctm = ipMatrixFromLibrary(element.GetCTM());
     float sx = 0;
@@ -515,11 +522,25 @@ void ipGStateFromElement(IPGState* state, const PDF::GState& library, const PDF:
 }
 
 void ipColourFromLibrary(IPColour* colour, const PDF::ColorSpace& space,
-                         const ColorComponents& components) {
+                         const ColorComponents& components, SDF::Obj* pattern) {
     ipColourReset(colour);
     if (space.GetType() == PDF::ColorSpace::e_pattern) {
+        // The pattern and its space are kept, so that the text is written back in them; an
+        // uncoloured pattern's components too.
         colour->family = IP_COLOUR_PATTERN;
-        colour->colourSpace = nullptr;
+        // The name /Pattern of a "cs" operand lives only while the content is read; a space of
+        // the resources (an uncoloured pattern's) is the document's.
+        SDF::Obj* const object = space.GetImpl() ? space.GetImpl()->GetSDFObj() : nullptr;
+        colour->colourSpace = object && object->IsArray() ? object : nullptr;
+        colour->pattern = pattern;
+        const PDF::ColorSpace base = space.GetBaseColorSpace();
+        const std::int32_t base_count = base.GetImpl() ? base.GetComponentNum() : 0;
+        const std::uint32_t n = static_cast<std::uint32_t>(std::clamp(base_count, 0, 4));
+        colour->count = static_cast<std::uint8_t>(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            colour->source[i] = components.GetAt(i);
+            colour->components[i] = Float(components.GetAt(i));
+        }
         return;
     }
     ColorComponents rgb(0, 0, 0, 0);

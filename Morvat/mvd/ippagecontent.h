@@ -42,9 +42,9 @@ std::int32_t ProcessPath(IPPage* page, PDF::Element& element);
 IPVisImage* ipImageFromElement(IPPage* page, PDF::Element& element, std::int32_t insert);
 // Copies the library's graphics state of the element into the engine's state.
 void ipGStateFromElement(IPGState* state, const PDF::GState& library, const PDF::Element& element);
-// An engine colour of a library colour space and colour.
+// An engine colour of a library colour space and colour, with the pattern of a pattern space.
 void ipColourFromLibrary(IPColour* colour, const PDF::ColorSpace& space,
-                         const ColorComponents& components);
+                         const ColorComponents& components, SDF::Obj* pattern);
 // Whether the engine's marked-content point with a property dictionary was taken.
 bool ipReadMarkedObject(IPPage* page, const char* tag, SDF::Obj* properties);
 // Interprets a marked-content point without properties.

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Morvat/global/mvtChainBuff.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
@@ -96,19 +98,17 @@ std::int32_t CollectRuns(IPPage* page, IPVis* first, std::vector<GalleyRun>* run
     return 0;
 }
 
-// The galley of the run, in the place of its characters, with its lines and its paragraph end;
-// none after an engine error in *status.
-IPVisGroup* MakeGalley(IPPage* page, const GalleyRun& run, std::int32_t* status) {
-    auto* galley = reinterpret_cast<IPVisGroup*>(ipVisNew(page->chain, IPVIS_TEXT_GALLEY, nullptr));
-    if (!galley) {
-        *status = mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
-        return nullptr;
-    }
+// Fills the new galley of the run, in the place of its characters, with its lines and its
+// paragraph end; false after an engine error in *status. The library's errors pass.
+bool FillGalley(IPPage* page, IPVisGroup* galley, const GalleyRun& run, std::int32_t* status) {
     IPDoc* document = page->document;
     if (document->highestGalleyId < INT32_MAX) {
         ++document->highestGalleyId;
     }
     galley->galleyId = document->highestGalleyId;
+    if (run.chars.front()->vis.sourceStream > 0) {
+        galley->firstTextObject = run.chars.front()->textObjectStart;
+    }
     ipGroupWrapRun(page, galley, &run.chars.front()->vis, &run.chars.back()->vis);
     IPTextLine* line = nullptr;
     for (std::size_t i = 0; i < run.chars.size(); ++i) {
@@ -118,7 +118,7 @@ IPVisGroup* MakeGalley(IPPage* page, const GalleyRun& run, std::int32_t* status)
                 mvtChainAlloc(page->galleyChain, sizeof(IPTextLine), "ippagegalleys", 121));
             if (!next) {
                 *status = MVT_ERR_MEMORY;
-                return nullptr;
+                return false;
             }
             std::memset(next, 0, sizeof(IPTextLine));
             const IPGlyph& start = ipstringGlyphs(c->glyphs)[0];
@@ -135,7 +135,7 @@ IPVisGroup* MakeGalley(IPPage* page, const GalleyRun& run, std::int32_t* status)
             line = next;
         }
         if ((*status = ipTLArrayInsert(line, line->count, c)) != 0) {
-            return nullptr;
+            return false;
         }
     }
     for (IPTextLine* l = galley->firstLine; l; l = l->next) {
@@ -144,7 +144,7 @@ IPVisGroup* MakeGalley(IPPage* page, const GalleyRun& run, std::int32_t* status)
     const IPVisText* first = run.chars.front();
     SDF::Obj* style = ipDocFindOrMakeParaStyle(document, nullptr, first->font, first->renderSize);
     if ((*status = ipTLSetParagraph(line, style)) != 0) {
-        return nullptr;
+        return false;
     }
     // Made as the content stands, the galley holds no edit yet.
     for (IPTextLine* l = galley->firstLine; l; l = l->next) {
@@ -152,7 +152,35 @@ IPVisGroup* MakeGalley(IPPage* page, const GalleyRun& run, std::int32_t* status)
         l->needsLayout = 0;
     }
     galley->galleyEdits = 0;
-    return galley;
+    return true;
+}
+
+// The galley of the run, in the place of its characters, with its lines and its paragraph end;
+// none after an error in *status (a library error goes into the engine's error record). A galley
+// not made gives back the character arrays of the lines it had.
+IPVisGroup* MakeGalley(IPPage* page, const GalleyRun& run, std::int32_t* status) {
+    auto* galley = reinterpret_cast<IPVisGroup*>(ipVisNew(page->chain, IPVIS_TEXT_GALLEY, nullptr));
+    if (!galley) {
+        *status = mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+        return nullptr;
+    }
+    bool made = false;
+    try {
+        made = FillGalley(page, galley, run, status);
+    } catch (const Common::Exception& e) {
+        mvtSetError("ippagegalleys", 163, MVT_ERR_INVALID, "%s", e.GetMessage());
+        *status = MVT_ERR_INVALID;
+    } catch (const std::exception& e) {
+        mvtSetError("ippagegalleys", 166, MVT_ERR_INVALID, "%s", e.what());
+        *status = MVT_ERR_INVALID;
+    }
+    if (made) {
+        return galley;
+    }
+    if (galley->firstLine) {
+        ipTLReleaseChars(galley->firstLine);
+    }
+    return nullptr;
 }
 
 }  // namespace

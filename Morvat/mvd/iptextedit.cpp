@@ -132,6 +132,109 @@ bool IsEndMarker(const IPVisText* c) {
            ipCharIsMarkerCode(c, kIPMarkLineBreak);
 }
 
+// A marker after which the text goes on on the next line: a line break or a paragraph end.
+bool EndsLineHere(const IPVisText* c) {
+    return ipCharIsMarkerCode(c, kIPMarkParagraphEnd) || ipCharIsMarkerCode(c, kIPMarkLineBreak);
+}
+
+// Two pen positions this close are one: glyphs placed by a content's operators and by the
+// engine's advances differ by rounding only.
+constexpr float kSamePlace = 0.05f;
+
+MvtPoint StartOf(const IPVisText* c) {
+    return MvtPoint{c->matrix.e, c->matrix.f};
+}
+
+// Where a character that follows c without a gap starts.
+MvtPoint PenAfter(IPVisText* c) {
+    IPMatrix pen = c->matrix;
+    ipTextPlaceGlyphs(c, &pen);
+    return MvtPoint{pen.e, pen.f};
+}
+
+bool SamePlace(const MvtPoint& a, const MvtPoint& b) {
+    return std::fabs(a.x - b.x) < kSamePlace && std::fabs(a.y - b.y) < kSamePlace;
+}
+
+// Whether c goes on from `before`, which ended at `end`: shown by the same operator of the
+// content (its offsets in a TJ array, its word spacing, are its own), or starting where `before`
+// ended. A run placed apart on the baseline by its own text move does not.
+bool GoesOn(const IPVisText* before, const MvtPoint& end, const IPVisText* c) {
+    return c->vis.sourceStream == before->vis.sourceStream || SamePlace(StartOf(c), end);
+}
+
+// Moves the characters of the line from `from` on that go on from the edit by one vector, so
+// that the first of them starts at `target` plus the gap it had after `end`, where the text
+// before it ended: an edit shifts the rest of its run by the change of advance only, and every
+// gap (TJ offsets, justification) stays as it was. `goesOn` says whether the first of them went
+// on from the edit; each later one goes on from the one before it.
+void ShiftRunAfter(IPTextLine* line, std::int32_t from, bool goesOn, MvtPoint end,
+                   const MvtPoint& target) {
+    if (from >= line->count || !goesOn) {
+        return;
+    }
+    const MvtPoint start = StartOf(line->chars[from]);
+    const MvtPoint gap =
+        SamePlace(start, end) ? MvtPoint{0, 0} : MvtPoint{start.x - end.x, start.y - end.y};
+    const float dx = target.x + gap.x - start.x;
+    const float dy = target.y + gap.y - start.y;
+    const IPVisText* before = nullptr;
+    for (std::int32_t k = from; k < line->count; ++k) {
+        IPVisText* c = line->chars[k];
+        if (before && !GoesOn(before, end, c)) {
+            break;
+        }
+        end = PenAfter(c);  // where it ends before it moves
+        ipTextMoveBy(c, dx, dy);
+        before = c;
+    }
+}
+
+// Whether the line holds only markers from the index on.
+bool OnlyMarkersFrom(const IPTextLine* line, std::int32_t index) {
+    for (std::int32_t k = index; k < line->count; ++k) {
+        if (!ipCharIsMarker(line->chars[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// After a line break or a paragraph end at the index, what follows it on the line goes to a new
+// line of the galley after it, at that line's left edge with its own gaps kept: the characters
+// after it, and with `always` also the markers alone that close the line. Gives 0 or an engine
+// error code.
+std::int32_t BreakAfter(IPTextLine* line, std::int32_t index, bool always) {
+    if (index + 1 > line->count || (!always && OnlyMarkersFrom(line, index + 1))) {
+        return 0;
+    }
+    IPTextLine* next = ipTLAddLineAfter(line);
+    if (!next) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    // The characters join the new line before they leave this one: a failed insertion leaves
+    // every one of them on this line only, where it was, and the new line empty.
+    for (std::int32_t k = index + 1; k < line->count; ++k) {
+        if (const std::int32_t status = ipTLArrayInsert(next, next->count, line->chars[k])) {
+            ipTLArrayTruncate(next, 0);
+            return status;
+        }
+    }
+    const MvtPoint from = next->count > 0 ? StartOf(next->chars[0]) : next->origin;
+    const float dx = next->origin.x - from.x;
+    const float dy = next->origin.y - from.y;
+    for (std::int32_t k = 0; k < next->count; ++k) {
+        ipTextMoveBy(next->chars[k], dx, dy);
+    }
+    ipTLArrayTruncate(line, index + 1);
+    line->replaced = nullptr;
+    ipTLLayout(line);
+    ipTLLayout(next);
+    next->dirty = 1;
+    next->needsLayout = 1;
+    return 0;
+}
+
 }  // namespace
 
 PDF::MvtFont* ipDocPlaceholderFont(IPDoc* document) {
@@ -275,24 +378,42 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     }
     const bool wasEmpty = line->count == 0;
     IPVisText* oldFirst = wasEmpty ? nullptr : line->chars[0];
+    // The first character typed in the place of deleted ones starts where they started, so that
+    // the gap before them stays; the rest follow it.
+    const bool replacing = line->replaced && index == line->replacedIndex;
     if (const std::int32_t status = ipTLArrayInsert(line, index, c)) {
         return status;
     }
-    IPMatrix pen = c->matrix;
-    if (index > 0) {
-        IPVisText* previous = line->chars[index - 1];
-        pen = previous->matrix;
-        ipTextPlaceGlyphs(previous, &pen);
+    MvtPoint pen = StartOf(c);
+    if (replacing && line->replacedTyped == 0) {
+        pen = StartOf(line->replaced);
+    } else if (index > 0) {
+        pen = PenAfter(line->chars[index - 1]);
     }
-    const bool reflow = line->page && line->page->document && line->page->document->reflowOnInsert;
-    for (std::int32_t i = index; i < line->count; ++i) {
-        IPVisText* placed = line->chars[i];
-        placed->matrix.e = pen.e;
-        placed->matrix.f = pen.f;
-        ipTextPlaceGlyphs(placed, &pen);
-        if (!reflow) {
-            break;
+    c->matrix.e = pen.x;
+    c->matrix.f = pen.y;
+    const MvtPoint end = PenAfter(c);
+    if (line->page && line->page->document && line->page->document->reflowOnInsert &&
+        index + 1 < line->count) {
+        // The characters after it that went on from the pen move by its advance: in the place
+        // of deleted text, those that went on from it; else those that went on from the
+        // character before, or that the same operator shows.
+        IPVisText* after = line->chars[index + 1];
+        bool goesOn = after->vis.sourceStream == c->vis.sourceStream;
+        if (replacing) {
+            goesOn = line->replacedGoesOn != 0;
+        } else if (index > 0) {
+            goesOn = goesOn || GoesOn(line->chars[index - 1], pen, after);
+        } else {
+            goesOn = goesOn || SamePlace(StartOf(after), pen);
         }
+        ShiftRunAfter(line, index + 1, goesOn, pen, end);
+    }
+    if (replacing) {
+        ++line->replacedIndex;
+        ++line->replacedTyped;
+    } else {
+        line->replaced = nullptr;
     }
     IPPage* page = line->page;
     if (index > 0) {
@@ -314,7 +435,11 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     line->dirty = 1;
     line->needsLayout = 1;
     ipVisMarkGalleysChanged(&c->vis);
-    return AnnounceChange(line, c, kIPUndoInsertion, index);
+    std::int32_t status = AnnounceChange(line, c, kIPUndoInsertion, index);
+    if (status == 0 && EndsLineHere(c)) {
+        status = BreakAfter(line, index, false);
+    }
+    return status;
 }
 
 std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code) {
@@ -351,11 +476,17 @@ std::int32_t ipTLDeleteRange(IPTextLine* line, std::int32_t index, std::int32_t 
         return 0;
     }
     count = std::min(count, line->count - index);
-    // The pen of the characters after the range: where its first character started.
-    IPMatrix pen = line->chars[index]->matrix;
+    // The characters after the range close up from where its first character started.
+    const MvtPoint start = StartOf(line->chars[index]);
+    IPVisText* last = line->chars[index + count - 1];
+    const MvtPoint end = PenAfter(last);
+    IPVisText* replaced = nullptr;
     std::int32_t status = 0;
     for (std::int32_t i = index; i < index + count; ++i) {
         IPVisText* c = line->chars[i];
+        if (!replaced && !ipCharIsMarker(c)) {
+            replaced = c;
+        }
         ipVisMarkGalleysChanged(&c->vis);
         ipVisUnlink(line->page, &c->vis, 1);
         const std::int32_t announced = AnnounceChange(line, c, kIPUndoDeletion, i);
@@ -363,16 +494,14 @@ std::int32_t ipTLDeleteRange(IPTextLine* line, std::int32_t index, std::int32_t 
     }
     std::memmove(line->chars + index, line->chars + index + count,
                  sizeof(IPVisText*) * std::size_t(line->count - index - count));
-    line->count -= count;
-    line->charStore->length -= count * std::int32_t(sizeof(IPVisText*));
+    ipTLArrayTruncate(line, line->count - count);
+    line->replacedGoesOn = index < line->count && GoesOn(last, end, line->chars[index]);
     if (ipDocReflowOnInsert(line->page ? line->page->document : nullptr)) {
-        for (std::int32_t i = index; i < line->count; ++i) {
-            IPVisText* placed = line->chars[i];
-            placed->matrix.e = pen.e;
-            placed->matrix.f = pen.f;
-            ipTextPlaceGlyphs(placed, &pen);
-        }
+        ShiftRunAfter(line, index, line->replacedGoesOn, end, start);
     }
+    line->replaced = replaced;
+    line->replacedIndex = index;
+    line->replacedTyped = 0;
     ipTLLayout(line);
     line->dirty = 1;
     line->needsLayout = 1;
@@ -701,8 +830,41 @@ IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** f
     if (first) {
         *first = candidate;
     }
+    if (!line) {
+        return nullptr;
+    }
+    // What is typed in the place of deleted text looks like the text it replaces.
+    if (line->replaced && index == line->replacedIndex) {
+        return line->replaced;
+    }
+    // Else the nearest character of the same line: a line of a heading and the body line under
+    // it differ in font, size and colour. A tab is a template; the other markers have no look of
+    // the text to give.
+    IPVisText* absent = nullptr;
+    for (std::int32_t k = std::min(index, line->count) - 1; k >= 0; --k) {
+        IPVisText* c = line->chars[k];
+        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c) ||
+            (ipCharIsMarker(c) && !ipCharIsTab(c))) {
+            continue;
+        }
+        if (StatusOf(c->font, ipCharGlyphCode(c, 0)) != 0 || ipCharIsTab(c)) {
+            return c;
+        }
+        absent = absent ? absent : c;
+    }
+    for (std::int32_t k = std::max(index, 0); k < line->count; ++k) {
+        IPVisText* c = line->chars[k];
+        if (!ipCharIsMarker(c) && !ipCharIsSkipped(c)) {
+            return c;
+        }
+    }
+    if (absent) {
+        return absent;
+    }
+    // A line with nothing to inherit takes the nearest plain character of the lines before it,
+    // else the first one after it in its paragraph.
     IPTextLine* l = line;
-    std::int32_t i = index;
+    std::int32_t i = std::min(index, line->count);
     while (true) {
         IPTextLine* at = nullptr;
         std::int32_t k = 0;
@@ -716,7 +878,8 @@ IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** f
         }
         l = at;
         i = k;
-        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c)) {
+        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c) ||
+            (ipCharIsMarker(c) && !ipCharIsTab(c))) {
             continue;
         }
         if (StatusOf(c->font, ipCharGlyphCode(c, 0)) != 0 || ipCharIsTab(c)) {
@@ -853,6 +1016,24 @@ std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t c
                             const IPColour* stroke) {
     if (!line || !line->page || index < 0) {
         return 0;
+    }
+    // After a line break or a paragraph end, with no text after it on the line, the text goes
+    // on on the next line: the galley's next one when the marker ends the line, else a new one
+    // that takes the markers closing the line. A position past the marker counts on from that
+    // line's start, so that letters typed one after another after a break follow each other
+    // there. What is typed after the paragraph end that closes the galley stays at its end.
+    const std::int32_t at = std::min(index, line->count);
+    const bool galleyGoesOn = line->next && line->next->galley == line->galley;
+    if (at > 0 && OnlyMarkersFrom(line, at) &&
+        (ipCharIsMarkerCode(line->chars[at - 1], kIPMarkLineBreak) ||
+         (ipCharIsMarkerCode(line->chars[at - 1], kIPMarkParagraphEnd) && galleyGoesOn))) {
+        if (at < line->count || !galleyGoesOn) {
+            if (const std::int32_t status = BreakAfter(line, at - 1, true)) {
+                return status;
+            }
+        }
+        index -= at;
+        line = line->next;
     }
     if (index > line->count) {
         index = line->count;

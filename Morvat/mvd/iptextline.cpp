@@ -11,6 +11,7 @@
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipftext.h"
 #include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
@@ -693,6 +694,7 @@ std::int32_t ipTLKeepChars(IPTextLine* line) {
     for (IPTextLine* l = first; l; l = l->next) {
         IPPage* page = l->page;
         dirty = dirty || l->dirty;
+        l->replaced = nullptr;  // it may lie in the page's chain that the caller drops
         for (std::int32_t i = 0; page && i < l->count; ++i) {
             IPVisText* c = l->chars[i];
             if (mvtChainIsLive(page->chain, c)) {
@@ -741,6 +743,7 @@ void ipTLReleaseChars(IPTextLine* line) {
         l->charStore = nullptr;
         l->chars = nullptr;
         l->count = 0;
+        l->replaced = nullptr;
     }
 }
 
@@ -748,6 +751,89 @@ void ipTLMarkLayout(IPTextLine* line) {
     if (line) {
         line->needsLayout = 1;
     }
+}
+
+namespace {
+
+// The unit vector up the line's glyphs (against the direction lines follow each other in).
+MvtPoint LineUp(const IPTextLine* line) {
+    for (const IPTextLine* l : {line, static_cast<const IPTextLine*>(line->previous),
+                                static_cast<const IPTextLine*>(line->next)}) {
+        if (l && l->count > 0) {
+            const IPMatrix& m = l->chars[0]->matrix;
+            const float length = std::hypot(m.c, m.d);
+            if (length > 0) {
+                return MvtPoint{m.c / length, m.d / length};
+            }
+        }
+    }
+    return MvtPoint{0, 1};
+}
+
+// How far below the line the next line of its galley starts: the distance to its neighbour in
+// the galley, else 1.2 times its largest size.
+float LeadingBelow(IPTextLine* line, const MvtPoint& up) {
+    const auto down = [&](const IPTextLine* a, const IPTextLine* b) {
+        return (a->origin.x - b->origin.x) * up.x + (a->origin.y - b->origin.y) * up.y;
+    };
+    if (line->next && line->next->galley == line->galley && down(line, line->next) > 0.5f) {
+        return down(line, line->next);
+    }
+    if (line->previous && line->previous->galley == line->galley &&
+        down(line->previous, line) > 0.5f) {
+        return down(line->previous, line);
+    }
+    const float size = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
+    return 1.2f * (size > 0 ? size : kEmptyLineSize);
+}
+
+// Moves the line and its characters by (dx, dy); a deletion's place is then no longer where
+// it was.
+void MoveLine(IPTextLine* line, float dx, float dy) {
+    line->replaced = nullptr;
+    line->origin.x += dx;
+    line->origin.y += dy;
+    line->baselineY += dy;
+    line->emptyX += dx;
+    for (std::int32_t i = 0; i < line->count; ++i) {
+        ipTextMoveBy(line->chars[i], dx, dy);
+    }
+    ipTLLayout(line);
+    Touch(line);
+    ipVisMarkGalleysChanged(line->count > 0 ? &line->chars[0]->vis : nullptr);
+}
+
+}  // namespace
+
+IPTextLine* ipTLAddLineAfter(IPTextLine* line) {
+    if (!line || !line->page || !line->page->galleyChain) {
+        return nullptr;
+    }
+    auto* added = static_cast<IPTextLine*>(
+        mvtChainAlloc(line->page->galleyChain, sizeof(IPTextLine), "iptextline", 1));
+    if (!added) {
+        return nullptr;
+    }
+    std::memset(added, 0, sizeof(IPTextLine));
+    const MvtPoint up = LineUp(line);
+    const float leading = LeadingBelow(line, up);
+    added->page = line->page;
+    added->galley = line->galley;
+    added->origin = MvtPoint{line->origin.x - up.x * leading, line->origin.y - up.y * leading};
+    added->baselineY = added->origin.y;
+    added->emptyX = added->origin.x;
+    added->maxSize = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
+    std::unordered_set<const IPTextLine*> moved{line};  // a chain that runs in a circle
+    for (IPTextLine* l = line->next; l && l->galley == line->galley && moved.insert(l).second;
+         l = l->next) {
+        MoveLine(l, -up.x * leading, -up.y * leading);
+    }
+    IPTextLine* after = line->next;
+    ipTLLink(added, after);
+    ipTLLink(line, added);
+    ipTLLayout(added);
+    Touch(added);
+    return added;
 }
 
 std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c) {
@@ -770,6 +856,15 @@ std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c)
     ++line->count;
     Touch(line);
     return 0;
+}
+
+void ipTLArrayTruncate(IPTextLine* line, std::int32_t n) {
+    if (!line || n < 0 || n >= line->count) {
+        return;
+    }
+    line->charStore->length -= (line->count - n) * std::int32_t(sizeof(IPVisText*));
+    line->count = n;
+    Touch(line);
 }
 
 std::int32_t ipGalleyEditCounter(const IPVisGroup* galley) {

@@ -73,6 +73,13 @@ struct IPTextLine {
     IPVisGroup* galley;
     IPTextLine* previous;  // the chain may run across galleys until they are detached
     IPTextLine* next;
+    // The first plain character that the line's last deletion took out, and the index where it
+    // stood: what is typed there takes it as its template and starts where it started. None once
+    // the line is edited elsewhere.
+    IPVisText* replaced;
+    std::int32_t replacedIndex;   // where the next character typed in its stead goes
+    std::int32_t replacedTyped;   // the characters typed in its stead so far
+    std::uint8_t replacedGoesOn;  // the text after the deletion went on from it
 };
 
 // Character accessors.
@@ -191,9 +198,17 @@ std::int32_t ipTLKeepChars(IPTextLine* line);
 // Frees the character arrays of every line of the chain.
 void ipTLReleaseChars(IPTextLine* line);
 void ipTLMarkLayout(IPTextLine* line);
+// A new empty line of the line's galley after the line, one leading below it at its left edge
+// (the distance to the galley's next or previous line, else 1.2 times its largest size); the
+// galley's lines after it move down by that leading, so that none overlaps. None when memory
+// runs out.
+IPTextLine* ipTLAddLineAfter(IPTextLine* line);
 // Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or
 // the engine's error code.
 std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c);
+// Keeps the first n characters of the line's array (its storage stays for later insertions);
+// nothing for an n outside 0 to the line's count.
+void ipTLArrayTruncate(IPTextLine* line, std::int32_t n);
 // The line and index of the character, searched in the galley's lines, then in every galley of
 // the document's pages; the position is normalised. None when it is not found.
 IPTextLine* ipTLFindChar(IPVisGroup* galley, const IPVisText* c, std::int32_t* index);

@@ -25,6 +25,9 @@ namespace {
 
 constexpr float kSmall = 0.0005f;
 constexpr float kGapTolerance = 0.01f;
+// An adjustment is written in hundredths of a unit, the tolerance of a gap: finer digits hold
+// only the noise of glyph positions kept in single precision (1000 came out as 999.99994).
+constexpr float kAdjustmentSteps = 100.0f;
 constexpr float kAngleTolerance = 0.025f;
 constexpr float kBaselineTolerance = 0.41f;
 constexpr float kLargestAdjustment = 32767.0f;
@@ -298,7 +301,7 @@ IPFArray* ipTextBuildTJ(IPPage* writer, IPVisText* first, MvtChain* pool, const 
             break;
         }
         bytes.clear();
-        const float adjustment = expected - gap;
+        const float adjustment = std::round((expected - gap) * kAdjustmentSteps) / kAdjustmentSteps;
         if (!last && std::fabs(adjustment) >= kSmall && !AppendAdjustment(array, adjustment)) {
             break;
         }

@@ -99,6 +99,9 @@ struct IPVisGroup {
     SDF::Obj* galleyDict;  // its "Galley" record, made on demand
     IPTextLine* firstLine;
     IPVisGroup* nextGalley;  // the page's galleys form a list
+    // The content position of the text object its first character was read from (0 for none):
+    // where its text goes back when no character read from the content is left in it.
+    std::int32_t firstTextObject;
 };
 
 struct IPVisText {

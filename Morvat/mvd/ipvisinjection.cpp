@@ -34,8 +34,10 @@
 #include "Morvat/mvd/mvd.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/GState.h"
+#include "PDF/Content/PatternColor.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 
 namespace qel {
@@ -716,6 +718,13 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
                 chars.push_back(c);
             }
         }
+        if (anchor < 0 && !chars.empty() && galley->firstTextObject > 0 &&
+            !ipGroupEnclosingForm(&galley->vis)) {
+            // Every character read from the content was replaced: the typed text takes the
+            // place of the text object the galley was read from.
+            anchor = galley->firstTextObject;
+            rewritten.push_back(anchor);
+        }
         if (anchor < 0) {
             continue;
         }
@@ -1073,7 +1082,28 @@ void ipApplyColours(PDF::GState& state, const IPColour* fill, const IPColour* st
     const auto rgb = [](const IPColour& colour) {
         return ColorComponents(colour.components[0], colour.components[1], colour.components[2], 0);
     };
-    if (fill) {
+    // A pattern colour goes back as its space and its pattern (with an uncoloured pattern's
+    // components), not as the black of no colour.
+    const auto pattern = [&components](PDF::GState& target, const IPColour& colour, bool fills) {
+        // The plain pattern space is the name /Pattern, one for the process (a handle of an
+        // object without a document owns its space).
+        static SDF::Obj* const kPatternName = new SDF::Name("Pattern");
+        const PDF::ColorSpace space(colour.colourSpace ? colour.colourSpace : kPatternName);
+        if (!space.GetImpl()) {
+            return;
+        }
+        const PDF::PatternColor shown(colour.pattern);
+        if (fills) {
+            target.SetFillColorSpace(space);
+            target.SetFillPattern(shown, components(colour, colour.count));
+        } else {
+            target.SetStrokeColorSpace(space);
+            target.SetStrokePattern(shown, components(colour, colour.count));
+        }
+    };
+    if (fill && fill->family == IP_COLOUR_PATTERN && fill->pattern) {
+        pattern(state, *fill, true);
+    } else if (fill) {
         if (fill->colourSpace || fill->deviceFlag) {
             const PDF::ColorSpace space = ipColourSpaceOf(fill);
             if (space.GetImpl()) {
@@ -1085,7 +1115,9 @@ void ipApplyColours(PDF::GState& state, const IPColour* fill, const IPColour* st
             state.SetFillColor(rgb(*fill));
         }
     }
-    if (stroke) {
+    if (stroke && stroke->family == IP_COLOUR_PATTERN && stroke->pattern) {
+        pattern(state, *stroke, false);
+    } else if (stroke) {
         if (stroke->colourSpace || stroke->deviceFlag) {
             const PDF::ColorSpace space = ipColourSpaceOf(stroke);
             if (space.GetImpl()) {

@@ -21,6 +21,7 @@
 #include "PDF/Content/GState.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Private/FreeTextLayoutFlow.h"
+#include "PDF/Runtime/Initialize.h"
 #include "PDF/Runtime/LibraryServices.h"
 #include "PDF/Text/GlyphBboxCache.h"
 #include "SDF/Name.h"
@@ -305,9 +306,14 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     double first_line = -1;
     if (const auto layout = GetLibraryServices().m_layout_text_appearance) {
         first_line = layout(doc, *flow, writer, a, n);
-    } else if (!g_reported_missing_layout.exchange(true)) {
-        Common::ReportWarning("m_layout_text_appearance", 298, kFile,
-                              "GenerateTextAppearanceWithStyle", kMissingLayoutMessage);
+    } else {
+        // A program that never started the library gets no service: that is a missing set-up,
+        // not an appearance without text.
+        RequireInitialized(297, kFile, "GenerateTextAppearanceWithStyle");
+        if (!g_reported_missing_layout.exchange(true)) {
+            Common::ReportWarning("m_layout_text_appearance", 298, kFile,
+                                  "GenerateTextAppearanceWithStyle", kMissingLayoutMessage);
+        }
     }
     SDF::Obj* stream = writer.End();
     return AdjustVerticalTextPosition(annot, stream, box, writer, r, w, first_line, centred);

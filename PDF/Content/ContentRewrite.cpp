@@ -39,6 +39,8 @@ void RewritePageContent(const Page& page, IElementInjector& injector) {
     writer.Begin(page.GetSDFObj(), ElementWriter::e_replace, false, true, page.GetResourceDict());
     // A dropped element may have carried a "cm" that the elements after it stand under.
     writer.SetFullTransformations(true);
+    // A number read back with fewer digits moves what it places (a full-page image by a row).
+    writer.SetKeptNumbers(true);
     std::int32_t injected_at = std::numeric_limits<std::int32_t>::min();
     bool removed = false;
     for (Element* element = reader.Next(); element; element = reader.Next()) {

@@ -17,8 +17,9 @@ class Page;
 // the content's own transformation puts them; paths, images and forms are written between "q"
 // and "Q", since their elements carry a transformation of their own. Every element is written
 // under its full transformation (ElementWriter::SetFullTransformations), so that one written
-// after a dropped element keeps the "cm" the dropped one carried. Errors of the reader, the
-// writer and the injector pass.
+// after a dropped element keeps the "cm" the dropped one carried, and with the digits that read
+// back as the same value (ElementWriter::SetKeptNumbers). Errors of the reader, the writer and
+// the injector pass.
 void RewritePageContent(const Page& page, IElementInjector& injector);
 
 }  // namespace PDF

@@ -549,10 +549,10 @@ void ElementBuilderImpl::GetRunStartPoint(double& x, double& y) const {
 
 void ElementBuilderImpl::MakeTextRun(SDF::Obj* run) {
     PrepareNewElement();
+    EndTJ();
+    TakeTextOperand(nullptr);
     mp_text_operand = run;
     mp_text_run = run;
-    mp_owned_operand.reset();
-    m_text_data.clear();
     m_pos_adjust = m_extra_pos_adjust;
     m_extra_pos_adjust = 0;
     m_run_start_x = m_cur_x;
@@ -574,10 +574,7 @@ void ElementBuilderImpl::SetTextData(const std::uint8_t* bytes, std::int32_t len
             }
         }
     } else {
-        std::unique_ptr<SDF::Obj> run = std::make_unique<SDF::Str>(bytes, size);
-        mp_text_operand = run.get();
-        mp_text_run = run.get();
-        mp_owned_operand = std::move(run);
+        mp_text_run = TakeTextOperand(std::make_unique<SDF::Str>(bytes, size));
     }
     m_text_data.clear();
 }

@@ -297,6 +297,12 @@ private:
     bool MakeRun(SDF::Obj* run);
     // Starts unpacking `array` into runs.
     void StartTJ(SDF::Obj* array);
+    // Ends the TJ array being unpacked: no later preparation reads it or its pair string.
+    void EndTJ();
+    // Makes `operand` the element's own text operand and gives it. What pointed into the one
+    // it frees (its TJ array with the pair string, the run) is let go first; a TJ array of
+    // the caller's goes on.
+    SDF::Obj* TakeTextOperand(std::unique_ptr<SDF::Obj> operand);
     // The run of a string item: measured from the current point, which it advances.
     void MeasureRun(SDF::Obj* run);
 

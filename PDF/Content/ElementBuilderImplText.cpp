@@ -76,10 +76,31 @@ void ElementBuilderImpl::MeasureRun(SDF::Obj* run) {
     m_cur_y = m_run_end_y;
 }
 
+void ElementBuilderImpl::EndTJ() {
+    mp_tj_array = nullptr;
+    m_tj_count = 0;
+    m_tj_index = 0;
+    m_has_tj_pair = false;
+    mp_tj_pair_string = nullptr;
+}
+
+SDF::Obj* ElementBuilderImpl::TakeTextOperand(std::unique_ptr<SDF::Obj> operand) {
+    if (mp_owned_operand != nullptr && mp_tj_array == mp_owned_operand.get()) {
+        EndTJ();
+    }
+    mp_text_run = nullptr;
+    m_text_data.clear();
+    mp_owned_operand = std::move(operand);
+    mp_text_operand = mp_owned_operand.get();
+    return mp_text_operand;
+}
+
 bool ElementBuilderImpl::MakeRun(SDF::Obj* run) {
     if (!m_is_text_obj || m_ready) {
         Warn("m_is_text_obj && !m_ready", "Tj", "Bad text object");
     }
+    // A string shown after a TJ ends it: no run of the array comes after this one.
+    EndTJ();
     if (mp_gstate->GetFont().GetImpl() == nullptr) {
         return false;
     }
@@ -91,13 +112,12 @@ bool ElementBuilderImpl::MakeRun(SDF::Obj* run) {
 }
 
 bool ElementBuilderImpl::Tj(SDF::Obj* string) {
+    mp_text_operand = string;
     return MakeRun(string);
 }
 
 bool ElementBuilderImpl::Tj(std::unique_ptr<SDF::Obj> string) {
-    mp_owned_operand = std::move(string);
-    mp_text_operand = mp_owned_operand.get();
-    return MakeRun(mp_text_operand);
+    return MakeRun(TakeTextOperand(std::move(string)));
 }
 
 void ElementBuilderImpl::StartTJ(SDF::Obj* array) {
@@ -114,9 +134,7 @@ void ElementBuilderImpl::StartTJ(SDF::Obj* array) {
 }
 
 bool ElementBuilderImpl::TJ(std::unique_ptr<SDF::Obj> array) {
-    mp_owned_operand = std::move(array);
-    mp_text_operand = mp_owned_operand.get();
-    StartTJ(mp_text_operand);
+    StartTJ(TakeTextOperand(std::move(array)));
     return !GetTJRun();
 }
 
@@ -129,7 +147,12 @@ bool ElementBuilderImpl::GetTJRun() {
     if (!m_is_text_obj) {
         WarnOutsideTextObject("GetTJRun");
     }
-    if (mp_gstate->GetFont().GetImpl() == nullptr || mp_tj_array == nullptr) {
+    if (mp_tj_array == nullptr) {
+        return false;
+    }
+    // Without a font the array shows nothing, now or once a later Tf sets one.
+    if (mp_gstate->GetFont().GetImpl() == nullptr) {
+        EndTJ();
         return false;
     }
     if (m_pos_adjust != 0 && m_pos_adjust != m_last_pos_adjust) {
@@ -169,9 +192,7 @@ bool ElementBuilderImpl::GetTJRun() {
             Warn("false", "GetTJRun", "Bad TJ");
         }
     }
-    m_tj_count = 0;
-    m_tj_index = 0;
-    m_has_tj_pair = false;
+    EndTJ();
     if (changed) {
         m_last_pos_adjust = m_pos_adjust;
     }
@@ -231,10 +252,8 @@ bool ElementBuilderImpl::Tm(double a, double b, double c, double d, double e, do
 }
 
 bool ElementBuilderImpl::Special1(std::unique_ptr<SDF::Obj> string) {
-    mp_owned_operand = std::move(string);
-    mp_text_operand = mp_owned_operand.get();
-    mp_text_run = mp_text_operand;
-    m_text_data.clear();
+    EndTJ();
+    mp_text_run = TakeTextOperand(std::move(string));
     m_run_pending = true;
     m_pos_adjust = 0;
     return TT();
@@ -263,10 +282,10 @@ void ElementBuilderImpl::RunOfBytes(const std::uint8_t* bytes, std::int32_t leng
     // The string of the builder's last run takes the new bytes: no element holds it any more.
     if (mp_owned_operand != nullptr && mp_owned_operand->IsString()) {
         mp_owned_operand->SetString(bytes, size);
+        mp_text_operand = mp_owned_operand.get();
     } else {
-        mp_owned_operand = std::make_unique<SDF::Str>(bytes, size);
+        TakeTextOperand(std::make_unique<SDF::Str>(bytes, size));
     }
-    mp_text_operand = mp_owned_operand.get();
     // For this run's measure only: a later MeasureText asks the font.
     mp_known_widths = widths;
     m_known_width_count = width_count;

@@ -61,6 +61,15 @@ void ElementReaderImpl::FormBegin() {
         return;
     }
     SDF::Obj* const form = mp_element->GetXObject();
+    // A form that is a dictionary without data (as some writers leave an empty one) shows
+    // nothing: its level is empty, so that what reads the page reads the rest of it.
+    if (!SDF::ObjIsStream(form)) {
+        Common::ReportWarning("SDF::ObjIsStream(form)", 0, kFile, "FormBegin",
+                              "The form XObject is not a stream");
+        RecordIssue(12, 1, 12, form);
+        OpenEmptyLevel();
+        return;
+    }
     ElementBuilderImpl* const parent = mp_element;
     SyncInput();
     m_filters.emplace_back();

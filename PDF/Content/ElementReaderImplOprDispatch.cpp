@@ -305,6 +305,59 @@ bool ElementReaderImpl::DispatchMarkedContent(const char* op) {
     return false;
 }
 
+namespace {
+
+// Whether the operator builds, paints or clips a path.
+bool IsPathOperator(const char* op) {
+    static const char* const kPathOperators[] = {"m", "l",  "c", "v",  "y", "re", "h",
+                                                 "b", "b*", "B", "B*", "f", "F",  "f*",
+                                                 "s", "S",  "n", "W",  "W*"};
+    for (const char* path_op : kPathOperators) {
+        if (std::strcmp(op, path_op) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void ElementReaderImpl::RestoreHeldPath() {
+    Level& level = CurrentLevel();
+    ElementBuilderImpl& e = *mp_element;
+    const std::vector<double>& c = level.held_coords;
+    std::size_t at = 0;
+    for (const std::uint8_t code : level.held_codes) {
+        // The codes hold the coordinates they were built with.
+        const std::size_t need = code == 3 ? 6 : code == 5 ? 4 : code == 6 ? 0 : 2;
+        if (c.size() - at < need) {
+            break;
+        }
+        switch (code) {
+            case 1:
+                e.PathMoveTo(c[at], c[at + 1]);
+                break;
+            case 2:
+                e.PathLineTo(c[at], c[at + 1]);
+                break;
+            case 3:
+                e.PathCurveTo(c[at], c[at + 1], c[at + 2], c[at + 3], c[at + 4], c[at + 5]);
+                break;
+            case 5:
+                e.PathRect(c[at], c[at + 1], c[at + 2], c[at + 3]);
+                break;
+            case 6:
+                e.PathClosePath();
+                break;
+            default:
+                break;
+        }
+        at += need;
+    }
+    level.held_codes.clear();
+    level.held_coords.clear();
+}
+
 bool ElementReaderImpl::OprDispatch(const char* op) {
     if (m_depth == 1) {
         ++m_operator_count;
@@ -315,6 +368,12 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
     ElementBuilderImpl& e = *mp_element;
     GStateImpl& gs = e.GetGStateImpl();
     const std::int32_t count = static_cast<std::int32_t>(GetStackSize());
+    // A path built before a text object (which PDF does not allow, but writers do) is painted
+    // after it: the text object's elements used the record, so the path is built again.
+    if (!CurrentLevel().held_codes.empty() && e.GetType() != Element::e_path &&
+        IsPathOperator(op)) {
+        RestoreHeldPath();
+    }
     double v[6] = {0, 0, 0, 0, 0, 0};
     // The number-taking operators: name, operand count, then the action on `v`.
     struct NumberOp {
@@ -431,6 +490,13 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         return e.PopGState() != 0;
     }
     if (Is(op, "BT")) {
+        if (e.GetType() == Element::e_path && !e.ElementReady()) {
+            Level& level = CurrentLevel();
+            level.held_codes.assign(e.GetSegmentCodes(),
+                                    e.GetSegmentCodes() + e.GetSegmentCodeCount());
+            level.held_coords.assign(e.GetPathCoordinates(),
+                                     e.GetPathCoordinates() + e.GetPathCoordinateCount());
+        }
         return e.BT();
     }
     if (Is(op, "ET")) {

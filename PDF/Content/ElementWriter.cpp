@@ -49,6 +49,10 @@ void ElementWriter::SetFullTransformations(bool on) {
     mp_impl->SetFullTransformations(on);
 }
 
+void ElementWriter::SetKeptNumbers(bool on) {
+    mp_impl->SetKeptNumbers(on);
+}
+
 SDF::Obj* ElementWriter::End() {
     return mp_impl->End();
 }

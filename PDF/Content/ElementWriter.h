@@ -61,6 +61,10 @@ public:
     // element carried. The transformation of the content is the identity at Begin (after the
     // page-coordinates matrix); raw content is not counted. Off by default.
     void SetFullTransformations(bool on);
+    // While on, a real number is written with the digits that the content reader reads back as
+    // the same value (FormatRealKept) instead of six significant digits, so that a copy of
+    // content moves nothing. Off by default.
+    void SetKeptNumbers(bool on);
     // Shows the queued text runs, then appends the content bytes as they are.
     void WriteRawContent(const char* bytes);
     // Finishes the target and gives the stream written.

@@ -8,6 +8,7 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/FlateEncode.h"
 #include "Filters/MemoryFilter.h"
+#include "Filters/PDFNumberText.h"
 #include "PDF/Page.h"
 #include "PDF/Private/ContentSaveCount.h"
 #include "SDF/Dict.h"
@@ -122,7 +123,13 @@ void ElementWriterImpl::EndLine() {
 }
 
 void ElementWriterImpl::WriteNumber(double value) {
-    mp_writer->WriteDouble(value);
+    if (!m_kept_numbers) {
+        mp_writer->WriteDouble(value);
+        return;
+    }
+    char text[64];
+    const char* const kept = FormatRealKept(value, text, sizeof(text));
+    mp_writer->WriteCString(kept != nullptr ? kept : "0");
 }
 
 void ElementWriterImpl::WriteObj(SDF::Obj& obj) {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "Common/CharCodeList.h"
+#include "Common/PossiblyOwnedPtr.h"
+#include "Common/ProviderChain.h"
 #include "Common/UString.h"
 #include "Filters/Filter.h"
 #include "FontSupport/CharsetDetection.h"
@@ -94,18 +97,33 @@ CascadingFontSubst::CascadingFontSubst(const FontSupport::FontRequest& request, 
 
 CascadingFontSubst::~CascadingFontSubst() {
     m_current = nullptr;
-    while (!m_members.empty()) {
-        m_members.pop_back();
-    }
+    // From the last member to the first.
+    m_members.Resize(0);
 }
 
 void CascadingFontSubst::AddMember(std::unique_ptr<iPlatformFontSubst> member) {
-    m_members.push_back(std::move(member));
+    // The chain takes the member over once its list has room; until then, and when the list
+    // cannot grow, `member` keeps it.
+    PossiblyOwnedPtr<iPlatformFontSubst> provider =
+        PossiblyOwnedPtr<iPlatformFontSubst>::Owned(member.get());
+    const auto taken = [&] {
+        if (!provider.IsOwned()) {
+            static_cast<void>(member.release());
+        }
+    };
+    try {
+        AddProviderToChain(m_members, static_cast<iPlatformFontSubst**>(nullptr), provider,
+                           [](iPlatformFontSubst& added) { return added.IsAvailable(); });
+    } catch (...) {
+        taken();
+        throw;
+    }
+    taken();
 }
 
 bool CascadingFontSubst::Select(CodePointSpan span, bool gid_mode) {
     iPlatformFontSubst* const saved = m_current;
-    if (m_current_index == 0 && !m_members.empty()) {
+    if (m_current_index == 0 && m_members.GetCount() != 0) {
         m_current = m_members[0].get();
         ++m_generation;
     }
@@ -116,7 +134,7 @@ bool CascadingFontSubst::Select(CodePointSpan span, bool gid_mode) {
             m_current = nullptr;
         }
     }
-    for (std::uint32_t i = m_current_index + 1; !selected && i < m_members.size(); ++i) {
+    for (std::uint32_t i = m_current_index + 1; !selected && i < m_members.GetCount(); ++i) {
         m_current_index = i;
         m_current = m_members[i].get();
         selected = m_current->Select(span, gid_mode);
@@ -135,7 +153,7 @@ bool CascadingFontSubst::Select(CodePointSpan span, bool gid_mode) {
         MakeLatinMember();
     }
     ++m_generation;
-    m_recorded.clear();
+    m_recorded.Resize(0);
     return true;
 }
 
@@ -162,30 +180,27 @@ void CascadingFontSubst::MakeLatinMember() {
 }
 
 void CascadingFontSubst::RecordCodePoint(std::uint32_t code) {
-    if (code < 32 || (!m_recorded.empty() && m_recorded.back() == code)) {
-        return;
-    }
-    m_recorded.push_back(code);
+    RecordCharCode(m_recorded, code);
 }
 
 bool CascadingFontSubst::SelectMore(CodePointSpan span, bool gid_mode) {
-    if (!m_recorded.empty()) {
+    if (m_recorded.GetCount() != 0) {
         const bool ends_with_span =
-            span.count <= m_recorded.size() &&
+            span.count <= m_recorded.GetCount() &&
             std::equal(span.begin(), span.end(), m_recorded.end() - span.count);
         if (!ends_with_span) {
-            m_recorded.insert(m_recorded.end(), span.begin(), span.end());
+            m_recorded.Append(span.begin(), span.end());
         }
         // Select empties the list on success: it works on a copy.
-        const std::vector<std::uint32_t> recorded = m_recorded;
-        if (Select(CodePointSpan(recorded), gid_mode)) {
+        const FlexVector<std::uint32_t> recorded = m_recorded;
+        if (Select(CodePointSpan(recorded.GetData(), recorded.GetCount()), gid_mode)) {
             return true;
         }
     }
     if (span.empty()) {
         return false;
     }
-    m_recorded.clear();
+    m_recorded.Resize(0);
     return Select(span, gid_mode);
 }
 
@@ -196,7 +211,7 @@ bool CascadingFontSubst::AskMembers(std::uint32_t code, bool gid_mode, Ask ask) 
         return latin && m_latin_member != nullptr && ask(*m_latin_member);
     }
     const std::uint32_t one[1] = {code};
-    std::int64_t tries = static_cast<std::int64_t>(m_members.size());
+    std::int64_t tries = static_cast<std::int64_t>(m_members.GetCount());
     while (true) {
         iPlatformFontSubst* const member =
             latin && m_latin_member != nullptr ? m_latin_member.get() : m_current;
@@ -310,7 +325,7 @@ std::shared_ptr<FT::FreeTypeFace> CascadingFontSubst::GetFace() {
 }
 
 bool CascadingFontSubst::AddCodePoints(CodePointSpan span) {
-    m_recorded.insert(m_recorded.end(), span.begin(), span.end());
+    m_recorded.Append(span.begin(), span.end());
     if (m_current == nullptr && m_download_pending.exchange(false)) {
         Select(span, false);
     }
@@ -328,7 +343,7 @@ void CascadingFontSubst::Reset() {
         member->Reset();
     }
     m_request.ClearCoverage();
-    m_recorded.clear();
+    m_recorded.Resize(0);
     m_current = nullptr;
     m_current_index = 0;
 }
@@ -343,16 +358,14 @@ bool MakeSubstituteFontCascade(FontImpl& font, CodePointSpan span) {
     FontSupport::FontRequest request = SubstituteFamilyFromName(font);
     request.AddCodePoints(span.data, span.count);
     auto cascade = std::make_unique<CascadingFontSubst>(request, &font);
+    // The chain leaves out a member that cannot serve: fontconfig after its set-up failed, the
+    // web font list while web fonts are off or not there.
     cascade->AddMember(std::make_unique<FontSubstBase14>(request, &font));
     if (FontSupport::gl_testing_font_provider.load() != nullptr) {
         cascade->AddMember(std::make_unique<TestingFontSubst>(request, &font));
     } else {
-        if (!HasFontConfigFailed()) {
-            cascade->AddMember(std::make_unique<FontSubstFontConfig>(request, &font));
-        }
-        if (WebFontListAvailable()) {
-            cascade->AddMember(std::make_unique<FontSubstWeb>(request, &font));
-        }
+        cascade->AddMember(std::make_unique<FontSubstFontConfig>(request, &font));
+        cascade->AddMember(std::make_unique<FontSubstWeb>(request, &font));
     }
     if (!cascade->Select(span, false)) {
         cascade->Select(CodePointSpan(), false);

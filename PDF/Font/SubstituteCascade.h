@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/Events.h"
+#include "Common/FlexVector.h"
 #include "FontSupport/FontRequest.h"
 #include "PDF/Font/PlatformFontSubst.h"
 
@@ -26,7 +27,8 @@ public:
     CascadingFontSubst(const FontSupport::FontRequest& request, FontImpl* font);
     ~CascadingFontSubst() override;
 
-    // Appends a member to try after the others.
+    // Appends a member to try after the others, unless it cannot serve (IsAvailable): such a
+    // member is destroyed at once and never tried.
     void AddMember(std::unique_ptr<iPlatformFontSubst> member);
 
     std::uint32_t GetSubstIDNumber() override { return m_generation; }
@@ -75,10 +77,10 @@ private:
                           bool conics_to_cubics);
 
     FontSupport::FontRequest m_request;
-    std::vector<std::uint32_t> m_recorded;
+    FlexVector<std::uint32_t> m_recorded;
     iPlatformFontSubst* m_current = nullptr;
     std::unique_ptr<iPlatformFontSubst> m_latin_member;
-    std::vector<std::unique_ptr<iPlatformFontSubst>> m_members;
+    FlexVector<std::unique_ptr<iPlatformFontSubst>> m_members;
     std::uint32_t m_current_index = 0;
     std::uint32_t m_generation = 0;
     FontImpl* m_font;

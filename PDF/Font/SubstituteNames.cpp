@@ -60,6 +60,12 @@ bool ContainsAny(StringRef text, std::initializer_list<const char*> needles) {
     return false;
 }
 
+// The text of a name's bytes: UTF-8 where they are (a name is bytes, and writers put the
+// names of their fonts in legacy code pages, as Shift-JIS), else the other bytes escaped.
+UString NameText(const char* name) {
+    return UString(name, -1, e_utf8_or_escaped_bytes);
+}
+
 // The text of a string value, the bytes of a name value; none for anything else.
 bool ReadNameText(SDF::Obj* obj, UString& text) {
     if (obj == nullptr) {
@@ -70,7 +76,7 @@ bool ReadNameText(SDF::Obj* obj, UString& text) {
         return true;
     }
     if (obj->IsName()) {
-        text = UString(StringRef(obj->GetName()));
+        text = NameText(obj->GetName());
         return true;
     }
     return false;
@@ -175,7 +181,7 @@ UString GetSubstituteBaseName(FontImpl& font) {
     SDF::Obj* descriptor = font.GetDescriptor();
     if (descriptor == nullptr || !descriptor->IsDict()) {
         const char* name = font.GetName();
-        return UString(StringRef(name != nullptr ? name : ""));
+        return NameText(name != nullptr ? name : "");
     }
     UString family;
     UString font_name;

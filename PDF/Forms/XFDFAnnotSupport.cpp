@@ -256,13 +256,14 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
         return nullptr;
     }
 
-    Struct::LinkAnnotByStructNodeID(doc, record);
     SDF::Indirect* annot = doc.ImportObj(record);
     // The record's page number is the reader's; the annotation names its page by /P.
     annot->Erase(SDF::Name("Page"));
     if (SDF::Indirect* page_ref = AsIndirect(page)) {
         annot->Put(SDF::Name("P"), page_ref);
     }
+    // Linked once it is the document's, so that its element can refer to it.
+    Struct::LinkAnnotByStructNodeID(doc, annot);
     context.FindOrAddFontInDR(annot, doc);
     // The appearance from image data comes first, so that the references below see its mark
     // (and take it away again).

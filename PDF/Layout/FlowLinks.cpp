@@ -1,6 +1,7 @@
 // The flow output's links: at each page end of document mode the link areas become Link
-// annotations, external ones opening their URI, internal ones jumping to their bookmark entry,
-// which may be recorded on a later page (the link waits until then).
+// annotations, external ones opening their URI, internal ones jumping to their bookmark entry or
+// else to where the paragraph of their number began, which may be on a later page (the link
+// waits until then).
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "PDF/Struct/StructTreeImport.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 
@@ -31,9 +33,20 @@ SDF::Obj* FlowToPDFStream::LinkPage(std::int32_t number) {
     return mp_doc->GetPage(number == 0 ? 1 : number).GetSDFObj();
 }
 
+const BookmarkEntry* FlowToPDFStream::JumpTarget(std::int32_t number) const {
+    auto found = m_bookmarks.find(number);
+    if (found == m_bookmarks.end()) {
+        found = m_jump_targets.find(number);
+        if (found == m_jump_targets.end()) {
+            return nullptr;
+        }
+    }
+    return &found->second;
+}
+
 void FlowToPDFStream::WriteLinks() {
     for (auto pending = m_pending_links.begin(); pending != m_pending_links.end();) {
-        if (m_bookmarks.count(pending->first) == 0) {
+        if (JumpTarget(pending->first) == nullptr) {
             ++pending;
             continue;
         }
@@ -55,13 +68,13 @@ void FlowToPDFStream::WriteLinkAnnotation(const LinkRect& rect) {
                     rect.m_bottom + rect.m_height);
     Annot annot;
     if (rect.m_target_number != 0) {
-        const auto entry = m_bookmarks.find(rect.m_target_number);
-        if (entry == m_bookmarks.end()) {
+        const BookmarkEntry* entry = JumpTarget(rect.m_target_number);
+        if (entry == nullptr) {
             m_pending_links[rect.m_target_number].push_back(rect);
             return;
         }
         annot = Annot::Create(doc, Annot::e_link, area);
-        Annots::Link(annot.GetSDFObj()).SetAction(Action(CreateEntryAction(entry->second, true)));
+        Annots::Link(annot.GetSDFObj()).SetAction(Action(CreateEntryAction(*entry, true)));
     } else {
         annot = Annot::Create(doc, Annot::e_link, area);
         SDF::Obj* const action = doc.AddObj(new SDF::Dict());
@@ -75,7 +88,9 @@ void FlowToPDFStream::WriteLinkAnnotation(const LinkRect& rect) {
         return;
     }
     if (Struct::IsStructElem(rect.mp_element) && mp_struct_tree != nullptr) {
-        Struct::AddParentTreeEntry(*mp_struct_tree, rect.mp_element, annot.GetSDFObj());
+        // The annotation is a kid of its Link element.
+        Struct::AddAnnotToElement(*mp_struct_tree, *rect.mp_element, *annot.GetSDFObj(),
+                                  LinkPage(rect.m_page));
     }
     Annot::BorderStyle border = annot.GetBorderStyle();
     border.m_width = 0;

@@ -192,9 +192,7 @@ void FlowToPDFStream::OnImage(const Layout::ObjectDescription& object) {
     }
     StructTag* const tag = m_struct_tags.Current();
     if (tag != nullptr) {
-        std::unique_ptr<SDF::Obj> properties =
-            MakeMCIDProperties(*tag, m_struct_tags.NextMarkedContentId());
-        mp_writer->WriteElement(*m_aux_builder->CreateMarkedContentBeginOwned("Div", properties));
+        mp_writer->WriteElement(*BeginTagContent(*m_aux_builder, *tag, m_struct_tags, "Div"));
     }
     ObjectCacheEntry& entry = m_object_cache[MakeObjectCacheKey(object)];
     bool cropped = false;

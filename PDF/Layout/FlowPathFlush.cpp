@@ -108,11 +108,17 @@ void SetBlendModeFromLayoutCode(GState& gs, std::int32_t code) {
     }
 }
 
-std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid) {
+Element* BeginTagContent(ElementBuilder& builder, StructTag& tag, StructTagTree& tags,
+                         const char* type) {
     std::unique_ptr<SDF::Obj> properties(new SDF::Dict());
+    if (tag.IsArtifact()) {
+        properties->PutName("Type", "Pagination");
+        return builder.CreateMarkedContentBeginOwned("Artifact", properties);
+    }
+    const std::int32_t mcid = tags.NextMarkedContentId();
     properties->PutNumber("MCID", mcid);
     tag.AddMarkedContentId(mcid);
-    return properties;
+    return builder.CreateMarkedContentBeginOwned(type, properties);
 }
 
 SoftMask MakeGradientSoftMask(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient* fill,
@@ -163,9 +169,7 @@ void FlushPath(FlowPathState& state) {
         if (state.mp_tag->IsTable() || state.mp_tag->IsTableRow()) {
             begin = state.mp_tag_builder->CreateMarkedContentBegin("Artifact");
         } else {
-            std::unique_ptr<SDF::Obj> properties =
-                MakeMCIDProperties(*state.mp_tag, state.mp_tags->NextMarkedContentId());
-            begin = state.mp_tag_builder->CreateMarkedContentBeginOwned("Div", properties);
+            begin = BeginTagContent(*state.mp_tag_builder, *state.mp_tag, *state.mp_tags, "Div");
         }
         state.mp_writer->WriteElement(*begin);
     }
@@ -236,10 +240,8 @@ void FlushPath(FlowPathState& state) {
 void BeginTextSpan(FlowTextState& state, StructTag* tag) {
     FlushPath(*state.mp_path);
     if (tag != nullptr) {
-        std::unique_ptr<SDF::Obj> properties =
-            MakeMCIDProperties(*tag, state.mp_tags->NextMarkedContentId());
         state.mp_writer->WriteElement(
-            *state.mp_text_builder->CreateMarkedContentBeginOwned("Span", properties));
+            *BeginTagContent(*state.mp_text_builder, *tag, *state.mp_tags, "Span"));
         state.m_span_open = true;
     }
     ElementBuilderImpl& text = state.mp_text_builder->GetImpl();

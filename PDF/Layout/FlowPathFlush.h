@@ -1,6 +1,6 @@
 // Writing the flow output's pending path with its paint attributes and structure tags, the
-// luminosity soft mask of gradients with transparent stops, tagged text spans, the properties
-// that carry a marked-content id, and the page pen.
+// luminosity soft mask of gradients with transparent stops, tagged text spans, the begin of a
+// tag's marked content (with its id, or as an artifact), and the page pen.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +19,15 @@ class SDFDoc;
 namespace PDF {
 
 class Element;
+class ElementBuilder;
 class GState;
 class StructTag;
+class StructTagTree;
 
 // Writes the pending path of `state` with its colours, gradients, line attributes and blend
-// mode: tagged output between a "Div" begin with the next marked-content id (an "Artifact"
-// begin, without id, inside a table or row) and an end. Without a pending path only a soft mask
-// of the path element's state is removed.
+// mode: tagged output between the begin of the tag's content (an "Artifact" begin, without id,
+// inside a table or row) and an end. Without a pending path only a soft mask of the path
+// element's state is removed.
 void FlushPath(FlowPathState& state);
 
 // The luminosity soft mask that paints `path`'s outline with the gradients' alpha values as
@@ -41,8 +43,11 @@ void BeginTextSpan(FlowTextState& state, StructTag* tag);
 // Ends the open text object ("ET") and then an open "Span" ("EMC"); nothing outside one.
 void EndTextObject(FlowTextState& state);
 
-// A new dictionary "MCID" `mcid` (the caller owns it); `mcid` joins the tag's ids.
-std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid);
+// The begin of marked content for what is drawn in `tag`: `type` ("Div", "Span") with the
+// tree's next marked-content id, which joins the tag's ids; for an artifact tag an "Artifact" of
+// type "Pagination", without id.
+Element* BeginTagContent(ElementBuilder& builder, StructTag& tag, StructTagTree& tags,
+                         const char* type);
 
 // Sets the blend mode of a layout blend code: 2 Multiply, 3 Screen, 4 Overlay, 5 Darken,
 // 6 Lighten, 7 ColorDodge, 8 ColorBurn, 9 HardLight; any other code sets nothing.

@@ -348,7 +348,10 @@ void FlowToPDFStream::WriteStructureTree() {
         }
         StructTag* const tag = top.mp_tag->Kids()[position];
         SDF::Obj* const parent_obj = top.mp_element;
-        if (tag == nullptr || (tag->IsEmpty() && !tag->IsTableCell()) || tag->IsDecorative()) {
+        // A repeated header row is tagged once, where it first stands; its repeats are
+        // artifacts, drawn without ids.
+        if (tag == nullptr || (tag->IsEmpty() && !tag->IsTableCell()) || tag->IsDecorative() ||
+            tag->IsArtifact()) {
             continue;
         }
         SElement parent(parent_obj);
@@ -360,6 +363,10 @@ void FlowToPDFStream::WriteStructureTree() {
                 FindContinuedFlowElement(*tag, position, parent_obj, flows, m_flow_elements);
         }
         if (continued != nullptr) {
+            if (tag->IsTable()) {
+                // The table goes on over the next page too.
+                tables[Text(tag->GetDetail())] = SElement(continued);
+            }
             record(*tag, continued);
             stack.push_back({tag, 0, continued, true});
             continue;

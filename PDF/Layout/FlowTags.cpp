@@ -5,6 +5,7 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "PDF/Layout/FlowPathFlush.h"
 #include "PDF/Layout/FlowToPDFStream.h"
+#include "PDF/Layout/StructTag.h"
 
 namespace qel {
 namespace PDF {
@@ -48,6 +49,15 @@ void FlowToPDFStream::BeginTag(StringRef text) {
         }
         if (d.m_type == "NonStruct") {
             return;
+        }
+    } else if (d.m_flags == 0 && IsParagraphOrHeadingType(d.m_type)) {
+        BookmarkEntry entry;
+        if (d.m_detail.ToLong(entry.m_id) && entry.m_id != 0 &&
+            m_jump_targets.count(entry.m_id) == 0) {
+            entry.m_page = m_current_page;
+            entry.m_x = m_pen.x;
+            entry.m_y = m_pen.y;
+            mp_last_bookmark = &m_jump_targets.emplace(entry.m_id, entry).first->second;
         }
     }
     FlushPath(*m_path_state);

@@ -2,17 +2,18 @@
 // areas, and the shared forms of page-count placeholders.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "Common/UString.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
-#include "PDF/Font/SubstituteNames.h"
 #include "PDF/Layout/FlowPathFlush.h"
 #include "PDF/Layout/FlowTextOutput.h"
 #include "PDF/Layout/FlowToPDFStream.h"
@@ -30,10 +31,12 @@ void FlowToPDFStream::SetFont(const FontSupport::FontRequest& request,
     bool italic = false;
     const bool scalable = face != nullptr && face->GetFTFace() != nullptr &&
                           (face->GetFTFace()->face_flags & FT_FACE_FLAG_SCALABLE) != 0;
+    mp_text_face = nullptr;
     if (scalable) {
         const bool box = face->IsBoxFont();
         font = box ? m_font_factory.GetFontForRequest(request, "box_font")
                    : m_font_factory.GetFontForFace(*face);
+        mp_text_face = box ? nullptr : face;
         // The box font draws through the substitute's active face, which must cover the text;
         // any other font draws the shaped face itself.
         const std::shared_ptr<FT::FreeTypeFace> active =
@@ -133,10 +136,10 @@ void FlowToPDFStream::DrawPlaceholderRun() {
     if (text.m_font.GetImpl() == nullptr) {
         return;
     }
-    const FontSupport::FontRequest request = SubstituteFamilyFromHandle(text.m_font);
+    SDF::Obj* const font_dict = text.m_font.GetSDFObj();
     PlaceholderRun* entry = nullptr;
     for (PlaceholderRun& run : m_placeholder_runs) {
-        if (run.m_font_size == text.m_font_size && run.m_request == request &&
+        if (run.m_font_size == text.m_font_size && run.m_font.GetSDFObj() == font_dict &&
             run.m_number_offset == m_placeholder_number) {
             entry = &run;
             break;
@@ -144,19 +147,27 @@ void FlowToPDFStream::DrawPlaceholderRun() {
     }
     if (entry == nullptr) {
         PlaceholderRun run;
-        run.m_request = request;
+        run.m_font = text.m_font;
+        run.m_glyph_codes = text.m_output_mode == 0;
         run.m_font_size = text.m_font_size;
         run.m_number_offset = m_placeholder_number;
-        run.m_needs_font = true;
         m_placeholder_runs.push_back(run);
         entry = &m_placeholder_runs.back();
     }
-    if (entry->m_needs_font) {
-        entry->m_font =
-            Font::CreateFromRequest(mp_doc->GetSDFDoc(), entry->m_request, UString(), 0);
-        entry->m_needs_font = false;
-    }
     const std::string wanted(m_placeholder_text.Data(), m_placeholder_text.Length());
+    if (entry->m_glyph_codes && mp_text_face != nullptr) {
+        // The page count is written after the last page, when the face may be gone: the
+        // glyphs of every number are looked up now, with those of the text drawn meanwhile.
+        const UString units(StringRef(wanted + "-0123456789"));
+        const FT::LockFreeType lock;
+        for (std::uint32_t i = 0; i < units.GetLength(); ++i) {
+            const std::uint16_t unit = units.GetAt(i);
+            if (entry->m_glyphs.count(unit) == 0) {
+                const std::uint32_t glyph = mp_text_face->GetCharIndex(unit);
+                entry->m_glyphs[unit] = glyph <= 0xFFFF ? static_cast<std::uint16_t>(glyph) : 0;
+            }
+        }
+    }
     if (entry->m_form == nullptr || entry->m_text != wanted) {
         entry->m_text = wanted;
         WritePlaceholderForm(*entry);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Common/Platform.h"
 #include "Common/UString.h"
@@ -117,6 +118,8 @@ SDF::DocLockGuard FlowToPDFStream::LockDocument() {
 
 void FlowToPDFStream::BeginPage(std::int32_t width, std::int32_t height) {
     m_struct_tags.ResetMarkedContentIds();
+    // A face given on an earlier page may be gone: the runs of this page name theirs.
+    mp_text_face = nullptr;
     m_page_lock = LockDocument();
     if (!m_page_lock.m_locked) {
         return;
@@ -252,8 +255,15 @@ void FlowToPDFStream::WritePlaceholderForm(PlaceholderRun& run) {
     ElementBuilder builder;
     writer.WriteElement(*builder.CreateTextBeginWithFont(run.m_font, run.m_font_size));
     const UString text(StringRef(run.m_text));
+    std::vector<std::uint16_t> codes(text.GetBuffer(), text.GetBuffer() + text.GetLength());
+    if (run.m_glyph_codes) {
+        for (std::uint16_t& code : codes) {
+            const auto glyph = run.m_glyphs.find(code);
+            code = glyph != run.m_glyphs.end() ? glyph->second : 0;
+        }
+    }
     writer.WriteElement(
-        *builder.CreateTextRun(text.GetBuffer(), static_cast<std::int32_t>(text.GetLength())));
+        *builder.CreateTextRun(codes.data(), static_cast<std::int32_t>(codes.size())));
     writer.WriteElement(*builder.CreateTextEnd());
     run.m_form = writer.End();
     run.m_form->PutRect("BBox", 0, 0, m_page_size.x, m_page_size.y);

@@ -66,14 +66,17 @@ struct FlowJobContext {
     std::array<FlowProfilePhase, 8> m_phases;
 };
 
-// A page-number placeholder drawn on the pages: its form XObject (none until written), font
-// with the request it is made from (created on first use), font size, text and the number added
-// to the page count.
+// A page-number placeholder drawn on the pages: its form XObject (none until written), the font
+// of the text around it (so that the number's glyphs join that font's one subset), font size,
+// text and the number added to the page count. With `m_glyph_codes` the font's codes are glyph
+// indices, and the text is written through `m_glyphs`: the glyph of each UTF-16 unit the text
+// may hold, looked up in the face the text around it was shaped with; otherwise the text is
+// written as its UTF-16 units.
 struct PlaceholderRun {
     SDF::Obj* m_form = nullptr;
     Font m_font;
-    FontSupport::FontRequest m_request;
-    bool m_needs_font = false;
+    bool m_glyph_codes = false;
+    std::map<std::uint16_t, std::uint16_t> m_glyphs;
     double m_font_size = 0;
     std::string m_text;
     std::int32_t m_number_offset = 0;
@@ -289,6 +292,9 @@ private:
     // as 1); raises "The page does not exist" for a number the document lacks.
     SDF::Obj* LinkPage(std::int32_t number);
     void WriteLinks();
+    // Where links to the number jump: its bookmark entry, else where the paragraph of the number
+    // began; none while neither is known.
+    const BookmarkEntry* JumpTarget(std::int32_t number) const;
     void WriteLinkAnnotation(const LinkRect& rect);
 
     // The document's lock from the start of a page to its end: the glyph runs of the page write
@@ -300,6 +306,10 @@ private:
     std::string m_placeholder_text_storage;
     StringRef m_placeholder_text;
     std::int32_t m_placeholder_number = 0;
+    // The face SetFont gave for the runs that follow on this page (not owned; the layout keeps
+    // it while it draws them; none from the page's start): a placeholder in a glyph-index font
+    // looks its glyphs up in it.
+    FT::FreeTypeFace* mp_text_face = nullptr;
     FlowPoint m_pen;
     FlowPoint m_page_size;
     SDF::Obj* mp_page = nullptr;
@@ -335,6 +345,9 @@ private:
     StructTag* mp_link_tag = nullptr;
     std::vector<LinkRect> m_link_rects;
     std::map<std::int32_t, BookmarkEntry> m_bookmarks;
+    // Where the paragraphs that are no bookmark began, by their number: the places that links
+    // inside the document ("@" and the number) jump to when no bookmark has the number.
+    std::map<std::int32_t, BookmarkEntry> m_jump_targets;
     BookmarkEntry* mp_last_bookmark = nullptr;
     std::string m_layout_engine_version;
     std::string m_language;

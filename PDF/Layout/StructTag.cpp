@@ -25,6 +25,7 @@ StructTag::~StructTag() {
 StructTag& StructTag::AddKid(StringRef type, StringRef label, StringRef detail) {
     m_kids.reserve(m_kids.size() + 1);
     m_kids.push_back(new StructTag(type, label, detail));
+    m_kids.back()->m_artifact = m_artifact;
     return *m_kids.back();
 }
 
@@ -78,14 +79,18 @@ void StructTag::Swap(StructTag& other) {
     m_kids.swap(other.m_kids);
     m_mcids.swap(other.m_mcids);
     m_mcid_slots.swap(other.m_mcid_slots);
+    std::swap(m_artifact, other.m_artifact);
 }
 
-bool StructTag::IsParagraphOrHeading() const {
-    const StringRef type = m_type.AsStringRef();
+bool IsParagraphOrHeadingType(StringRef type) {
     if (type == "P") {
         return true;
     }
     return type.Length() >= 2 && type.Data()[0] == 'H' && IsDigit(type.Data()[1]);
+}
+
+bool StructTag::IsParagraphOrHeading() const {
+    return IsParagraphOrHeadingType(m_type.AsStringRef());
 }
 
 bool StructTag::IsTableCell() const {

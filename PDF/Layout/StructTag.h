@@ -47,7 +47,7 @@ public:
         m_mcid_slots.push_back(m_kids.size());
     }
 
-    // A new last kid.
+    // A new last kid, an artifact when this tag is one.
     StructTag& AddKid(StringRef type, StringRef label, StringRef detail);
     // Appends the tag, whose ownership passes to this one.
     StructTag& AdoptKid(StructTag* kid);
@@ -60,10 +60,16 @@ public:
     // Takes kid `index` out of the kids (the caller owns it); the ids drawn after it stay after
     // the kids before it.
     StructTag* RemoveKid(std::size_t index);
+    // Whether the tag's content is an artifact (a table's header row repeated at a page's top):
+    // drawn without marked-content ids and left out of the structure tree. Kids made by AddKid
+    // take the mark of their parent.
+    bool IsArtifact() const { return m_artifact; }
+    void SetArtifact() { m_artifact = true; }
     // Whether the tag is on its tree's stack of open tags (kept by the tree).
     bool IsOpen() const { return m_open; }
     void SetOpen(bool open) { m_open = open; }
-    // Exchanges type, label, detail, extra, kids and ids (with their slots) with `other`.
+    // Exchanges type, label, detail, extra, kids, ids (with their slots) and the artifact mark
+    // with `other`.
     void Swap(StructTag& other);
     // Told of a record that a rewrite destroys (`gone`) and of the record that now holds its
     // content (`heir`), so that pointers to the one can be moved to the other.
@@ -74,6 +80,7 @@ public:
     // is walked without recursion.
     void Normalize(const ReplacedTag& replaced = ReplacedTag());
 
+    // IsParagraphOrHeadingType of the type.
     bool IsParagraphOrHeading() const;
     bool IsTable() const { return m_type.AsStringRef() == "Table"; }
     bool IsTableRow() const { return m_type.AsStringRef() == "TR"; }
@@ -108,7 +115,12 @@ private:
     std::vector<std::int32_t> m_mcids;
     std::vector<std::size_t> m_mcid_slots;
     bool m_open = false;
+    bool m_artifact = false;
 };
+
+// Whether a tag type is a paragraph ("P") or a numbered heading ("H" and a digit, then
+// anything): the elements that continue across pages and that in-document links jump to.
+bool IsParagraphOrHeadingType(StringRef type);
 
 // The list marker of a list item's label: "UL|" or "OL|", a decimal level, "_" and the list id.
 struct ListMarker {

@@ -94,6 +94,9 @@ bool StructTagTree::OpenTag(const TagDescriptor& desc) {
         }
     } else {
         tag = &innermost.AddKid(desc.m_type, desc.m_label, desc.m_detail);
+        if (tag->IsTableRow() && innermost.IsTable()) {
+            MarkRepeatedRow(innermost, *tag);
+        }
     }
     if (tag->IsOpen()) {
         return false;
@@ -106,6 +109,19 @@ bool StructTagTree::OpenTag(const TagDescriptor& desc) {
         tag->SetExtra(desc.m_extra);
     }
     return true;
+}
+
+void StructTagTree::MarkRepeatedRow(const StructTag& table, StructTag& row) {
+    std::int32_t number = 0;
+    if (table.GetDetail().IsEmpty() || !row.GetDetail().ToLong(number) || number < 0) {
+        return;
+    }
+    const auto last = m_table_last_rows.emplace(table.GetDetail().ToString(), number).first;
+    if (number < last->second) {
+        row.SetArtifact();
+    } else {
+        last->second = number;
+    }
 }
 
 bool StructTagTree::CloseTag(const TagDescriptor& desc) {

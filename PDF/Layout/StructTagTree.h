@@ -28,7 +28,9 @@ public:
 
     // Whether a tag was opened (pushed): a new kid of the innermost open tag, the kid an anchor
     // made for content drawn elsewhere, or the detached tag of such content. False for an empty
-    // type, for a tag that is open already and for content whose anchor's kid is gone.
+    // type, for a tag that is open already and for content whose anchor's kid is gone. A row
+    // opened in a table whose later row was opened already, on this page or an earlier one (a
+    // header row repeated at a page's top), is an artifact.
     bool OpenTag(const TagDescriptor& desc);
     // Whether a tag was closed: the innermost open tag that matches the descriptor's key, with
     // every tag opened after it. The root never closes.
@@ -55,6 +57,9 @@ public:
 
 private:
     void Push(StructTag* tag);
+    // Marks `row`, just opened in `table`, as an artifact when a later row of the table was
+    // opened before; else records its number as the table's last row.
+    void MarkRepeatedRow(const StructTag& table, StructTag& row);
     // Closes the open tags from index `size` on.
     void CloseFrom(std::size_t size);
     // Destroys the tags with their subtrees after taking them out of the open tags, the pending
@@ -65,6 +70,8 @@ private:
     std::vector<StructTag*> m_open;
     std::map<std::string, StructTag*> m_pending_anchors;
     std::map<std::string, StructTag*> m_detached;
+    // The number of the last row opened in each table, by the table's detail.
+    std::map<std::string, std::int32_t> m_table_last_rows;
     std::int32_t m_next_mcid = 0;
 };
 

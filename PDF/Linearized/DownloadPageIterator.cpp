@@ -1,7 +1,11 @@
 #include "PDF/Linearized/DownloadPageIterator.h"
 
 #include "Common/Exception.h"
+#include "PDF/Linearized/Downloader.h"
 #include "PDF/PageIterator.h"
+#include "SDF/Indirect.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/XRefTable.h"
 
 namespace qel {
 namespace PDF {
@@ -19,10 +23,18 @@ constexpr const char* kFile = "PDF/Download/DownloadPageIterator";
 }  // namespace
 
 SDF::Obj* GetPageObjByNum(SDF::SDFDoc& doc, std::int32_t n) {
-    if (n < 1 || n > GetPageTreeCount(doc)) {
+    Downloader* downloader = GetDownloader(doc);
+    if (downloader == nullptr || n < 1) {
         return nullptr;
     }
-    return GetPageIterator(doc, n).Current().GetSDFObj();
+    // The page object that the linearization data number; a page whose bytes are not all
+    // there is not read yet.
+    const std::uint32_t obj_num = downloader->GetPageObjNum(n);
+    if (obj_num == 0 || obj_num >= doc.GetXRef().GetSize() ||
+        (downloader->IsIncomplete() && !downloader->IsPageReceived(n))) {
+        return nullptr;
+    }
+    return doc.GetEntryOrNull(obj_num);
 }
 
 DownloadPageIterator::DownloadPageIterator(SDF::SDFDoc& doc, std::int32_t n, SDF::Obj* page)

@@ -48,8 +48,9 @@ private:
     std::int32_t m_page_number;
 };
 
-// The page object of page n (from 1) of the document's page table, or none for 0 and for a
-// number beyond the known pages.
+// The page object of page n (from 1) of a document opened over a downloader, by the object
+// number that the file's linearization data give it; none without a downloader, for 0, for a
+// number beyond the known pages and while the page's bytes have not all arrived.
 SDF::Obj* GetPageObjByNum(SDF::SDFDoc& doc, std::int32_t n);
 
 }  // namespace Download

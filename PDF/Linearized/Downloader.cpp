@@ -1,7 +1,16 @@
 #include "PDF/Linearized/Downloader.h"
 
+#include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
+
 #include "Common/Exception.h"
+#include "Common/RefCountedPtr.h"
 #include "Common/Warning.h"
+#include "Filters/SeekBase.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Private/DownloadLinearization.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
 
@@ -12,6 +21,52 @@ namespace Download {
 namespace {
 
 constexpr const char* kFile = "PDF/Download/Downloader";
+
+// The linearization dictionary lies in the file's first bytes.
+constexpr std::uint64_t kDictionaryBytes = 1024;
+
+[[noreturn]] void ThrowBadChunkSize(std::int32_t line, const char* function) {
+    throw Common::FormatException("m_options.m_chunk_size != 0", line, kFile, function,
+                                  "Chunk size must be non-zero base 2 value");
+}
+
+// The chunk count of a file, refusing what the chunk states cannot count.
+std::uint32_t ChunkCount(std::uint64_t file_size, std::uint32_t chunk_size) {
+    if (chunk_size == 0 || (chunk_size & (chunk_size - 1)) != 0) {
+        ThrowBadChunkSize(60, "Downloader");
+    }
+    const std::uint64_t count = file_size / chunk_size + (file_size % chunk_size != 0 ? 1 : 0);
+    if (count > std::numeric_limits<std::uint32_t>::max() ||
+        file_size > std::numeric_limits<std::size_t>::max() / 2) {
+        throw Common::FormatException("file_size fits", 66, kFile, "Downloader",
+                                      "The file is too large to download");
+    }
+    return static_cast<std::uint32_t>(count);
+}
+
+// The window at `position` under a read limit: nothing past the limit is asked for.
+std::uint32_t LimitedWindow(Downloader& downloader, std::uint64_t position, std::uint64_t limit) {
+    if (limit == 0) {
+        return 0;
+    }
+    const std::uint32_t available = downloader.AvailableAt(position);
+    return limit < available ? static_cast<std::uint32_t>(limit) : available;
+}
+
+// A second reader of a downloader's bytes, with a position of its own (the input iterator that
+// the document's streams read through).
+class DownloadReader : public DownloadWindow {
+public:
+    DownloadReader(Downloader& downloader, std::uint64_t position)
+        : DownloadWindow(downloader), m_downloader(downloader) {
+        OpenAt(position);
+    }
+    const char* GetName() const override { return "LinearDownloaderReader"; }
+    std::uint64_t GetStreamSize() override { return m_downloader.GetStreamSize(); }
+
+private:
+    Downloader& m_downloader;
+};
 
 }  // namespace
 
@@ -46,14 +101,240 @@ void LinearDownloader::AddChunksFromRange(std::set<std::uint64_t>& chunks, ByteR
     }
 }
 
+Downloader::Downloader(Options options, std::uint64_t file_size, RequestFunction request,
+                       void* user1, void* user2)
+    : DownloadWindow(*this),
+      m_file_size(file_size),
+      m_options(options),
+      m_chunk_states(ChunkCount(file_size, options.m_chunk_size), 0),
+      m_request(request),
+      m_user1(user1),
+      m_user2(user2),
+      m_info(nullptr) {
+    try {
+        m_bytes.resize(static_cast<std::size_t>(file_size));
+    } catch (const std::bad_alloc&) {
+        throw Common::FormatException("file_size fits", 139, kFile, "Downloader",
+                                      "The file is too large to download");
+    }
+    m_file_info =
+        std::make_unique<FileLinearization>(m_chunk_states, options.m_chunk_size, file_size);
+    m_info = m_file_info.get();
+    OpenAt(0);
+}
+
 Downloader::Downloader(Options options, std::uint32_t chunk_count, RequestFunction request,
                        void* user1, void* user2, iLinearizationInfo* info)
-    : m_options(options),
+    : DownloadWindow(*this),
+      m_file_size(std::uint64_t{chunk_count} * options.m_chunk_size),
+      m_options(options),
       m_chunk_states(chunk_count, 0),
       m_request(request),
       m_user1(user1),
       m_user2(user2),
-      m_info(info) {}
+      m_info(info) {
+    m_bytes.resize(static_cast<std::size_t>(m_file_size));
+    OpenAt(0);
+}
+
+Downloader::~Downloader() = default;
+
+void Downloader::Start() {
+    RequestRange({0, m_file_size < kDictionaryBytes ? m_file_size : kDictionaryBytes});
+}
+
+void Downloader::RequestRange(ByteRange range) {
+    std::set<std::uint64_t> chunks;
+    LinearDownloader::AddChunksFromRange(chunks, range, &m_chunk_states, m_options.m_chunk_size);
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    for (const std::uint64_t offset : chunks) {
+        const std::uint64_t left = m_file_size - offset;
+        AddRequestNoLock(offset, left < m_options.m_chunk_size ? static_cast<std::uint32_t>(left)
+                                                               : m_options.m_chunk_size);
+    }
+}
+
+bool Downloader::IsRangeArrived(ByteRange range) const {
+    std::set<std::uint64_t> missing;
+    LinearDownloader::AddChunksFromRange(missing, range, &m_chunk_states, m_options.m_chunk_size);
+    return missing.empty();
+}
+
+void Downloader::ReceiveChunk(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t size) {
+    const std::uint32_t chunk_size = m_options.m_chunk_size;
+    if (chunk_size == 0) {
+        ThrowBadChunkSize(190, "ReceiveChunk");
+    }
+    const std::uint64_t left = offset < m_file_size ? m_file_size - offset : 0;
+    if (offset % chunk_size != 0 || left == 0 || size != (left < chunk_size ? left : chunk_size) ||
+        bytes == nullptr) {
+        throw Common::FormatException("chunk of the file", 196, kFile, "ReceiveChunk", "Bad chunk");
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_request_mutex);
+        const std::size_t chunk = static_cast<std::size_t>(offset / chunk_size);
+        if (m_chunk_states[chunk] != 0) {
+            return;
+        }
+        std::memcpy(m_bytes.data() + offset, bytes, size);
+        m_chunk_states[chunk] = 1;
+        ++m_chunks_received;
+        if (m_requests_in_flight > 0) {
+            --m_requests_in_flight;
+        }
+        // The request freed sends the first queued one whose chunk is still missing.
+        while (m_requests_in_flight < kMaxRequestsInFlight && !m_queue.empty() && !m_stopped) {
+            const std::pair<std::uint64_t, std::uint32_t> next = m_queue.front();
+            m_queue.pop_front();
+            const std::uint64_t index = next.first / chunk_size;
+            if (index < m_chunk_states.size() &&
+                m_chunk_states[static_cast<std::size_t>(index)] != 0) {
+                continue;
+            }
+            ++m_requests_in_flight;
+            if (m_request != nullptr) {
+                m_request(m_user1, next.first, next.second, m_user2, &m_callback_context);
+            }
+        }
+        // A part is complete when its last missing chunk arrives.
+        if (m_outline.chunks.erase(offset) != 0 && m_outline.chunks.empty()) {
+            MarkOutlineRangeDone();
+        }
+        if (m_names.chunks.erase(offset) != 0 && m_names.chunks.empty()) {
+            MarkNamesRangeDone();
+        }
+    }
+    OnChunkArrived(offset);
+}
+
+void Downloader::OnChunkArrived(std::uint64_t) {
+    if (!m_dictionary_read && m_file_info != nullptr) {
+        const std::uint64_t head = m_file_size < kDictionaryBytes ? m_file_size : kDictionaryBytes;
+        if (IsRangeArrived({0, head})) {
+            m_dictionary_read = true;
+            // A file without usable linearization data opens once it is all there.
+            m_open_ranges = m_file_info->ReadDictionary(m_bytes.data(), head)
+                                ? m_file_info->GetOpenRanges()
+                                : std::vector<ByteRange>{{0, m_file_size}};
+            for (const ByteRange& range : m_open_ranges) {
+                RequestRange(range);
+            }
+        }
+    }
+    if (m_doc != nullptr) {
+        PushDownloadState(*this, *m_doc);
+    }
+}
+
+bool Downloader::IsReadyToOpen() const {
+    if (!IsIncomplete()) {
+        return true;
+    }
+    if (m_open_ranges.empty()) {
+        return false;
+    }
+    for (const ByteRange& range : m_open_ranges) {
+        if (!IsRangeArrived(range)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Downloader::AttachDocument(SDF::SDFDoc& doc) {
+    m_doc = &doc;
+    if (m_file_info != nullptr) {
+        m_file_info->ReadHints(doc);
+    }
+    PushDownloadState(*this, doc);
+}
+
+std::uint32_t Downloader::AvailableAt(std::uint64_t position) {
+    if (position >= m_file_size) {
+        return 0;
+    }
+    const std::uint32_t chunk_size = m_options.m_chunk_size;
+    if (chunk_size == 0) {
+        ThrowBadChunkSize(262, "AvailableAt");
+    }
+    std::unique_lock<std::mutex> lock(m_request_mutex);
+    std::uint64_t chunk = position / chunk_size;
+    if (m_chunk_states[static_cast<std::size_t>(chunk)] == 0) {
+        const std::uint64_t offset = chunk * chunk_size;
+        const std::uint64_t left = m_file_size - offset;
+        AddRequestNoLock(offset, left < chunk_size ? static_cast<std::uint32_t>(left) : chunk_size);
+        lock.unlock();
+        throw Common::FormatException("false", 271, kFile, "AvailableAt",
+                                      "The bytes at %llu have not arrived yet",
+                                      static_cast<unsigned long long>(position));
+    }
+    while (chunk + 1 < m_chunk_states.size() &&
+           m_chunk_states[static_cast<std::size_t>(chunk + 1)] != 0) {
+        ++chunk;
+    }
+    const std::uint64_t end = std::min<std::uint64_t>((chunk + 1) * chunk_size, m_file_size);
+    const std::uint64_t available = end - position;
+    return available > std::numeric_limits<std::uint32_t>::max()
+               ? std::numeric_limits<std::uint32_t>::max()
+               : static_cast<std::uint32_t>(available);
+}
+
+DownloadWindow::DownloadWindow(Downloader& downloader)
+    : BufFilter(true), m_downloader(downloader) {}
+
+void DownloadWindow::OpenAt(std::uint64_t position) {
+    mp_buf_begin = const_cast<std::uint8_t*>(m_downloader.BytesAt(0));
+    mp_buf_end = mp_buf_begin + static_cast<std::size_t>(m_downloader.GetStreamSize());
+    mp_window = mp_buf_begin + static_cast<std::size_t>(position);
+    m_window_size = 0;
+}
+
+void DownloadWindow::Fill() {
+    if (m_window_size == 0) {
+        m_window_size =
+            LimitedWindow(m_downloader, static_cast<std::uint64_t>(Tell()), m_read_limit);
+    }
+}
+
+std::uint8_t* DownloadWindow::Begin() {
+    Fill();
+    return mp_window;
+}
+
+std::uint32_t DownloadWindow::Size() {
+    Fill();
+    return m_window_size;
+}
+
+std::uint64_t DownloadWindow::Consume(std::uint64_t n) {
+    m_read_limit -= n;
+    return BufFilter::Consume(n);
+}
+
+void DownloadWindow::SetReadLimit(std::uint64_t limit) {
+    m_read_limit = limit;
+    if (m_window_size > limit) {
+        m_window_size = static_cast<std::uint32_t>(limit);
+    }
+}
+
+void DownloadWindow::Seek(std::int64_t offset, Filters::Filter::SeekOrigin origin) {
+    const std::int64_t size = static_cast<std::int64_t>(GetStreamSize());
+    const std::optional<std::int64_t> base = Filters::SeekBase(origin, Tell(), size);
+    if (!base || offset < -*base || offset > size - *base) {
+        throw Common::FormatException("0 <= position <= size", 300, kFile, "Seek", "seek failed");
+    }
+    mp_window = mp_buf_begin + (*base + offset);
+    m_window_size = 0;
+}
+
+std::int64_t DownloadWindow::Tell() {
+    return mp_window - mp_buf_begin;
+}
+
+std::unique_ptr<Filters::Filter> DownloadWindow::CreateInputIterator() {
+    return std::make_unique<DownloadReader>(m_downloader, static_cast<std::uint64_t>(Tell()));
+}
 
 void Downloader::AddRequestNoLock(std::uint64_t offset, std::uint32_t size) {
     if (m_options.m_chunk_size == 0) {
@@ -223,6 +504,49 @@ void PushDownloadState(Downloader& downloader, SDF::SDFDoc& doc) {
         }
     }
     doc.SetDownloadMissingPages(std::move(missing));
+    if (downloader.IsNamesDone()) {
+        doc.MarkDownloadNamesDone();
+    }
+}
+
+std::unique_ptr<PDFDoc> OpenDownload(std::unique_ptr<Downloader> downloader) {
+    if (downloader == nullptr || !downloader->IsReadyToOpen()) {
+        throw Common::FormatException("downloader->IsReadyToOpen()", 330, kFile, "OpenDownload",
+                                      "The first part of the download has not arrived");
+    }
+    Downloader& state = *downloader;
+    RefCountedPtr<SDF::SDFDoc> doc(new SDF::SDFDoc(std::move(downloader), false));
+    state.AttachDocument(*doc);
+    return std::make_unique<PDFDoc>(doc);
+}
+
+Downloader* GetDownloader(const SDF::SDFDoc& doc) {
+    return doc.IsProgressiveDownload() ? dynamic_cast<Downloader*>(doc.GetInputFilter()) : nullptr;
+}
+
+bool RequestNamesPart(const SDF::SDFDoc& doc) {
+    Downloader* downloader = GetDownloader(doc);
+    if (downloader == nullptr || !doc.IsDownloadIncomplete()) {
+        return true;
+    }
+    {
+        std::unique_lock<std::mutex> lock(downloader->GetRequestMutex());
+        downloader->RequestNamesRange(lock);
+    }
+    return downloader->IsNamesDone();
+}
+
+bool RequestOutlinePart(const SDF::SDFDoc& doc) {
+    Downloader* downloader = GetDownloader(doc);
+    if (downloader == nullptr || !doc.IsDownloadIncomplete()) {
+        return true;
+    }
+    {
+        std::unique_lock<std::mutex> lock(downloader->GetRequestMutex());
+        downloader->RequestNamesRange(lock);
+        downloader->RequestOutlineRange(lock);
+    }
+    return downloader->IsNamesDone() && downloader->IsOutlineDone();
 }
 
 }  // namespace Download

@@ -7,6 +7,8 @@
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "Common/Warning.h"
+#include "PDF/Linearized/DownloadPageIterator.h"
+#include "PDF/Linearized/Downloader.h"
 #include "PDF/Navigation/Action.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
@@ -36,6 +38,10 @@ void CheckPageIsIndirect(const SDF::Obj* page, const char* condition, std::int32
 // The value of the "Dests" name tree of the document under `key`, when it is an array or a
 // dictionary.
 SDF::Obj* FindInDestsTree(const SDF::SDFDoc& doc, const std::uint8_t* key, std::uint32_t length) {
+    // An incomplete download reads the names only once their part of the file has arrived.
+    if (!Download::RequestNamesPart(doc)) {
+        return nullptr;
+    }
     SDF::Obj* tree = doc.GetNamesEntry("Dests");
     if (!SDF::ObjIsDict(tree)) {
         return nullptr;
@@ -85,6 +91,11 @@ bool IMPL_QEL_DestinationIsValid(SDF::Obj* dest) {
             return false;
         }
         const SDF::Obj* page = dest->GetAt(0);
+        // A page whose bytes have not arrived cannot be checked yet (nor read).
+        if (page->IsIndirect() && page->GetDoc() != nullptr &&
+            !page->GetDoc()->IsPageDataAvailable(page->GetObjNum())) {
+            return true;
+        }
         if (!page->IsNumber() && !page->IsDict()) {
             return false;
         }
@@ -118,6 +129,13 @@ Destination::FitType Destination::GetFitType() const {
 
 SDF::Obj* Destination::GetExplicitDestPage() const {
     SDF::Obj* page = IMPL_QEL_DestinationGetExplicitDestObj(mp_obj)->GetAt(0);
+    // A page that has not arrived is not read: the download's page table answers it.
+    if (page->IsIndirect() && page->GetDoc() != nullptr) {
+        SDF::SDFDoc& doc = *page->GetDoc();
+        if (const std::int32_t missing = doc.GetDownloadMissingPage(page->GetObjNum())) {
+            return Download::GetPageObjByNum(doc, missing);
+        }
+    }
     if (page->IsFree() || !page->IsNumber()) {
         return page;
     }
@@ -155,8 +173,9 @@ SDF::Obj* Destination::ResolveNamedIn(const SDF::SDFDoc& doc, SDF::Obj* obj) {
     const char* name = obj->GetName();
     // While a download is under way the catalog may not be whole: its "Dests" is asked of the
     // download, which gives it once the names part has arrived.
-    SDF::Obj* dests = doc.IsProgressiveDownload() ? doc.GetDownloadDests()
-                                                  : doc.GetRoot()->FindObj(SDF::Name(SDF::e_Dests));
+    SDF::Obj* dests = doc.IsDownloadIncomplete()
+                          ? (Download::RequestNamesPart(doc) ? doc.GetDownloadDests() : nullptr)
+                          : doc.GetRoot()->FindObj(SDF::Name(SDF::e_Dests));
     if (SDF::ObjIsDict(dests)) {
         SDF::Obj* value = dests->FindObj(SDF::Name(name));
         return SDF::ObjIsDict(value) || SDF::ObjIsArray(value) ? value : nullptr;

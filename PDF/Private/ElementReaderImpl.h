@@ -94,6 +94,10 @@ private:
         std::int32_t parent = -1;
         Matrix2D base;
         std::int32_t compatibility = 0;
+        // A path under construction when a text object began: its segment codes and
+        // coordinates, built again at the next path operator after the text object.
+        std::vector<std::uint8_t> held_codes;
+        std::vector<double> held_coords;
     };
 
     void ReleaseAll();
@@ -110,6 +114,8 @@ private:
     // /StructParents) key in the document's parent tree; none without one. Errors warn.
     static SDF::Obj* FindStructParentTree(SDF::Obj* obj);
     void LoadDefaultColorSpaces();
+    // Builds the held path of the level again in the element record.
+    void RestoreHeldPath();
     // The next stream of a /Contents array, or none.
     SDF::Obj* NextContentStream();
     bool ReadNextOperator();

@@ -46,6 +46,7 @@ public:
     void WriteBuilderGState(Element& element);
     void WriteRawContent(const char* bytes);
     void SetFullTransformations(bool on) { m_full_transformations = on; }
+    void SetKeptNumbers(bool on) { m_kept_numbers = on; }
     SDF::Obj* End();
 
     // The graphics state the written stream leaves, and the resources the names go into.
@@ -135,6 +136,7 @@ private:
     // Each element's transformation is written as the step from the stream's (the written
     // state's CTM, which follows every element and is saved and restored with the state).
     bool m_full_transformations = false;
+    bool m_kept_numbers = false;
     bool m_compress = true;
     SDF::Obj* mp_page = nullptr;
     SDF::SDFDoc* mp_doc = nullptr;

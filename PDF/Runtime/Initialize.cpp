@@ -130,5 +130,12 @@ bool IsInitialized() {
     return g_initialized && !g_initializing;
 }
 
+void RequireInitialized(std::int32_t line, const char* file, const char* function) {
+    if (!IsInitialized()) {
+        throw Common::FormatException("PDF::IsInitialized()", line, file, function, "%s",
+                                      kNotStartedMessage);
+    }
+}
+
 }  // namespace PDF
 }  // namespace qel

@@ -25,5 +25,12 @@ void Terminate(std::int32_t level);
 // Initialize runs.
 bool IsInitialized();
 
+// The message of a call that needs the library's set-up and finds the library not started.
+constexpr const char* kNotStartedMessage =
+    "The library is not started: call Setup::StartLibrary (Setup/Start.h) before this call";
+// Raises kNotStartedMessage, with the condition "PDF::IsInitialized()" and the caller's line,
+// file and function, unless the library is started.
+void RequireInitialized(std::int32_t line, const char* file, const char* function);
+
 }  // namespace PDF
 }  // namespace qel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -70,6 +71,15 @@ SDF::Obj* CatalogOf(SDF::SDFDoc& doc) {
     return doc.GetRoot();
 }
 
+// The root's "ParentTreeNextKey" when it holds a number; none otherwise.
+std::optional<std::int32_t> StoredNextKey(SDF::Obj& root) {
+    const SDF::Obj* next = root.FindObj(SDF::Name("ParentTreeNextKey"));
+    if (next == nullptr || IsFreeObj(next) || !next->IsNumber()) {
+        return std::nullopt;
+    }
+    return IntegerPart(next->GetNumber());
+}
+
 }  // namespace
 
 SDF::Obj* GetStructTreeRoot(SDF::SDFDoc& doc, bool make_indirect) {
@@ -106,9 +116,8 @@ SDF::Obj* GetOrCreateClassMap(SDF::Obj& root) {
 }
 
 std::int32_t GetParentTreeNextKey(SDF::Obj& root) {
-    const SDF::Obj* next = root.FindObj(SDF::Name("ParentTreeNextKey"));
-    if (next != nullptr && !IsFreeObj(next) && next->IsNumber()) {
-        return IntegerPart(next->GetNumber());
+    if (const std::optional<std::int32_t> next = StoredNextKey(root)) {
+        return *next;
     }
     root.PutNumber("ParentTreeNextKey", 0);
     return 0;
@@ -116,15 +125,24 @@ std::int32_t GetParentTreeNextKey(SDF::Obj& root) {
 
 void AddToParentTree(SDF::Obj& root, const std::vector<ParentTreePair>& pairs) {
     SDF::Obj* tree = GetOrCreateParentTree(root);
-    // The keys start above every key the tree holds, so that no entry is overwritten even when
-    // "ParentTreeNextKey" is missing or stale.
+    // The keys go on from "ParentTreeNextKey". No key the tree holds is overwritten: without
+    // a next key, and when the next key is taken already (it was stale), the keys go on above
+    // the greatest one. The tree is walked for it only then, so that adding an entry at a time
+    // stays a lookup instead of a walk of the whole tree.
+    const std::optional<std::int32_t> next = StoredNextKey(root);
+    bool above_all = !next.has_value();
     std::int64_t key =
-        std::max<std::int64_t>({GetParentTreeNextKey(root), FindGreatestNumberKey(tree) + 1, 0});
+        std::max<std::int64_t>(above_all ? FindGreatestNumberKey(tree) + 1 : *next, 0);
     for (const ParentTreePair& pair : pairs) {
         SDF::Obj* value = pair.first;
         if (value == nullptr || !value->IsIndirect() ||
             !(SDF::ObjIsArray(value) || SDF::ObjIsDict(value))) {
             continue;
+        }
+        if (!above_all && key <= 2147483647 &&
+            !SDF::NNTree::FindImplByNumber(tree, static_cast<std::int32_t>(key)).IsEnd()) {
+            key = std::max<std::int64_t>(key, FindGreatestNumberKey(tree) + 1);
+            above_all = true;
         }
         if (key > 2147483647) {
             throw Common::FormatException("key <= INT_MAX", 141, kFile, "AddToParentTree",
@@ -142,6 +160,19 @@ void AddToParentTree(SDF::Obj& root, const std::vector<ParentTreePair>& pairs) {
 
 void AddParentTreeEntry(SDF::Obj& root, SDF::Obj* value, SDF::Obj* owner) {
     AddToParentTree(root, {ParentTreePair(value, owner)});
+}
+
+void AddAnnotToElement(SDF::Obj& root, SDF::Obj& element, SDF::Obj& annot, SDF::Obj* page) {
+    if (!element.IsIndirect() || !annot.IsIndirect()) {
+        return;
+    }
+    AddParentTreeEntry(root, &element, &annot);
+    SDF::Obj* const reference = GetKidsAsArray(element)->PushBackDict();
+    reference->PutName("Type", "OBJR");
+    reference->Put(SDF::Name("Obj"), &annot);
+    if (page != nullptr) {
+        reference->Put(SDF::Name("Pg"), page);
+    }
 }
 
 void AttachRootKids(SDF::SDFDoc& target, SDF::Obj& root, const StructImport& import) {
@@ -410,7 +441,9 @@ void LinkAnnotByStructNodeID(SDF::SDFDoc& doc, SDF::Obj* annot) {
         FindIDTreeValue(root, reinterpret_cast<const std::uint8_t*>(id.data()),
                         static_cast<std::uint32_t>(id.size()));
     if (SDF::ObjIsDict(hit.m_element)) {
-        AddParentTreeEntry(*root, hit.m_element, annot);
+        SDF::Obj* const page = annot->FindObj(SDF::Name("P"));
+        AddAnnotToElement(*root, *hit.m_element, *annot,
+                          SDF::ObjIsDict(page) && page->IsIndirect() ? page : nullptr);
     }
 }
 

@@ -49,6 +49,11 @@ using ParentTreePair = std::pair<SDF::Obj*, SDF::Obj*>;
 // already holds that key or beyond; then stores the next free key.
 void AddToParentTree(SDF::Obj& root, const std::vector<ParentTreePair>& pairs);
 void AddParentTreeEntry(SDF::Obj& root, SDF::Obj* value, SDF::Obj* owner);
+// Makes the indirect annotation `annot` a kid of the indirect structure element `element`: the
+// annotation's "StructParent" names the element in the parent tree, and the element's kids end
+// with an object reference to the annotation ("OBJR", on `page` when one is given). Nothing
+// when either is direct.
+void AddAnnotToElement(SDF::Obj& root, SDF::Obj& element, SDF::Obj& annot, SDF::Obj* page);
 
 // The steps of the structure import, in the order ImportStructTree runs them.
 void AttachRootKids(SDF::SDFDoc& target, SDF::Obj& root, const StructImport& import);
@@ -61,10 +66,10 @@ void MergeRoleMap(SDF::Obj& root, const StructImport& import);
 // The whole structure step; nothing when no top-level element is to be imported.
 void ImportStructTree(SDF::SDFDoc& target, const StructImport& import);
 
-// Takes the structure identifier an annotation record keeps in its custom data under
+// Takes the structure identifier an annotation of the document keeps in its custom data under
 // "StructNodeID" out of it and, when the document's structure tree root is a dictionary whose
-// "IDTree" holds that identifier for a structure element, gives the annotation a
-// "StructParent" naming the element. Nothing for an empty identifier.
+// "IDTree" holds that identifier for a structure element, makes the annotation a kid of the
+// element (AddAnnotToElement, on the annotation's page "P"). Nothing for an empty identifier.
 void LinkAnnotByStructNodeID(SDF::SDFDoc& doc, SDF::Obj* annot);
 
 }  // namespace Struct

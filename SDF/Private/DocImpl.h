@@ -150,6 +150,9 @@ public:
         m_download_missing_pages = std::move(pages);
     }
     std::int32_t GetDownloadMissingPage(std::uint32_t obj_num) const;
+    // The catalog of a progressive download's first part, kept at open (none otherwise);
+    // SDFDoc::GetRoot answers it while the download is incomplete.
+    Obj* GetDownloadCatalog() const { return m_download_catalog; }
 
     // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
     void RebuildXRef();
@@ -523,6 +526,8 @@ private:
     bool m_download_complete = false;
     // Object numbers of the pages that have not arrived to their page numbers (from 1).
     std::map<std::uint32_t, std::int32_t> m_download_missing_pages;
+    // Not owned: the catalog entry's object.
+    Obj* m_download_catalog = nullptr;
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     PendingFieldValues m_pending_field_values;

@@ -71,6 +71,8 @@ TEST(Exception, KindsNameThemselves) {
     EXPECT_EQ("TemplateException", name(Layout::TemplateException("", 0, "", "", "")));
     EXPECT_EQ("BadDocumentException", name(Layout::BadDocumentException("", 0, "", "", "")));
     EXPECT_EQ("ICUException", name(ICU::ICUException("", 0, "", "", "")));
+    EXPECT_EQ("FileException", name(Filters::FileException("", 0, "", "", "")));
+    EXPECT_EQ("PageNotFoundException", name(PDF::PageNotFoundException("", 0, "", "", "")));
 }
 
 TEST(Exception, StreamInsertionWritesTheFullText) {

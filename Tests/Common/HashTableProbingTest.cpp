@@ -245,5 +245,34 @@ TEST(HashTableProbing, PointerKeysMarkObjects) {
     EXPECT_EQ(nullptr, marks.Find(&other));
 }
 
+TEST(HashTableProbing, ObjectsOfAnArrayTakeNeighbouringSlots) {
+    // Objects 16 bytes apart, as an allocator hands them out: each key's home is its own slot,
+    // so the keys fill one run of slots instead of piling up on every sixteenth.
+    struct alignas(16) Object {
+        char bytes[16];
+    };
+    std::vector<Object> objects(64);
+    HashTableProbing<const Object*, unsigned char> marks;
+    marks.Rehash(256);
+    for (const Object& object : objects) {
+        marks.Insert(&object) = 1;
+    }
+    const auto& slots = marks.GetSlots();
+    std::vector<std::uint32_t> used;
+    for (std::uint32_t i = 0; i < marks.GetBucketCount(); ++i) {
+        if (!marks.IsEmptySlot(slots[i])) {
+            used.push_back(i);
+        }
+    }
+    ASSERT_EQ(64u, used.size());
+    // One run, which may wrap around the end of the slot array.
+    std::uint32_t breaks = 0;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        const std::uint32_t next = used[(i + 1) % used.size()];
+        breaks += next != (used[i] + 1) % marks.GetBucketCount() ? 1 : 0;
+    }
+    EXPECT_EQ(1u, breaks);
+}
+
 }  // namespace
 }  // namespace qel

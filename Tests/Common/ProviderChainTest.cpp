@@ -47,7 +47,7 @@ protected:
     void SetUp() override { Provider::destroyed = 0; }
 
     void Add(PossiblyOwnedPtr<Provider>& provider) {
-        AddProviderToChain(m_providers, m_primary, provider, InitialiseProvider);
+        AddProviderToChain(m_providers, &m_primary, provider, InitialiseProvider);
     }
 
     FlexVector<std::unique_ptr<Provider>> m_providers;
@@ -149,7 +149,7 @@ TEST_F(ProviderChain, AFailedGrowthLeavesTheOwnershipWithTheCaller) {
     Provider* object = new Provider(Provider::e_ready);
     PossiblyOwnedPtr<Provider> provider = PossiblyOwnedPtr<Provider>::Owned(object);
     RecordingBlockAllocator::refuse_from = 0;
-    EXPECT_THROW(AddProviderToChain(providers, primary, provider, InitialiseProvider),
+    EXPECT_THROW(AddProviderToChain(providers, &primary, provider, InitialiseProvider),
                  Common::BadAllocException);
     RecordingBlockAllocator::Reset();
     EXPECT_TRUE(providers.IsEmpty());

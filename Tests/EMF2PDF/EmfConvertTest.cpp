@@ -24,6 +24,7 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/EMF2PDF/ConverterRig.h"
 #include "Tests/EMF2PDF/EmfBuilder.h"
+#include "Tests/EMF2PDF/RenderedPage.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -227,6 +228,62 @@ TEST_F(EmfConvertTest, DamagedRecordsEndTheWalkWithBalancedContent) {
         EXPECT_EQ((std::vector<std::string>{"S"}), Paints(tokens)) << n;
         EXPECT_EQ(0, Balance(tokens)) << n;
     }
+}
+
+TEST_F(EmfConvertTest, DamagedDataKeepsWhatWasDrawnAndSaysWhere) {
+    // A black square, drawn before the damage at offset 168, and a second square after it
+    // that is not drawn.
+    const auto before = [] {
+        EmfBuilder emf{EmfHeaderFields()};
+        emf.Record(39, {1, 0, 0x000000, 0}).Record(37, {1}).Record(43, {10, 10, 40, 40});
+        return emf;
+    };
+    const auto after = [](EmfBuilder& emf) { emf.Record(43, {60, 60, 90, 90}).Eof(); };
+    EmfBuilder past_the_end = before();
+    past_the_end.Raw(43, std::string(16, '\0'), 4000);
+    after(past_the_end);
+    EmfBuilder size_zero = before();
+    size_zero.Raw(43, std::string(16, '\0'), 0);
+    after(size_zero);
+    // A long comment, then the second square: the cut lies inside the comment.
+    EmfBuilder cut = before();
+    cut.Raw(70, std::string(392, 'c'));
+    after(cut);
+    EmfBuilder second_header = before();
+    second_header.Header(EmfHeaderFields());
+    after(second_header);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* warning;
+    } cases[] = {
+        {"size past the end", past_the_end.Bytes(),
+         "(type 43) runs past the end of the data (size 4000, "},
+        {"size 0", size_zero.Bytes(), "(type 43) has the size 0"},
+        {"cut in half", cut.Bytes().substr(0, cut.Size() / 2), "(type 70) runs past the end"},
+        {"second header", second_header.Bytes(), "(type 1) is a second header"},
+    };
+    for (const auto& c : cases) {
+        TestSupport::WarningRecorder warnings;
+        const testing::RenderedPage page(c.bytes);
+        EXPECT_TRUE(warnings.Has("The metafile record at offset 168 ", c.warning))
+            << c.name << ": " << ::testing::PrintToString(warnings.Messages());
+        EXPECT_GT(page.DarkShare(15, 15, 35, 35), 0.95) << c.name;
+        EXPECT_LT(page.DarkShare(65, 65, 85, 85), 0.01) << c.name;
+    }
+    // Data that ends after a whole record, without the end record.
+    TestSupport::WarningRecorder warnings;
+    const testing::RenderedPage page(before().Bytes());
+    EXPECT_TRUE(warnings.Has("The metafile ends at offset 168 without its end record"))
+        << ::testing::PrintToString(warnings.Messages());
+    EXPECT_GT(page.DarkShare(15, 15, 35, 35), 0.95);
+    // A sound picture warns of nothing.
+    warnings.Clear();
+    EmfBuilder sound = before();
+    after(sound);
+    const testing::RenderedPage whole(sound.Bytes());
+    EXPECT_EQ(std::vector<std::string>(), warnings.Messages());
+    EXPECT_GT(whole.DarkShare(65, 65, 85, 85), 0.95);
 }
 
 TEST_F(EmfConvertTest, HandlerResultsAndErrorsSteerTheWalk) {

@@ -76,6 +76,42 @@ TEST(EmfPage, SymbolFontTextWithoutItsFaceShowsTheCharactersItStandsFor) {
     }
 }
 
+TEST(EmfPage, SymbolFontCodesAcrossTheirTablesReadAsTheirCharacters) {
+    // Each font's run of codes from low to high: the characters beyond the 16-bit range (the
+    // pencil, spectacles, envelope, hands of Wingdings' columns 2 to 4, and the like) are
+    // converted as the others are.
+    const struct {
+        std::u16string face;
+        std::string codes;
+        const char* characters;
+    } kCases[] = {
+        {u"Wingdings", "\x21\x22\x24\x2A\x30\x3A\x41\x42\x4B\x4E\x4F\x51\x7F\xA0\xFC",
+         "\u270F\u2702\U0001F453\U0001F582\U0001F5C0\U0001F5B3\u270C\U0001F58F\U0001F610"
+         "\U0001F571\U0001F3F3\u2708\u25AF\u2B1D\u2713"},
+        {u"Wingdings 2", "\x21\x30\x52\x9E\xF0", "\U0001F58A\U0001F5CC\u2611\u29BF\u2739"},
+        {u"Wingdings 3", "\x21\x70\xC4", "\u2B60\u25B2\U0001F843"},
+        {u"Webdings", "\x21\x33\x41\x80\xE9", "\U0001F577\u23F4\U0001F3D7\U0001F6B9\u267F"},
+        {u"Symbol", "\x22\x41\xE5", "\u2200\u0391\u2211"},
+    };
+    for (const auto& c : kCases) {
+        EmfBuilder emf{EmfHeaderFields()};
+        testing::LogFontFields font;
+        font.height = -8;
+        font.charset = 2;
+        font.face = c.face;
+        emf.Raw(82, testing::FontRecord(1, font).Bytes().substr(8));
+        emf.Record(37, {1}).Record(22, {24});
+        testing::TextFields text;
+        text.x = 2;
+        text.y = 50;
+        text.text = c.codes;
+        emf.Raw(84, testing::TextRecord(text).Bytes().substr(8));
+        const RenderedPage page(emf);
+        EXPECT_NE(std::string::npos, page.Text().find(c.characters))
+            << std::string(c.face.begin(), c.face.end()) << ": " << page.Text();
+    }
+}
+
 TEST(EmfPage, BitmapIsListedAndShown) {
     // STRETCHDIBITS of a 24-bit DIB of 1 by 1 blue pixel over the frame's left half.
     std::string bytes;

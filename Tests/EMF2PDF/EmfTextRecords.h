@@ -19,6 +19,7 @@ struct LogFontFields {
     std::int32_t height = -12;
     std::int32_t escapement = 0;
     std::int32_t weight = 400;
+    std::uint8_t italic = 0;
     std::uint8_t underline = 0;
     std::uint8_t charset = 0;
     std::uint8_t clip_precision = 0;
@@ -34,9 +35,8 @@ inline EmfBuilder FontRecord(std::uint32_t index, const LogFontFields& f, std::u
     for (const std::int32_t v : {f.height, 0, f.escapement, 0, f.weight}) {
         EmfBuilder::Append32(bytes, static_cast<std::uint32_t>(v));
     }
-    for (const std::uint8_t v :
-         {std::uint8_t(0), f.underline, std::uint8_t(0), f.charset, std::uint8_t(0),
-          f.clip_precision, std::uint8_t(0), std::uint8_t(0x22)}) {
+    for (const std::uint8_t v : {f.italic, f.underline, std::uint8_t(0), f.charset, std::uint8_t(0),
+                                 f.clip_precision, std::uint8_t(0), std::uint8_t(0x22)}) {
         bytes.push_back(static_cast<char>(v));
     }
     for (std::size_t i = 0; i < 32; ++i) {

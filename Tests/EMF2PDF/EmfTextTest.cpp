@@ -4,19 +4,26 @@
 // brackets and clips, fonts without a face, and records whose text lies past their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EMF2PDF/EMF2PDF_Base.h"
 #include "EMF2PDF/Private/EmfRecord.h"
 #include "FontSupport/TestingFontProvider.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/Runtime/Initialize.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/EMF2PDF/ConverterRig.h"
 #include "Tests/EMF2PDF/EmfBuilder.h"
 #include "Tests/EMF2PDF/EmfTextRecords.h"
+#include "Tests/EMF2PDF/RenderedPage.h"
 #include "Tests/EMF2PDF/TestFonts.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -133,6 +140,123 @@ TEST(EmfText, TextWithoutAdvancesIsOneRunPlacedByTheAlignment) {
     EXPECT_NEAR(0.2 - 0.25, TextMatrices(tokens).at(0)[4], 1e-9);
 }
 
+// The boxes of the words of pdftotext -bbox: xMin, yMin, xMax, yMax.
+std::vector<std::vector<double>> WordBoxesOf(const std::string& listing) {
+    std::vector<std::vector<double>> boxes;
+    for (std::size_t at = listing.find("<word "); at != std::string::npos;
+         at = listing.find("<word ", at + 1)) {
+        std::vector<double> box;
+        for (const char* key : {"xMin=\"", "yMin=\"", "xMax=\"", "yMax=\""}) {
+            box.push_back(std::stod(listing.substr(listing.find(key, at) + std::strlen(key))));
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+TEST(EmfText, TextKeepsTheFontsSizeWhateverThePicturesProportions) {
+    // One word 13 pixels high on frames of a 96-dpi device, each drawn at its own size in
+    // points (0.75 a pixel): the word is 9.75 points high on every frame, its box 11.3 (the
+    // face's ascent and descent), and equally wide.
+    const std::vector<std::pair<int, int>> frames = {
+        {100, 100}, {200, 100}, {300, 100}, {100, 200}, {160, 240}};
+    std::vector<double> widths;
+    for (const auto& [w, h] : frames) {
+        testing::EmfHeaderFields header;
+        header.device[0] = header.device[1] = 960;
+        header.millimeters[0] = header.millimeters[1] = 254;
+        header.frame[2] = static_cast<std::int32_t>(std::lround(w * 2540.0 / 96));
+        header.frame[3] = static_cast<std::int32_t>(std::lround(h * 2540.0 / 96));
+        header.bounds[2] = w - 1;
+        header.bounds[3] = h - 1;
+        LogFontFields f;
+        f.height = -13;
+        TextFields t;
+        t.x = 10;
+        t.y = 40;
+        const std::string bytes = EmfBuilder(header).Bytes() + FontRecord(1, f).Bytes() +
+                                  EmfBuilder().Record(37, {1}).Bytes() + TextRecord(t).Bytes() +
+                                  EmfBuilder().Eof().Bytes();
+        EMF_ConvertOptions options;
+        options.m_target_box = Rect(0, 0, w * 0.75, h * 0.75);
+        const testing::RenderedPage page(bytes, options);
+        const std::vector<std::vector<double>> boxes = WordBoxesOf(page.WordBoxes());
+        ASSERT_EQ(1u, boxes.size()) << w << "x" << h << ": " << page.WordBoxes();
+        const std::vector<double>& box = boxes.front();
+        EXPECT_NEAR(11.3, box[3] - box[1], 1.13) << w << "x" << h;
+        widths.push_back(box[2] - box[0]);
+    }
+    for (const double width : widths) {
+        EXPECT_NEAR(widths.front(), width, widths.front() * 0.02);
+    }
+}
+
+// The installed fonts through fontconfig (the system's configuration) in place of the test
+// program's one face, for the life of the object.
+class SystemFonts {
+public:
+    SystemFonts() {
+        FontSupport::gl_testing_font_provider.store(nullptr);
+        StartFontConfigSetup(UString(), StringList(), FontConfigStart::kOnThread);
+    }
+    ~SystemFonts() {
+        TerminateFontConfig();
+        FontSupport::gl_testing_font_provider.store(&testing::ProgramFontProvider());
+    }
+    SystemFonts(const SystemFonts&) = delete;
+    SystemFonts& operator=(const SystemFonts&) = delete;
+};
+
+// The family that fc-match gives for a pattern, without its spaces.
+std::string FcMatchName(const std::string& pattern) {
+    std::string family;
+    EXPECT_EQ(0, Testing::RunCommand("fc-match -f '%{family[0]}' '" + pattern + "'", family));
+    family.erase(std::remove(family.begin(), family.end(), ' '), family.end());
+    return family;
+}
+
+TEST(EmfText, FontsThatAreNotInstalledAreDrawnAndNamedByTheirSubstitutes) {
+    const SystemFonts fonts;
+    const struct {
+        const char16_t* face;
+        std::int32_t weight;
+        std::uint8_t italic;
+        const char* word;
+        std::string name;
+    } cases[] = {
+        {u"Times New Roman", 400, 0, "serif", FcMatchName("Times New Roman")},
+        {u"Arial", 400, 0, "sans", FcMatchName("Arial")},
+        {u"Times New Roman", 700, 1, "bolditalic",
+         FcMatchName("Times New Roman:bold:italic") + "-BoldItalic"},
+    };
+    // The configuration maps the two faces apart (as to a serif and a sans face).
+    ASSERT_NE(cases[0].name, cases[1].name);
+    std::string bytes = EmfBuilder(testing::EmfHeaderFields()).Bytes();
+    std::uint32_t slot = 1;
+    for (const auto& c : cases) {
+        LogFontFields f;
+        f.face = c.face;
+        f.weight = c.weight;
+        f.italic = c.italic;
+        TextFields t;
+        t.y = static_cast<std::int32_t>(20 * slot);
+        t.text = c.word;
+        bytes += FontRecord(slot, f).Bytes() + EmfBuilder().Record(37, {slot}).Bytes() +
+                 TextRecord(t).Bytes();
+        ++slot;
+    }
+    bytes += EmfBuilder().Eof().Bytes();
+    const testing::RenderedPage page(bytes);
+    const std::string listing = page.Fonts();
+    for (const auto& c : cases) {
+        EXPECT_NE(std::string::npos, listing.find("+" + c.name + " ")) << c.name << "\n" << listing;
+        EXPECT_NE(std::string::npos, page.Text().find(c.word)) << page.Text();
+    }
+    if (cases[0].name != "TimesNewRoman") {
+        EXPECT_EQ(std::string::npos, listing.find("TimesNewRoman")) << listing;
+    }
+}
+
 TEST(EmfText, BoldIsSimulatedAndEscapementTurnsTheText) {
     LogFontFields f;
     f.weight = 700;
@@ -212,6 +336,27 @@ TEST(EmfText, AdvancesThatMustBeHonouredDrawGlyphByGlyph) {
             EXPECT_NEAR(step, m.at(1)[4] - m.at(0)[4], 1e-9);
         }
     }
+}
+
+TEST(EmfText, VerticalAdvancesTakeTheYScaleOnAWideFrame) {
+    // A frame of 200 by 100 units onto the unit square: x units are 1/200, y units 1/100, and
+    // an advance of (10, 5) moves the next glyph by 0.05 on each axis.
+    testing::EmfHeaderFields header;
+    header.frame[2] = 5080;
+    header.bounds[2] = 199;
+    ConverterRig rig(header);
+    rig.Process(FontRecord(1, LogFontFields()));
+    rig.Record(37, {1});
+    TextFields t;
+    t.text = "ab";
+    t.mode = 2;
+    t.options = kEtoPdy;
+    t.dx = {10, 5, 10, 5};
+    rig.Process(TextRecord(t));
+    const std::vector<std::vector<double>> m = TextMatrices(rig.Tokens());
+    ASSERT_EQ(2u, m.size());
+    EXPECT_NEAR(0.05, m[1][4] - m[0][4], 1e-9);
+    EXPECT_NEAR(0.05, std::fabs(m[1][5] - m[0][5]), 1e-9);
 }
 
 TEST(EmfText, GlyphsAdvancesAndBox) {
@@ -353,6 +498,8 @@ TEST(EmfText, TextInABracketAddsOutlinesAndInAClipWidensIt) {
 }
 
 TEST(EmfText, FontsWithoutAFace) {
+    // A started library, so that the missing face is the font's, not the set-up's.
+    Initialize();
     testing::NoFaceProvider none;
     FontSupport::gl_testing_font_provider.store(&none);
     // At the header the conversion fails.

@@ -1,6 +1,7 @@
 // A picture (EMF or WMF) drawn onto a page of 200 by 200 points by ConvertOntoPage, saved, and
 // seen by independent readers: qpdf checks the file, pdftoppm renders it without a message,
-// pdftotext reads its text and pdfimages lists its images.
+// pdftotext reads its text (and its words' boxes), pdffonts lists its fonts and pdfimages its
+// images.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -123,6 +124,21 @@ public:
         return false;
     }
     const std::string& Text() const { return m_text; }
+    // The words with their boxes in points, as pdftotext -bbox lists them.
+    std::string WordBoxes() const {
+        std::string boxes;
+        EXPECT_EQ(0, Testing::RunCommand("pdftotext -bbox " + (m_dir / "page.pdf").string() + " -",
+                                         boxes))
+            << boxes;
+        return boxes;
+    }
+    // The fonts as pdffonts lists them.
+    std::string Fonts() const {
+        std::string fonts;
+        EXPECT_EQ(0, Testing::RunCommand("pdffonts " + (m_dir / "page.pdf").string(), fonts))
+            << fonts;
+        return fonts;
+    }
     // The listing of pdfimages -list: two heading lines, then one line an image.
     const std::string& Images() const { return m_images; }
 

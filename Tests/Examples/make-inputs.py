@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes the input files of the examples that read files into the folder given: letter.pdf (one
-page, "Dear old friend" and "Yours truly" in Helvetica) and notes.pdf (one page, "Second file")."""
+page, "Dear old friend" and "Yours truly" in Helvetica), notes.pdf (one page, "Second file") and
+words.pdf (one page, "bold old golden" and, written without space characters as some writers
+do, "Dear old friend" whose words the numbers of a TJ array set apart)."""
 import sys
 from pathlib import Path
 
 
-def one_page_pdf(lines):
-    content = "BT /F1 14 Tf 72 720 Td" + "".join(f" ({line}) Tj 0 -20 Td" for line in lines) + " ET"
+def one_page_pdf(lines, shows=None):
+    shows = shows or [f"({line}) Tj" for line in lines]
+    content = "BT /F1 14 Tf 72 720 Td" + "".join(f" {show} 0 -20 Td" for show in shows) + " ET"
     objects = [
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -31,3 +34,5 @@ folder = Path(sys.argv[1])
 folder.mkdir(parents=True, exist_ok=True)
 (folder / "letter.pdf").write_bytes(one_page_pdf(["Dear old friend", "Yours truly"]))
 (folder / "notes.pdf").write_bytes(one_page_pdf(["Second file"]))
+(folder / "words.pdf").write_bytes(
+    one_page_pdf([], ["(bold old golden) Tj", "[(Dear) -280 (old) -280 (friend)] TJ"]))

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "Common/Base64.h"
@@ -88,12 +87,18 @@ TEST(CustomApParser, Failures) {
         {"<DICT><INT KEY=\"a\" VAL=\"1\"><STREAM><DATA>41</DATA></STREAM></INT></DICT>",
          "PushBack() can't be invoked on Obj of this type."},
         {"<DICT><DICT>", "XML Parsing error"},
+        // The standard library's conversion errors become the reader's own.
+        {"<ARRAY><INT VAL=\"x1\"/></ARRAY>",
+         "Invalid custom AP: the VAL of INT is not a number in range"},
+        {"<ARRAY><INT VAL=\"99999999999\"/></ARRAY>",
+         "Invalid custom AP: the VAL of INT is not a number in range"},
+        {"<ARRAY><FIXED VAL=\"1e999\"/></ARRAY>",
+         "Invalid custom AP: the VAL of FIXED is not a number in range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
         EXPECT_EQ(c.message, TestSupport::CaughtMessage([&] { Read(c.xml); }));
     }
-    EXPECT_THROW(Read("<ARRAY><INT VAL=\"x1\"/></ARRAY>"), std::invalid_argument);
 
     std::string deep;
     for (int i = 0; i < 1200; ++i) {

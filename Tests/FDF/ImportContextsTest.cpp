@@ -328,20 +328,21 @@ TEST(ActionComparisons, DestinationsActionsAndFieldLists) {
 
 // While a download is incomplete, a destination's page that has not arrived is numbered as the
 // owner of the download gave it to the document (object 8, no page dictionary yet; object 5,
-// given as page 2); once the page has arrived or the download is complete, and for a document
-// read from complete bytes, from the page tree.
+// given as page 2); a page that has arrived is numbered by the download's pages, which this
+// file without linearization data does not give, so it has no number (0) until the download
+// is complete; then, and for a document read from complete bytes, the page tree numbers it.
 TEST(ActionComparisons, DestinationPagesOfAnIncompleteDownload) {
     const std::map<std::uint32_t, std::string> objects = {
         {8, "<< >>"}, {20, "[8 0 R /Fit]"}, {21, "[4 0 R /Fit]"}, {22, "[5 0 R /Fit]"}};
     Doc download(objects, true);
-    EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
+    EXPECT_EQ(0, GetDestinationPageNumber(download.Obj(22)));
     download.m_doc->SetDownloadMissingPages({{5, 2}, {8, 3}});
     EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(20)));
     EXPECT_EQ(2, GetDestinationPageNumber(download.Obj(22)));
-    // Object 4 is no missing page: the tree answers.
-    EXPECT_EQ(2, GetDestinationPageNumber(download.Obj(21)));
+    // Object 4 is no missing page.
+    EXPECT_EQ(0, GetDestinationPageNumber(download.Obj(21)));
     download.m_doc->SetDownloadMissingPages({{8, 3}});
-    EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
+    EXPECT_EQ(0, GetDestinationPageNumber(download.Obj(22)));
     download.m_doc->SetDownloadMissingPages({{5, 2}});
     download.m_doc->MarkDownloadComplete();
     EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));

@@ -309,6 +309,8 @@ TEST(XFDFParser, FailuresKeepWhatWasRead) {
         {"<sound><data filter=\"F\">00</data></sound>", "Corrupt sound stream: no encoding"},
         {"<text><appearance>PEFSUkFZPjxEQVRBPjQxPC9EQVRBPjwvQVJSQVk+</appearance></text>",
          "Invalid custom AP: no dict inside the stream"},
+        {"<text><appearance>PEFSUkFZPjxJTlQgVkFMPSJ4MSIvPjwvQVJSQVk+</appearance></text>",
+         "Invalid custom AP: the VAL of INT is not a number in range"},
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.xfdf);

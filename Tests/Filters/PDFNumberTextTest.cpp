@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <random>
@@ -185,6 +186,47 @@ TEST(FormatRealTest, ValuesWrittenAgainGiveTheSameText) {
                 << "pass " << pass << ", " << std::setprecision(17) << x;
         }
     }
+}
+
+TEST(FormatRealKeptTest, WritesTheFewestDigitsThatReadBackAsTheValue) {
+    struct Case {
+        const char* read;  // a number token as content holds it
+        const char* text;  // what is written for the value the lexer gives
+    };
+    const Case cases[] = {
+        {"595.1999969", "595.1999969"},
+        {"0.5", "0.5"},
+        {"12.25", "12.25"},
+        {"612", "612"},
+        {"-0.0000004", "-0.0000004"},
+        {"841.8000031", "841.8000031"},
+        {"3.3333333333", "3.3333333333"},
+    };
+    for (const Case& c : cases) {
+        double value = 0;
+        ASSERT_TRUE(LexNumber(c.read, value)) << c.read;
+        char buffer[64];
+        const char* text = FormatRealKept(value, buffer, sizeof(buffer));
+        ASSERT_NE(nullptr, text);
+        EXPECT_STREQ(c.text, text) << c.read;
+    }
+    // Values that are not read from a text read back as themselves too.
+    for (const double x : {1.0 / 3.0, 0.1 + 0.2, -123456.789012, 1e-20 / 3, 1e30 / 7}) {
+        char buffer[64];
+        const char* text = FormatRealKept(x, buffer, sizeof(buffer));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(nullptr, std::strpbrk(text, "eE")) << text;
+        double read = 0;
+        ASSERT_TRUE(LexNumber(text, read)) << text;
+        EXPECT_NEAR(x, read, std::fabs(x) * 1e-15) << text;
+    }
+    // A float's value keeps the digits that give the float back, not all of its own.
+    char single[64];
+    EXPECT_STREQ("100.2", FormatRealKept(double(100.2f), single, sizeof(single)));
+    EXPECT_STREQ("10.909091", FormatRealKept(double(float(12 / 1.1)), single, sizeof(single)));
+    // Too small a buffer gives none.
+    char small[4];
+    EXPECT_EQ(nullptr, FormatRealKept(595.1999969, small, sizeof(small)));
 }
 
 class LexNumberTest : public ::testing::Test {

@@ -29,6 +29,7 @@ TEST(SingleByteCodeTable, TellingRowsMapForward) {
         {e_symbol, "Symbol", 0x41, 0x0391},
         {e_wingdings1, "Wingdings1", 0x22, 0x2702},
         {e_wingdings1, "Wingdings1", 0x28, 0x260E},
+        {e_wingdings1, "Wingdings1", 0x24, 0x1F453},  // beyond 16 bits
         {e_wingdings2, "Wingdings2", 0x00, 0},
         {e_wingdings3, "Wingdings3", 0x21, 0x2B60},
         {e_webdings, "Webdings", 0x33, 0x23F4},
@@ -59,11 +60,16 @@ TEST(SingleByteCodeTable, LaterEntriesOnlyMapBack) {
         std::uint8_t code;
     };
     const Case cases[] = {
-        {e_symbol, 0x2200, true, 0x22},         {e_symbol, 0xF022, true, 0x22},
-        {e_symbol, 0x00A0, true, 0x20},         {e_symbol, 0x0041, false, 0},
+        {e_symbol, 0x2200, true, 0x22},
+        {e_symbol, 0xF022, true, 0x22},
+        {e_symbol, 0x00A0, true, 0x20},
+        {e_symbol, 0x0041, false, 0},
         {e_code_page_1252, 0x0100, true, 0x41},  // best fit: A with macron
-        {e_code_page_1252, 0x20AC, true, 0x80}, {e_code_page_1252, 0x4E00, false, 0},
+        {e_code_page_1252, 0x20AC, true, 0x80},
+        {e_code_page_1252, 0x4E00, false, 0},
         {e_wingdings1, 0x260E, true, 0x28},
+        // The published character of a code whose character is a 16-bit alternate.
+        {e_wingdings1, 0x1F589, true, 0x21},
     };
     for (const Case& c : cases) {
         const SingleByteCodeTable table(c.id);

@@ -1,5 +1,15 @@
-# Installs the build BUILD into PREFIX, then configures SOURCE in WORK with PREFIX as the only
-# place to find the package and builds it; fails on the first step that fails.
+# Installs the build BUILD into PREFIX and checks the package as a user's project meets it: the
+# archives hold machine code only (no intermediate code of a link-time optimised build, which a
+# user's linker would optimise again at every link); the examples in SOURCE, configured in WORK
+# with PREFIX as the only place to find the package and built; the programs of PROGRAMS (an image
+# in a float, a signed page) built in a project of BUILD_TYPE and in one of the other build type
+# that maps its configuration to the installed one; and one example built without CMake through
+# the pkg-config file. Fails on the first step that fails.
+# At most two links at a time: a program linked from the sanitizer build's archives takes over
+# 3 GiB, and the tests run beside this one. Each project's folder goes once it has built: the
+# programs of the sanitizer build are near half a GB each.
+set(jobs --parallel 2)
+
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output
                     ERROR_VARIABLE output)
@@ -10,12 +20,56 @@ endfunction()
 
 file(REMOVE_RECURSE ${PREFIX} ${WORK})
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
+
+file(GLOB_RECURSE archives ${PREFIX}/*.a)
+if(NOT archives)
+    message(FATAL_ERROR "no archive installed in ${PREFIX}")
+endif()
+foreach(archive IN LISTS archives)
+    execute_process(COMMAND ${OBJDUMP} -h ${archive} OUTPUT_VARIABLE sections
+                    COMMAND_ERROR_IS_FATAL ANY)
+    if(sections MATCHES "\\.gnu\\.lto_")
+        message(FATAL_ERROR "${archive} holds intermediate code of link-time optimisation")
+    endif()
+endforeach()
+
 set(toolchain)
 if(TOOLCHAIN)
     set(toolchain -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
-run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/examples -G ${GENERATOR}
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${PREFIX} ${toolchain})
+run(${CMAKE_COMMAND} --build ${WORK}/examples ${jobs})
+file(REMOVE_RECURSE ${WORK}/examples)
+
+if(BUILD_TYPE STREQUAL "Debug")
+    set(other_type Release)
+else()
+    set(other_type Debug)
+endif()
+string(TOUPPER ${other_type} other_upper)
+run(${CMAKE_COMMAND} -S ${PROGRAMS} -B ${WORK}/programs -G ${GENERATOR}
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${PREFIX} ${toolchain})
+run(${CMAKE_COMMAND} --build ${WORK}/programs ${jobs})
+file(REMOVE_RECURSE ${WORK}/programs)
+run(${CMAKE_COMMAND} -S ${PROGRAMS} -B ${WORK}/programs-mapped -G ${GENERATOR}
+    -DCMAKE_BUILD_TYPE=${other_type} -DCMAKE_MAP_IMPORTED_CONFIG_${other_upper}=${BUILD_TYPE}
     -DCMAKE_PREFIX_PATH=${PREFIX} ${toolchain})
-run(${CMAKE_COMMAND} --build ${WORK})
+run(${CMAKE_COMMAND} --build ${WORK}/programs-mapped ${jobs})
+file(REMOVE_RECURSE ${WORK}/programs-mapped)
+
+# Without CMake: the compiler and the flags of the pkg-config file alone.
+file(GLOB_RECURSE pc_file ${PREFIX}/sheafmill.pc)
+get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+if(PKG_CONFIG_LIBDIR)
+    set(ENV{PKG_CONFIG_LIBDIR} ${pc_dir}:${PKG_CONFIG_LIBDIR})
+else()
+    set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+endif()
+execute_process(COMMAND pkg-config --cflags --libs sheafmill OUTPUT_VARIABLE flags
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX} ${CXX_FLAGS} -std=c++17 ${SOURCE}/merge_files.cpp -o ${WORK}/merge_files_pc ${flags})
+
 # The prefix holds a copy of every library: it goes once the build has shown it works.
-file(REMOVE_RECURSE ${PREFIX})
+file(REMOVE_RECURSE ${PREFIX} ${WORK})

@@ -62,14 +62,15 @@ TEST(Geometry, UnionKeepsACommonRotation) {
 TEST(Geometry, PageRotationMapsPoints) {
     const MvtPageGeometry page{600, 800, nullptr, nullptr, 1};
     MvtQuad q{{{10, 20}, {10, 20}, {10, 20}, {10, 20}}};
+    // A quarter turn is clockwise, as a viewer shows /Rotate 90: (x, y) goes to (y, 600 - x).
     quadRotatePage(&page, &q);
-    EXPECT_FLOAT_EQ(780, q.p[0].x);
-    EXPECT_FLOAT_EQ(10, q.p[0].y);
+    EXPECT_FLOAT_EQ(20, q.p[0].x);
+    EXPECT_FLOAT_EQ(590, q.p[0].y);
     struct Case {
         std::uint8_t rotation;
         MvtPoint expected;
     };
-    for (const Case& c : {Case{0, {10, 20}}, Case{2, {590, 780}}, Case{3, {20, 590}}}) {
+    for (const Case& c : {Case{0, {10, 20}}, Case{2, {590, 780}}, Case{3, {780, 10}}}) {
         const MvtPageGeometry turned{600, 800, nullptr, nullptr, c.rotation};
         MvtQuad p{{{10, 20}, {10, 20}, {10, 20}, {10, 20}}};
         quadRotatePage(&turned, &p);
@@ -77,7 +78,7 @@ TEST(Geometry, PageRotationMapsPoints) {
         EXPECT_FLOAT_EQ(c.expected.y, p.p[3].y);
     }
     quadRotatePage(nullptr, &q);
-    EXPECT_FLOAT_EQ(780, q.p[0].x);
+    EXPECT_FLOAT_EQ(20, q.p[0].x);
 }
 
 TEST(Geometry, FlippingPagesMirrorInX) {

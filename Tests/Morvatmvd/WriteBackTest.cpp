@@ -39,6 +39,7 @@
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
+#include "Tests/Morvatmvd/RenderedGray.h"
 #include "Tests/Support/GalleyLines.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -654,26 +655,13 @@ TEST_F(WriteBack, APageWrittenBackWithoutAnEditReadsAsBefore) {
 // The number of runs of columns with ink in the page rendered in gray at 72 dpi: the glyphs
 // of a line that stand apart.
 std::size_t InkColumns(const std::string& path) {
-    std::string output;
-    EXPECT_EQ(0,
-              Testing::RunCommand("pdftoppm -r 72 -gray -singlefile " + path + " " + path, output))
-        << output;
-    std::ifstream image(path + ".pgm", std::ios::binary);
-    std::string magic;
-    std::size_t width = 0;
-    std::size_t height = 0;
-    int maximum = 0;
-    image >> magic >> width >> height >> maximum;
-    image.get();
-    std::vector<unsigned char> pixels(width * height);
-    image.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
-    unlink((path + ".pgm").c_str());
+    const testing::GrayPage page = testing::RenderGray(path);
     std::size_t runs = 0;
     bool inked = false;
-    for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t x = 0; x < page.width; ++x) {
         bool column = false;
-        for (std::size_t y = 0; y < height && !column; ++y) {
-            column = pixels[y * width + x] < 128;
+        for (std::size_t y = 0; y < page.height && !column; ++y) {
+            column = page.Inked(x, y);
         }
         runs += column && !inked ? 1 : 0;
         inked = column;

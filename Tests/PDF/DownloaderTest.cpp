@@ -133,52 +133,6 @@ TEST(Downloader, TheOutlineSignalWaitsForTheNamesPart) {
     EXPECT_TRUE(arrived.WasNamesSignalled());
 }
 
-std::string TwoPages() {
-    return TestSupport::MakePdf(
-        {
-            {1, "<< /Type /Catalog /Pages 2 0 R >>"},
-            {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
-            {3, "<< /Type /Page /Parent 2 0 R >>"},
-            {4, "<< /Type /Page /Parent 2 0 R >>"},
-        },
-        "/Root 1 0 R");
-}
-
-std::string Message(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Common::Exception& e) {
-        return e.GetMessage();
-    }
-    return "";
-}
-
-TEST(DownloadPageIterator, StepsByPageNumber) {
-    const auto doc = TestSupport::OpenDoc(TwoPages());
-    DownloadPageIterator it(*doc, 1, GetPageObjByNum(*doc, 1));
-    EXPECT_EQ("Invalid Decrement Operation", Message([&] { it.decrement(); }));
-    EXPECT_EQ("This operation is not permitted when downloader is running",
-              Message([&] { it.GetDepth(); }));
-    EXPECT_EQ("This operation is not permitted when downloader is running",
-              Message([&] { it.ErasePage(); }));
-    it.increment();
-    EXPECT_EQ(2, it.GetPageNumber());
-    EXPECT_EQ(static_cast<SDF::Obj*>(doc->GetEntryOrNull(4)), it.Current().GetSDFObj());
-    it.increment();
-    EXPECT_EQ(0, it.GetPageNumber());
-    EXPECT_EQ("Invalid Increment Operation", Message([&] { it.increment(); }));
-
-    DownloadPageIterator end(*doc, -3, nullptr);
-    EXPECT_TRUE(it.IsEqual(end));
-    EXPECT_TRUE(end.Clone()->IsEqual(it));
-    end.decrement();
-    EXPECT_EQ(2, end.GetPageNumber());
-    EXPECT_EQ(static_cast<SDF::Obj*>(doc->GetEntryOrNull(4)), end.Current().GetSDFObj());
-    end.Advance(-1);
-    EXPECT_EQ(1, end.GetPageNumber());
-    EXPECT_FALSE(end.IsEqual(it));
-}
-
 TEST(DownloadDests, GivenOnceTheNamesPartHasArrived) {
     const std::string bytes = TestSupport::MakePdf(
         {{1, "<< /Type /Catalog /Pages 2 0 R /Dests << /here [3 0 R /Fit] >> /Start /here >>"},

@@ -302,6 +302,40 @@ TEST_F(ElementReaderTest, OpenArrays) {
     reader.End();
 }
 
+// A TJ without a font shows nothing, even once a font is set, and a string shown after a TJ
+// ends it: no run, offset pair or pair string of the array (which the string's operand frees)
+// outlives it. A run with a pair is marked "*".
+TEST_F(ElementReaderTest, AStringShownAfterATJKeepsNothingOfTheArray) {
+    struct Case {
+        const char* content;
+        std::vector<std::string> runs;
+    };
+    const Case cases[] = {
+        {"BT [(A) (B)] TJ /F1 10 Tf (C) Tj ET", {"C"}},
+        {"BT [(A) (B)] TJ /F1 10 Tf (C) ' ET", {"C"}},
+        {"BT [(A) (B)] TJ /F1 10 Tf 1 2 (C) \" ET", {"C"}},
+        {"BT /F1 10 Tf [[10 20 (x)] (A)] TJ (B) Tj ET", {"A*", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        OpenContent(c.content, "<< /Font << /F1 5 0 R >> >>", {{5, kHelvetica}});
+        ElementReader reader;
+        reader.Begin(GetPage());
+        std::vector<std::string> runs;
+        while (Element* element = reader.Next()) {
+            if (element->GetType() == Element::e_text) {
+                const bool pair =
+                    element->GetTJPairOffset() != nullptr || element->GetTJPairString() != nullptr;
+                runs.push_back(std::string(reinterpret_cast<const char*>(element->GetTextData()),
+                                           static_cast<std::size_t>(element->GetTextDataSize())) +
+                               (pair ? "*" : ""));
+            }
+        }
+        reader.End();
+        EXPECT_EQ(c.runs, runs);
+    }
+}
+
 TEST_F(ElementReaderTest, FormsAreReadInPlaceAndRecursionIsRefused) {
     OpenContent("1 0 0 1 100 0 cm /CA1 gs /Fm1 Do 0 0 m 1 1 l S",
                 "<< /XObject << /Fm1 5 0 R >> /ExtGState << /CA1 6 0 R >> >>",

@@ -7,6 +7,7 @@
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Private/FreeTextLayoutFlow.h"
+#include "PDF/Runtime/Initialize.h"
 #include "PDF/Runtime/LibraryServices.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -139,6 +140,9 @@ TEST_F(FreeTextLayout, TheFlowGivesItsLargestSizeAndFirstAlignment) {
 // The layout gets the inset box as its page (a box lower than two font sizes one half size
 // wider), its first-line height moves the text; without the layout the box gets no text.
 TEST_F(FreeTextLayout, TheLayoutServiceLaysTheTextOutAndItsAbsenceIsReportedOnce) {
+    // A started library, whose missing service is told as a warning (a library that was never
+    // started raises: Tests/Setup).
+    Initialize();
     auto doc = MakeAppearanceDoc(
         {{4, "<< /Subtype /FreeText /Rect [0 0 100 40] /DA (/Helv 10 Tf 0 g) /BS << /W 2 >> >>"}});
     SDF::Obj* annot = ObjNum(*doc, 4);
@@ -170,6 +174,7 @@ TEST_F(FreeTextLayout, TheLayoutServiceLaysTheTextOutAndItsAbsenceIsReportedOnce
     EXPECT_NE(std::string::npos, warnings.Get()[0].message.find("Setup::StartLibrary"));
     generate();
     EXPECT_EQ(1u, warnings.Get().size());
+    Terminate(0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/Struct/SElement.h"
+#include "SDF/Indirect.h"
 #include "Tests/PDF/StructTestSupport.h"
 
 namespace qel {
@@ -105,6 +106,10 @@ TEST_F(SElementTest, InsertKidMakesKAnArray) {
         SElement new_kid = CreateStructElement(m_doc.GetSDFDoc(), "Span");
         SDF::Obj* new_obj = new_kid.GetSDFObj();
         EXPECT_EQ(Testing::NameOf(new_obj, "S"), "Span");
+        // A new indirect object of the document, which a reference can name.
+        ASSERT_TRUE(new_obj->IsIndirect());
+        EXPECT_EQ(static_cast<SDF::Obj*>(m_doc.GetSDFDoc().GetEntryOrNull(new_obj->GetObjNum())),
+                  new_obj);
 
         SElement handle(parent);
         handle.InsertKid(new_kid, c.position);

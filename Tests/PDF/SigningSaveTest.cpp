@@ -35,6 +35,7 @@
 #include "SDF/Str.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/SigningCredentials.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -314,6 +315,39 @@ TEST_F(SigningSaveTest, AValueChangeOfTheSignedFieldCancelsItsSignature) {
         }
         m_doc.Reset();
     }
+}
+
+// A field whose widget is a kid without /T: clearing the value through the kid cancels a
+// pending signature that the kid's own stale /V holds, or that of the field the walk reaches.
+TEST(SignatureThroughAKidWidget, ClearingTheValueCancelsThePendingSignature) {
+    InstallDocumentServices();
+    const struct {
+        const char* name;
+        std::uint32_t pending;
+    } cases[] = {{"the kid's own value", 5}, {"the field's value", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(TestSupport::MakePdf(
+            {{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>"},
+             {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+             {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [7 0 R] >>"},
+             {4, "<< /FT /Sig /T (Signature1) /Kids [7 0 R] /V 6 0 R >>"},
+             {5, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <> >>"},
+             {6, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <> >>"},
+             {7,
+              "<< /Type /Annot /Subtype /Widget /Parent 4 0 R /Rect [0 0 0 0] /P 3 0 R "
+              "/V 5 0 R >>"}},
+            "/Root 1 0 R"));
+        SDF::SignatureManager& manager = SDF::GetSignatureManager(*doc);
+        manager.SetPendingSignature(1, doc->GetEntryOrNull(c.pending), nullptr);
+        Field kid(doc->GetEntryOrNull(7));
+        ASSERT_EQ(Field::e_signature, kid.GetType());
+        kid.SetValue(nullptr, false);
+        EXPECT_FALSE(manager.IsPending());
+        EXPECT_EQ(nullptr, doc->GetEntryOrNull(7)->FindObj(SDF::Name("V")));
+        EXPECT_EQ(nullptr, doc->GetEntryOrNull(4)->FindObj(SDF::Name("V")));
+    }
+    SDF::ClearDocumentServices();
 }
 
 // A later incremental save of the signed file keeps the signature valid and writes the numbers

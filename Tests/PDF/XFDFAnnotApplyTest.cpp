@@ -227,6 +227,15 @@ TEST_F(ApplyXFDFAnnotTest, AChangedRecordReplacesTheAnnotationAndItsPopup) {
     ASSERT_EQ(2u, nums->Size());
     EXPECT_EQ(key, nums->GetAt(0)->GetNumber());
     EXPECT_EQ(41u, nums->GetAt(1)->GetObjNum());
+    // The element holds the annotation as a kid, on the annotation's page.
+    SDF::Obj* kids = Obj(41)->FindObj(SDF::Name("K"));
+    ASSERT_NE(nullptr, kids);
+    ASSERT_TRUE(kids->IsArray());
+    ASSERT_EQ(1u, kids->Size());
+    SDF::Obj* reference = kids->GetAt(0);
+    EXPECT_STREQ("OBJR", reference->FindObj(SDF::Name("Type"))->GetName());
+    EXPECT_TRUE(reference->FindObj(SDF::Name("Obj"))->IsEqual(annot));
+    EXPECT_TRUE(reference->FindObj(SDF::Name("Pg"))->IsEqual(Obj(3)));
     EXPECT_EQ("{\"x\":\"1\"}", ObjToStdString(annot->FindObj(SDF::Name("QelCustomData"))));
     ExpectSavedFileChecks();
 }

@@ -239,6 +239,65 @@ TEST_F(SubstituteCascadeTest, SelectionMovesToTheMemberThatShowsTheCodePoint) {
     EXPECT_STREQ("TestingFontSubst", chain.GetCurrent()->GetClassName());
 }
 
+// A fixed member that refuses one code (and a selection that holds it), keeps the spans it is
+// selected with, can be made unavailable, and tells when it is destroyed.
+class ScriptedSubst : public FixedOutlineSubst {
+public:
+    explicit ScriptedSubst(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
+    ~ScriptedSubst() override {
+        if (m_destroyed != nullptr) {
+            *m_destroyed = true;
+        }
+    }
+    bool GetAdvance(std::uint32_t code, bool gid_mode, std::int32_t& width) override {
+        return code != refused && FixedOutlineSubst::GetAdvance(code, gid_mode, width);
+    }
+    bool Select(CodePointSpan span, bool gid_mode) override {
+        spans.emplace_back(span.begin(), span.end());
+        return std::find(span.begin(), span.end(), refused) == span.end() &&
+               FixedOutlineSubst::Select(span, gid_mode);
+    }
+    bool IsAvailable() override { return available; }
+
+    std::uint32_t refused = ~0u;
+    bool available = true;
+    std::vector<std::vector<std::uint32_t>> spans;
+
+private:
+    bool* m_destroyed;
+};
+
+// The codes asked since the last selection go to the next member when the selected one refuses
+// one: control codes and a repeat of the last code are not recorded (65, 65, 10, 66 gives 65,
+// 66). A member that cannot serve is not kept in the chain.
+TEST_F(SubstituteCascadeTest, TheNextMemberIsSelectedWithTheCodesRecorded) {
+    TestFontImpl& font = MakeFont();
+    CascadingFontSubst chain(RequestFor("Foo"), &font);
+    bool unavailable_destroyed = false;
+    auto unavailable = std::make_unique<ScriptedSubst>(&unavailable_destroyed);
+    unavailable->available = false;
+    chain.AddMember(std::move(unavailable));
+    EXPECT_TRUE(unavailable_destroyed);
+    auto first = std::make_unique<ScriptedSubst>();
+    first->refused = 66;
+    ScriptedSubst* const refusing = first.get();
+    auto second = std::make_unique<ScriptedSubst>();
+    ScriptedSubst* const next = second.get();
+    chain.AddMember(std::move(first));
+    chain.AddMember(std::move(second));
+    ASSERT_TRUE(chain.Select(CodePointSpan(), false));
+    ASSERT_EQ(refusing, chain.GetCurrent());
+
+    // Glyph-id mode: no Latin member answers these codes.
+    std::int32_t width = 0;
+    for (const std::uint32_t code : {65u, 65u, 10u}) {
+        EXPECT_TRUE(chain.GetAdvance(code, true, width)) << code;
+    }
+    EXPECT_TRUE(chain.GetAdvance(66, true, width));
+    EXPECT_EQ(next, chain.GetCurrent());
+    EXPECT_EQ((std::vector<std::vector<std::uint32_t>>{{65, 66}}), next->spans);
+}
+
 TEST_F(SubstituteCascadeTest, VerticalOutlinesTurnExceptUprightCharacters) {
     TestFontImpl& font = MakeFont();
     font.SetHMode(false);

@@ -357,7 +357,7 @@ TEST_F(DocumentModeTest, ParagraphsAndListsContinueOnTheNextPage) {
     ExpectQpdfAccepts();
 }
 
-TEST_F(DocumentModeTest, ATableContinuesOnTheNextPageOnly) {
+TEST_F(DocumentModeTest, ATableContinuesOverEveryLaterPage) {
     const auto table_page = [this](const char* row, std::vector<std::int32_t> cell_ids) {
         m_stream.BeginPage(24480, 31680);
         Open("<<Table::t1>>");
@@ -372,22 +372,28 @@ TEST_F(DocumentModeTest, ATableContinuesOnTheNextPageOnly) {
     table_page("<<TR::1>>", {4});
     table_page("<<TR::2>>", {1});
     SDF::Obj* const document = DocumentElement();
-    // Page 2 added its row to the table of page 1; page 3 started a new table.
-    EXPECT_EQ((std::vector<std::string>{"Table", "Table"}), Kids(document));
+    // Pages 2 and 3 added their rows to the table of page 1.
+    EXPECT_EQ((std::vector<std::string>{"Table"}), Kids(document));
     SDF::Obj* const table = Kid(document, 0);
-    EXPECT_EQ((std::vector<std::string>{"TR", "TR"}), Kids(table));
+    EXPECT_EQ((std::vector<std::string>{"TR", "TR", "TR"}), Kids(table));
     EXPECT_EQ(m_doc.GetPage(2).GetSDFObj(), Entry(Kid(table, 1), "Pg"));
 
-    // A cell continued on a later page names that page in its marked-content reference.
+    // On a later page, the first row repeated as a header is no row again, and a cell of the
+    // last row continued there names that page in its marked-content reference.
     m_stream.BeginPage(24480, 31680);
     Open("<<Table::t1>>");
     Open("<<TR::0>>");
-    Open("<<TD::[0,0]>>", {2});
+    Open("<<TD::[0,0]>>", {0});
     m_stream.EndTag("<<TD::[0,0]>>");
     m_stream.EndTag("<<TR::0>>");
+    Open("<<TR::2>>");
+    Open("<<TD::[0,0]>>", {2});
+    m_stream.EndTag("<<TD::[0,0]>>");
+    m_stream.EndTag("<<TR::2>>");
     m_stream.EndTag("<<Table::t1>>");
     m_stream.EndPage();
-    SDF::Obj* const cell = Kid(Kid(Kid(document, 1), 0), 0);
+    EXPECT_EQ((std::vector<std::string>{"TR", "TR", "TR"}), Kids(table));
+    SDF::Obj* const cell = Kid(Kid(table, 2), 0);
     EXPECT_EQ((std::vector<std::string>{"#1", "mcr 2"}), Kids(cell));
     EXPECT_EQ(m_doc.GetPage(4).GetSDFObj(), Entry(Kid(cell, 1), "Pg"));
     EXPECT_EQ(cell, ParentTreeArray(3)->GetAt(2));

@@ -737,15 +737,25 @@ TEST_F(FlowDocumentToPDFTest, ARightToLeftRunOfALeftToRightParagraphIsOrderedRig
 }
 
 TEST_F(FlowDocumentToPDFTest, InLayoutMode2EachSectionGivesItsPagesItsOwnSize) {
-    // A portrait section, then a landscape one of a different size with narrow margins.
+    // A portrait section, then a landscape one of a different size with narrow margins, each
+    // with a first-page header and a header of the other pages. In layout mode 2 only the
+    // document's first page is a first page: the second section's page shows the other header.
     m_document.EnterLayoutMode2();
     Paragraph("Portrait");
+    Layout::DocumentSection& first = m_document.GetCurrentSection();
     Layout::DocumentSection& second = m_document.AddSection();
     Layout::iSectionDescription& wide =
         m_document.GetPaginationDescription().SectionDescriptionFor(&second);
     wide.SetPageSize(500, 250);
     wide.SetMargins(20, 20, 20, 20);
     Paragraph("Landscape words that run on past the width of the first page size");
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetHeaderMargin(6);
+    wide.SetHeaderMargin(2);
+    for (Layout::DocumentSection* section : {&first, &second}) {
+        Paragraph(*section->GetOrAddHeaderFooter(1, 1), "Opening");
+        Paragraph(*section->GetOrAddHeaderFooter(1, 2), "Running");
+        Paragraph(*section->GetOrAddHeaderFooter(1, 3), "Running");
+    }
     ASSERT_EQ(2, Paginate());
     const std::string pdf = (std::filesystem::temp_directory_path() /
                              ("flow-sizes-" + std::to_string(getpid()) + ".pdf"))
@@ -769,6 +779,8 @@ TEST_F(FlowDocumentToPDFTest, InLayoutMode2EachSectionGivesItsPagesItsOwnSize) {
     EXPECT_NEAR(20, landscape.m_top, 12);
     // One line of the wide page holds what the narrow one would break.
     EXPECT_GT(OnlyWord(extracted, "size").m_right, 300);
+    EXPECT_EQ(1, OnlyWord(extracted, "Opening").m_page);
+    EXPECT_EQ(2, OnlyWord(extracted, "Running").m_page);
 }
 
 // The footer's placement by compatibility level: below 15 its column starts half the body height

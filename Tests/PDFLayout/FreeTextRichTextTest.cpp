@@ -25,31 +25,17 @@
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/PDFLayout/AnnotationTextLayoutScope.h"
 #include "Tests/PDFLayout/FaceEnvironment.h"
 #include "Tests/PDFLayout/StreamContent.h"
 #include "Tests/Support/FileBytes.h"
 #include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
 namespace {
-
-// The layout library's answer in the library services for the scope.
-class ScopedAnnotationTextLayout {
-public:
-    ScopedAnnotationTextLayout() : m_saved(GetLibraryServices()) {
-        LibraryServices services = m_saved;
-        InstallAnnotationTextLayout(services);
-        InstallLibraryServices(services);
-    }
-    ~ScopedAnnotationTextLayout() { InstallLibraryServices(m_saved); }
-    ScopedAnnotationTextLayout(const ScopedAnnotationTextLayout&) = delete;
-    ScopedAnnotationTextLayout& operator=(const ScopedAnnotationTextLayout&) = delete;
-
-private:
-    LibraryServices m_saved;
-};
 
 // A word of pdftotext's box listing: its text and its box, y down from the page's top.
 struct Word {
@@ -398,6 +384,77 @@ TEST(FreeTextRichText, VerticallyAlignedTextIsLaidOutAtItsPlaceInTheBox) {
     // text's baseline stands one line above it (12 pt Helvetica: about 14 pt a line).
     EXPECT_GT(baselines[2], 14);
     EXPECT_LT(baselines[2], 22);
+}
+
+// The faces that a free text of the rich text draws in, as pdffonts lists the flattened page: for
+// each, "B" when it is bold, "I" when it is italic (or oblique), "R" when neither.
+std::multiset<std::string> RichTextFaces(const std::string& rich_text) {
+    TestSupport::TempFolder folder;
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [4 0 R] >>");
+    pdf.AddObject(4,
+                  "<< /Type /Annot /Subtype /FreeText /Rect [40 60 360 240] "
+                  "/DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 5 0 R >> >> "
+                  "/RC (<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\"><p>" +
+                      rich_text + "</p></body>) >>");
+    pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
+    SDF::Obj* annot = doc->GetXRef().GetEntry(4);
+    RefreshOptions options;
+    Annot(annot).RefreshAppearance(options);
+    const std::string path = folder.Path() + "/rich.pdf";
+    const std::string flat = folder.Path() + "/flat.pdf";
+    doc->Save(UString(StringRef(path)), 0, nullptr, "%PDF-1.7");
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --flatten-annotations=all " + path + " " + flat, output))
+        << output;
+    output.clear();
+    EXPECT_EQ(0, Testing::RunCommand("pdffonts " + flat, output)) << output;
+    std::multiset<std::string> faces;
+    std::istringstream rows(output);
+    std::string row;
+    for (int line = 0; std::getline(rows, row); ++line) {
+        if (line < 2 || row.empty()) {
+            continue;
+        }
+        const std::string name = row.substr(0, row.find(' '));
+        std::string face;
+        face += name.find("Bold") != std::string::npos ? "B" : "";
+        face +=
+            name.find("Italic") != std::string::npos || name.find("Oblique") != std::string::npos
+                ? "I"
+                : "";
+        faces.insert(face.empty() ? "R" : face);
+    }
+    return faces;
+}
+
+// The b and i elements set bold and italic for what they hold, nested in each other and in spans,
+// and the style declarations of a span within them come after them.
+TEST(FreeTextRichText, BoldAndItalicElementsSetTheFace) {
+    const ScopedAnnotationTextLayout layout;
+    struct Case {
+        const char* m_rich_text;
+        std::multiset<std::string> m_faces;
+    };
+    const Case cases[] = {
+        {"<b>keep</b>", {"B"}},
+        {"<i>keep</i>", {"I"}},
+        {"<b><i>keep</i></b>", {"BI"}},
+        {"<b>one</b> two", {"B", "R"}},
+        {"<b>one <i>two</i> three</b>", {"B", "BI"}},
+        {"<b>one <span style=\"color:#ff0000\">two</span> three</b>", {"B"}},
+        {"<b><span style=\"font-weight:normal\">keep</span></b>", {"R"}},
+        {"<span style=\"font-weight:bold\">keep</span>", {"B"}},
+        {"<span style=\"font-style:italic\"><b>keep</b></span>", {"BI"}},
+        {"keep", {"R"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.m_faces, RichTextFaces(c.m_rich_text)) << c.m_rich_text;
+    }
 }
 
 }  // namespace

@@ -197,6 +197,14 @@ TEST(StructTag, TypeTestsAndEmptiness) {
     StructTag h("H12", "", "");
     EXPECT_TRUE(h.IsParagraphOrHeading());
     EXPECT_FALSE(StructTag("Hx", "", "").IsParagraphOrHeading());
+    // The type test that the flow output's jump targets use too: only "P" and numbered
+    // headings, not every type that starts with "H".
+    for (const char* type : {"P", "H1", "H6"}) {
+        EXPECT_TRUE(IsParagraphOrHeadingType(type)) << type;
+    }
+    for (const char* type : {"", "H", "HTML", "Hyphen", "Header", "TH", "Part", "p", "h1"}) {
+        EXPECT_FALSE(IsParagraphOrHeadingType(type)) << type;
+    }
     EXPECT_TRUE(StructTag("TH", "", "").IsTableCell());
     EXPECT_TRUE(StructTag("Decorative", "", "").IsDecorative());
     StructTag table("Table", "", "");

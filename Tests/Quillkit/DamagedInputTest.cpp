@@ -118,6 +118,35 @@ TEST(DamagedInputProgram, RC4KeysOfEveryLengthOpenWithTheirUserPassword) {
     EXPECT_EQ("Hello", PageLabels(folder.At("merged.pdf")));
 }
 
+// An RC4 dictionary of version 2 without /Length (the key misspelled) and the empty user
+// password: the file opens without a password and merges, with a key of 128 bits as with one of
+// 40 bits, the default.
+TEST(DamagedInputProgram, AnRC4KeyWithoutLengthOpensWithTheEmptyPassword) {
+    ScratchFolder folder;
+    for (std::int32_t bits : {40, 128}) {
+        SCOPED_TRACE(bits);
+        std::string bytes = TestSupport::MakeRC4Pdf(bits, "", "owner");
+        const std::string length = "/R 3 /Length " + std::to_string(bits);
+        const std::size_t at = bytes.find(length);
+        ASSERT_NE(std::string::npos, at);
+        bytes.replace(at, length.size(), "/R 3 /Wength " + std::to_string(bits));
+        WriteBytes(folder.At("rc4.pdf"), bytes);
+        // Other readers take one length each for a missing /Length: qpdf opens the 128-bit
+        // file, poppler the 40-bit one.
+        if (bits == 128) {
+            ASSERT_EQ(1, NumberOfPages(folder.At("rc4.pdf")));
+        } else {
+            ASSERT_EQ("Hello", PageLabels(folder.At("rc4.pdf")));
+        }
+        fs::remove(folder.At("merged.pdf"));
+        const ProgramResult result =
+            RunProgram(folder.Path(), {"-m", "rc4.pdf", "-o", "merged.pdf", "--noprompt"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_TRUE(PassesQpdfCheck(folder.At("merged.pdf")));
+        EXPECT_EQ("Hello", PageLabels(folder.At("merged.pdf")));
+    }
+}
+
 // A damaged linearized file, each damage alone and all together: the object stream of the font
 // said to lie in a missing object stream, a content "Length" past its "endstream", the first
 // page listed twice. Every page is kept, with its content.

@@ -282,7 +282,10 @@ TEST_F(DocumentServicesTest, PNGCompressDataGoToTheInstalledDecoder) {
             static_cast<std::uint32_t>(png.size()));
         return ReadAll(*StreamCreateDecodeFilter(Name("PNGCompress"), nullptr, input, nullptr));
     };
-    EXPECT_EQ("Decoding PNGCompress data is not supported yet", CaughtMessage(decode));
+    EXPECT_EQ(
+        "Decoding PNGCompress data is not supported yet: the library was not started "
+        "(Setup::StartLibrary installs its decoder)",
+        CaughtMessage(decode));
     DocumentServices services;
     services.m_decode_png = &DecodeAsRows;
     const ScopedDocumentServices installed(services);

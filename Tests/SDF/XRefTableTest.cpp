@@ -100,6 +100,30 @@ TEST(XRefTableTest, TheModifiedSetGrowsAndClears) {
     EXPECT_TRUE(entries[10]->IsChanged());
 }
 
+TEST(XRefTableTest, ClearEmptiesTheModifiedSetAsItDeletesMarkedEntries) {
+    TestPDF pdf;
+    XRefTable& table = pdf.Impl().GetXRef();
+    for (std::uint32_t i = 1; i <= 40; ++i) {
+        pdf.AddEntry(i, 0).SetDirty(true, nullptr);
+    }
+    table.GetEntry(5)->ClearDirty();
+    ASSERT_EQ(39u, table.GetModifiedCount());
+    table.Clear();
+    EXPECT_EQ(0u, table.GetSize());
+    EXPECT_EQ(0u, table.GetModifiedCount());
+    // The deleted entries left no record behind: entries made afterwards count from zero.
+    for (std::uint32_t i = 1; i <= 3; ++i) {
+        pdf.AddEntry(i, 0).SetDirty(true, nullptr);
+    }
+    EXPECT_EQ(3u, table.GetModifiedCount());
+    std::uint32_t visited = 0;
+    table.ForEachModified([&](Indirect* entry) {
+        EXPECT_EQ(entry, table.GetEntry(entry->GetObjNum()));
+        ++visited;
+    });
+    EXPECT_EQ(3u, visited);
+}
+
 TEST(XRefTableTest, AddObjAppendsAndBinds) {
     TestPDF pdf;
     DocImpl& impl = pdf.Impl();

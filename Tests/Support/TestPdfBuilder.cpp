@@ -50,6 +50,11 @@ void TestPdfBuilder::AddFree(std::uint32_t obj_num) {
     Record(obj_num, {0, 0, 65535});
 }
 
+void TestPdfBuilder::AddCompressedEntry(std::uint32_t obj_num, std::uint32_t stream_num,
+                                        std::uint16_t index) {
+    Record(obj_num, {2, stream_num, index});
+}
+
 std::uint64_t TestPdfBuilder::WriteXRefTable(const std::string& trailer_entries, long first_start) {
     const std::uint64_t offset = Append("xref\n");
     std::map<std::uint32_t, Entry> entries = TakePending();

@@ -42,6 +42,9 @@ public:
         std::uint32_t obj_num, const std::vector<std::pair<std::uint32_t, std::string>>& objects);
     // A free entry (offset 0, generation 65535) for the next section.
     void AddFree(std::uint32_t obj_num);
+    // An entry for the next section saying that the object is the index-th of an object stream,
+    // whatever the stream holds.
+    void AddCompressedEntry(std::uint32_t obj_num, std::uint32_t stream_num, std::uint16_t index);
 
     // A classic section for the entries recorded since the last section (the first section
     // also holds entry 0), then "trailer", the dictionary with "Size" (and "Prev" for an

@@ -5,6 +5,7 @@
 
 #include "Layout/FlowDocument/Blocks/Private/GroupColumns.h"
 #include "Layout/FlowDocument/Blocks/Private/PaginationAlgorithms.h"
+#include "Layout/FlowDocument/Blocks/Private/ParagraphJoin.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
@@ -454,8 +455,9 @@ iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementCont
     group->m_advanced_breaking = m_advanced_breaking;
     group->m_decoration = GetBorders();
     group->m_document_mode = context->GetPaginationContext().GetDocument().GetLayoutMode() == 1;
-    // What follows the group node is placed after the group.
-    group->SetSibling(Next());
+    // What follows the group node is placed after the group, but for the paragraphs that its
+    // last paragraph runs on into.
+    group->SetSibling(FollowingAfterJoin(*this, *context));
     return group;
 }
 

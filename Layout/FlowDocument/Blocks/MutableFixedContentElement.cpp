@@ -106,10 +106,12 @@ iMutableElement* SimpleFixedContentElement::AsMutable(iMutableElement* previous,
     const PaddingX4 extent{0, 0, drawing.m_left + drawing.m_right,
                            drawing.m_top + drawing.m_bottom};
     iMutableElement* content = FirstChildAsMutable(context);
-    // A margin or an alignment puts the figure in a box, which keeps the margin and aligns the
-    // figure; a figure on its own stands at the start of its room.
-    const bool boxed = m_margin.m_left != 0 || m_margin.m_top != 0 || m_margin.m_right != 0 ||
-                       m_margin.m_bottom != 0 || m_horizontal != 1 || m_vertical != 1;
+    // Margins on both axes or an alignment put the figure in a box, which keeps the margins and
+    // aligns the figure; a figure on its own stands at the start of its room, and margins on one
+    // axis only are not kept.
+    const bool both_margins = std::int64_t(m_margin.m_left) + m_margin.m_right != 0 &&
+                              std::int64_t(m_margin.m_top) + m_margin.m_bottom != 0;
+    const bool boxed = both_margins || m_horizontal != 1 || m_vertical != 1;
     MutableFixedContentElement* figure = context->GetPools().Make<MutableFixedContentElement>(
         *context, recorded, extent, -x, -y, content, boxed ? nullptr : previous,
         StringRef(m_alias));

@@ -44,6 +44,10 @@ constexpr std::uint32_t kFloatPending = 0x2000;
 constexpr std::int32_t kPlacedFloatKind = 7;
 // Reference kinds.
 constexpr std::int32_t kPageKind = 2;
+// The clip of a float in a clipping table cell of the older layout, and how far it reaches above
+// and below the float before version 15 (an inch).
+constexpr const char* kCellClipName = "cell_float_clipping";
+constexpr std::int32_t kCellClipReach = 1440;
 constexpr std::int32_t kBodyKind = 3;
 constexpr std::int32_t kColumnKind = 5;
 constexpr std::int32_t kCharacterKind = 7;
@@ -392,7 +396,7 @@ bool MutableFloatingBox::PlaceAside(PlacementContext& context, iMutableElement& 
     return true;
 }
 
-void MutableFloatingBox::InsertFloatingContent(PlacementContext&, ContentBlock& content) {
+void MutableFloatingBox::InsertFloatingContent(PlacementContext& context, ContentBlock& content) {
     BBoxFindingStream measure(false);
     ReplayContent(content, measure);
     IntBox bounds = measure.GetBox();
@@ -494,7 +498,7 @@ void MutableFloatingBox::InsertFloatingContent(PlacementContext&, ContentBlock& 
             y = at.y;
         }
     }
-    Draw(content, net_move, x, y);
+    Draw(context, content, net_move, x, y);
 }
 
 void MutableFloatingBox::DrawOutline(const IntBox& bounds, iContentHandler& outline) const {
@@ -539,20 +543,52 @@ void MutableFloatingBox::DrawOutline(const IntBox& bounds, iContentHandler& outl
     outline.MoveRelative(SaturateUnits(-std::int64_t(at.x)), SaturateUnits(-std::int64_t(at.y)));
 }
 
-void MutableFloatingBox::Draw(ContentBlock& content, const IntPoint& net_move, std::int32_t x,
-                              std::int32_t y) {
+void MutableFloatingBox::Draw(PlacementContext& context, ContentBlock& content,
+                              const IntPoint& net_move, std::int32_t x, std::int32_t y) {
     FloatManager& manager = ManagerOf(*m_pagination);
     const double order = m_z + (m_layer_kind == 1 ? 1 : 0);
-    iContentHandler& layer = manager.CurrentFloatBuffer();
+    FloatFilteringBuffer& layer = manager.CurrentFloatBuffer();
     layer.PushDepthLevel(order, false);
+    const FloatFilteringBuffer::ReferenceTable saved = layer.SaveReferenceTable();
+    const IntBox page_rect = layer.ReferenceRect(kPageKind);
+    if (m_relative_to_parent) {
+        // The floats nested in the box take their places from the box: the page's corner moves
+        // to the box's position.
+        layer.FlushPendingMove();
+        layer.MoveReferenceOrigin(SaturateUnits(std::int64_t(x) - page_rect.x),
+                                  SaturateUnits(std::int64_t(y) - page_rect.y));
+    }
+    // In the older layout a float in a clipping table cell that text flows around is cut to the
+    // cell's area across and down, before version 15 down to its own height and an inch above and
+    // below it.
+    const SimpleFlowDocument& document = m_pagination->GetDocument();
+    const bool clipped =
+        document.GetLayoutMode() == 1 && ObstructsText() && manager.m_cell_clipping;
+    if (clipped) {
+        PaddingX4 clip(-page_rect.x, -page_rect.y,
+                       SaturateUnits(std::int64_t(page_rect.x) + page_rect.width),
+                       SaturateUnits(std::int64_t(page_rect.y) + page_rect.height));
+        if (document.GetEmulationVersion() < 15) {
+            clip.m_top = SaturateUnits(std::int64_t(kCellClipReach) - y);
+            clip.m_bottom = SaturateUnits(std::int64_t(y) + m_placed_height + kCellClipReach);
+        }
+        FloatFilteringBuffer::PushPaddingClip(clip, layer, kCellClipName);
+    }
     layer.MoveRelative(x, y);
     ReplayContent(content, layer);
     layer.MoveRelative(SaturateUnits(-(std::int64_t(x) + net_move.x)),
                        SaturateUnits(-(std::int64_t(y) + net_move.y)));
+    if (clipped) {
+        layer.PopClipPath(kCellClipName);
+    }
     layer.PopDepthLevel(order, false);
     if (m_float_id != -1) {
         manager.m_area_ids.push_back(m_float_id);
     }
+    // The floats placed inside the box's content were registered with its block: they are
+    // positioned and drawn now that the box has its place.
+    content.InsertFloatingContent(context);
+    layer.RestoreReferenceTable(saved);
 }
 
 namespace {

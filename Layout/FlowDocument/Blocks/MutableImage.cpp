@@ -7,7 +7,7 @@
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/ContentStream/ContentHandler.h"
 #include "Layout/FlowDocument/Model/Private/QRCodeEncoding.h"
-#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
+#include "Layout/FlowDocument/Model/SimpleImage.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"

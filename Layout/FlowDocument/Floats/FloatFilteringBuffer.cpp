@@ -231,6 +231,23 @@ void FloatFilteringBuffer::PopDepthLevel(double value, bool relative) {
     }
 }
 
+FloatFilteringBuffer::ReferenceTable FloatFilteringBuffer::SaveReferenceTable() const {
+    ReferenceTable table;
+    std::copy(std::begin(m_references), std::end(m_references), table.begin());
+    return table;
+}
+
+void FloatFilteringBuffer::RestoreReferenceTable(const ReferenceTable& table) {
+    std::copy(table.begin(), table.end(), std::begin(m_references));
+}
+
+void FloatFilteringBuffer::MoveReferenceOrigin(std::int32_t dx, std::int32_t dy) {
+    for (IntBox& rect : m_references) {
+        rect.x = SaturateUnits(std::int64_t(rect.x) + dx);
+        rect.y = SaturateUnits(std::int64_t(rect.y) + dy);
+    }
+}
+
 IntBox FloatFilteringBuffer::ReferenceRect(std::int32_t id) const {
     return InTable(id) ? m_references[id] : IntBox();
 }

@@ -292,6 +292,9 @@ public:
     bool m_floats_present = false;
     // The float handling switch of the pagination: on when the document holds a floating box.
     bool m_float_handling = false;
+    // Set on the own manager of a table cell that clips its content: in the older layout the
+    // floats that text flows around are drawn inside a clip of the cell's area.
+    bool m_cell_clipping = false;
     std::int32_t m_page_width = 0;
     std::int32_t m_page_height = 0;
     // The float nesting level: 0 draws into the base buffer.

@@ -207,8 +207,10 @@ std::int32_t LineBuilder::HangingSpaces() const {
 
 void LineBuilder::DrawDecorations() {
     ContentBlock& block = m_line_bb.Block();
+    // Backgrounds go into the header, which is replayed before the line's glyphs in the pre
+    // buffer: drawn after them, a fill would hide the words it lies under.
     iContentHandler& background = block.m_pre_buffer.IsValid()
-                                      ? static_cast<iContentHandler&>(block.PreBuffer())
+                                      ? static_cast<iContentHandler&>(block.HeaderBuffer())
                                       : static_cast<iContentHandler&>(SharedNullContentStream());
     Draw(block.m_extents, block, background);
 }

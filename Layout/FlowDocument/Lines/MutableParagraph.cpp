@@ -6,6 +6,7 @@
 
 #include "Common/StdStringStream.h"
 #include "Layout/FlowDocument/Blocks/Private/MutableElementGroup.h"
+#include "Layout/FlowDocument/Blocks/Private/ParagraphJoin.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
@@ -591,38 +592,6 @@ const std::vector<ElementStructureProps>* MutableParagraph::NextStructurePath() 
     return nullptr;
 }
 
-namespace {
-
-// Whether the paragraph's mark is hidden in the view of the tracked changes that the pagination
-// shows: an inserted mark before the changes (view 0), a deleted one after them (view 1). Its
-// paragraph then runs on into the next.
-bool MarkHiddenIn(const SimpleParagraph& paragraph, PlacementContext& context) {
-    const std::int32_t view = context.GetPaginationOptions().m_change_view;
-    if (view == 2) {
-        return false;
-    }
-    const iTrackedChange* change =
-        context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
-            paragraph);
-    if (change == nullptr) {
-        return false;
-    }
-    const bool inserted = change->GetKind() == 1 || change->GetKind() == 4;
-    return inserted ? view == 0 : view == 1;
-}
-
-// The paragraph that a paragraph whose mark is hidden runs on into: its next sibling when that is
-// a paragraph laid out here.
-SimpleParagraph* JoinedParagraph(SimpleParagraph& paragraph, PlacementContext& context) {
-    if (!MarkHiddenIn(paragraph, context) || paragraph.Next() == nullptr) {
-        return nullptr;
-    }
-    SimpleParagraph* next = paragraph.Next()->As<SimpleParagraph>();
-    return next != nullptr && !next->IsSkipped(&context) ? next : nullptr;
-}
-
-}  // namespace
-
 iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, PlacementContext* context) {
     if (context == nullptr) {
         return nullptr;
@@ -635,7 +604,10 @@ iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, Placement
         GetEffectiveListInfo() != nullptr ? MakeLayoutContent(*context) : FirstChild();
     // Paragraphs whose marks are hidden are laid out as one with the paragraphs they run on
     // into, in the properties of the last: the content of each goes on with the next's children.
+    // What follows is what follows the last of them at this paragraph's level: nothing, when the
+    // run left the group this paragraph ends (the group is followed by what comes after them).
     SimpleParagraph* last = this;
+    SimpleParagraph* level_last = this;
     for (SimpleParagraph* next = JoinedParagraph(*last, *context); next != nullptr;
          next = JoinedParagraph(*last, *context)) {
         iMutableElement* head = MutableOf(first);
@@ -652,10 +624,13 @@ iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, Placement
             first = next->FirstChild();
         }
         last = next;
+        if (next->GetParent() == GetParent()) {
+            level_last = next;
+        }
     }
     MutableParagraph* made =
         context->GetPools().Make<MutableParagraph>(*context, *last, first, previous);
-    made->SetSibling(last->Next());
+    made->SetSibling(level_last->Next());
     return made;
 }
 

@@ -4,12 +4,12 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Model/IndirectContentStream.h"
-#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
 #include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
+#include "Layout/FlowDocument/Model/SimpleImage.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"

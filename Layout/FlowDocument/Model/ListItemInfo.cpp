@@ -8,7 +8,7 @@
 #include "Layout/FlowDocument/Model/Comments.h"
 #include "Layout/FlowDocument/Model/Lists.h"
 #include "Layout/FlowDocument/Model/Private/ListNumbering.h"
-#include "Layout/FlowDocument/Model/Private/PropertyUtilities.h"
+#include "Layout/FlowDocument/Model/PropertyUtilities.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/TrackedChanges.h"

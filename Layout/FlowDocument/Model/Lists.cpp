@@ -22,7 +22,7 @@ struct DefaultBullet {
 constexpr DefaultBullet kDefaultBullets[3] = {
     {"\xE2\x80\xA2", "Symbol"},  // U+2022, the bullet of the Symbol face
     {"o", "Courier New"},
-    {"\xEE\xBA\xA7", "Wingdings"},  // U+EEA7
+    {"\xE2\x96\xAA", "DejaVu Sans"},  // U+25AA, a small square
 };
 
 // The index of the root among the document's content roots; past them for another root.

@@ -43,7 +43,8 @@ public:
     void MarkChanged() { m_changed = true; }
     bool IsChanged() const { return m_changed; }
     // Gives every unordered level without format segments a bullet (by level index mod 3: the
-    // bullet U+2022 in "Symbol", "o" in "Courier New", U+EEA7 in "Wingdings") in the font
+    // bullet U+2022 in "Symbol", "o" in "Courier New", the small square U+25AA in "DejaVu Sans",
+    // each a character its face draws) in the font
     // face of the level's paragraph style, made when the level has none with the indents of
     // the first item's paragraph style.
     void EnsureBulletDefaults();

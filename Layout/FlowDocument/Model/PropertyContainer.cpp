@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Model/Private/PropertyContainer.h"
+#include "Layout/FlowDocument/Model/PropertyContainer.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Model/Private/PropertyUtilities.h"
+#include "Layout/FlowDocument/Model/PropertyUtilities.h"
 
 #include <cmath>
 

@@ -53,8 +53,8 @@ void iResourceChangeListener::OnElementChanged(const iContentElement*) {}
 
 SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> description)
     : m_allocator(4096), m_description(std::move(description)) {
-    // The box and the packed font containers of the program; the third pair (the resource
-    // container) stays empty while the program carries none.
+    // The box and the packed font containers of the program; the third pair, the resource pack
+    // of hyphenation patterns, is read where that pack is defined (GetBuiltInData3).
     const StringRef box = GetBuiltInBoxFontData();
     const StringRef packed = GetBuiltInPackedFontData();
     m_builtin[0] = {box.Data(), box.Length()};

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
+#include "Layout/FlowDocument/Model/SimpleImage.h"
 
 #include <cmath>
 #include <cstdint>

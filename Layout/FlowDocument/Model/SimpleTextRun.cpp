@@ -5,6 +5,7 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Common/FlexStringStream.h"
+#include "Common/UnicodeUtils.h"
 #include "Layout/FlowDocument/Model/ContentNode.h"
 #include "Layout/FlowDocument/Model/Private/TrackedRunStyle.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
@@ -65,18 +66,7 @@ std::int32_t SplitAtSignal(StringRef& text, StringRef& rest) {
 }
 
 bool IsValidUtf8(StringRef text) {
-    StringRef rest = text;
-    try {
-        while (!rest.IsEmpty()) {
-            std::uint32_t code_point = 0;
-            if (rest.PopCodePoint(code_point) == 0) {
-                return false;
-            }
-        }
-    } catch (const Uni::UnicodeException&) {
-        return false;
-    }
-    return true;
+    return !FindInvalidUtf8(text).has_value();
 }
 
 SimpleTextRun::SimpleTextRun(iContentNodeBase& parent, const StyleHandle& style, StringRef text)

@@ -29,7 +29,7 @@ TextSignal GetTextSignal(StringRef text);
 // the result is 1.
 std::int32_t SplitAtSignal(StringRef& text, StringRef& rest);
 
-// Whether the text decodes as UTF-8 code point after code point to its end.
+// Whether the text is well-formed UTF-8 to its end; an overlong form or a surrogate is not.
 bool IsValidUtf8(StringRef text);
 
 class iTextRun : public iTextStyledElement {

@@ -2,7 +2,7 @@
 #include "Layout/FlowDocument/Model/Private/TrackedRunStyle.h"
 
 #include "Layout/FlowDocument/Model/ContentNode.h"
-#include "Layout/FlowDocument/Model/Private/PropertyUtilities.h"
+#include "Layout/FlowDocument/Model/PropertyUtilities.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"

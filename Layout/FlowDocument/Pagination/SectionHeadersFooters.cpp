@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Pagination/PageAreaPlacer.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Pagination/Private/MutableSection.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
@@ -109,6 +110,11 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
     }
     placed.m_section->m_header_reserve = reserve;
     placed.m_section->m_top_offset = top_offset;
+    // The placer keeps the page-level state as the area found it, so that an attempt placed in
+    // vain takes back what it counted (lines, references, notes) with its content.
+    PageAreaPlacer placer(floats, 0, PaddingX4());
+    placer.BeginPage(area);
+    placer.BeginPlainArea(area, 1);
     std::optional<ResultBox> box;
     for (std::int32_t attempt = 1;; ++attempt) {
         MutableSection* clone = CloneSection(*placed.m_section, area);
@@ -123,7 +129,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
             RaiseLayoutAssert("(clone != 0)", __LINE__, kFile, "PlaceHeaderFooterContent");
         }
         placed.m_section = clone;
-        RetryArea(floats, *box);
+        placer.RetryArea(area, *box);
     }
     box->Block().EndTag(tag);
     placed.m_height = std::max(0, placed.m_section->m_start_offset);
@@ -132,7 +138,9 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
         box->SetPreMoveAndReturn(0, shift(placed));
         box->FinalizeContent(false);
     } else {
+        // The area is placed once more: nothing of this placement stays, its counts neither.
         box->DiscardContentBlock();
+        placer.RewindPage(area);
     }
     return placed;
 }

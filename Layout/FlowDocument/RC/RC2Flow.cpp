@@ -75,7 +75,10 @@ public:
 
     void NewRichTextParagraph();
     void DecideDirection();
-    void AppendRichText(std::string_view data, const std::string& style_text);
+    // Appends a run of the text with the style declarations; `bold` and `italic` (from the b and
+    // i elements around it) come first, so that the declarations may undo them.
+    void AppendRichText(std::string_view data, const std::string& style_text, bool bold = false,
+                        bool italic = false);
     void ApplyStyleDeclarations(iTextStyle& style, const std::string& text);
     void AddNewLineSignal();
 
@@ -103,6 +106,11 @@ public:
             }
         }
         const std::string_view local = LocalName(name);
+        if (local == "b") {
+            ++m_bold;
+        } else if (local == "i") {
+            ++m_italic;
+        }
         if (local == "p") {
             if (m_impl.m_paragraph != nullptr) {
                 m_impl.ApplyStyleDeclarations(m_impl.m_paragraph->GetStyle(), m_style);
@@ -116,7 +124,13 @@ public:
     }
 
     void EndElement(const char* name) override {
-        if (!m_after_break && LocalName(name) == "p") {
+        const std::string_view local = LocalName(name);
+        if (local == "b" && m_bold > 0) {
+            --m_bold;
+        } else if (local == "i" && m_italic > 0) {
+            --m_italic;
+        }
+        if (!m_after_break && local == "p") {
             m_impl.NewRichTextParagraph();
         }
         m_style.clear();
@@ -140,7 +154,7 @@ public:
             StringRef(raw.data(), static_cast<std::uint32_t>(raw.size())));
         std::string_view data = decoded;
         if (m_contents.empty()) {
-            m_impl.AppendRichText(data, m_style);
+            m_impl.AppendRichText(data, m_style, m_bold > 0, m_italic > 0);
             return;
         }
         while (!data.empty()) {
@@ -150,7 +164,7 @@ public:
                 ++common;
             }
             if (common != 0) {
-                m_impl.AppendRichText(data.substr(0, common), m_style);
+                m_impl.AppendRichText(data.substr(0, common), m_style, m_bold > 0, m_italic > 0);
             }
             data.remove_prefix(common);
             m_contents.remove_prefix(common);
@@ -159,7 +173,7 @@ public:
                 m_contents.remove_prefix(1);
             } else if (!data.empty()) {
                 m_contents = std::string_view();
-                m_impl.AppendRichText(data, m_style);
+                m_impl.AppendRichText(data, m_style, m_bold > 0, m_italic > 0);
                 return;
             }
         }
@@ -170,6 +184,9 @@ private:
     std::string m_style;
     std::string_view m_contents;
     bool m_after_break = false;
+    // The b and i elements open around the text.
+    std::uint32_t m_bold = 0;
+    std::uint32_t m_italic = 0;
 };
 
 }  // namespace
@@ -288,13 +305,20 @@ void RCToFlowImpl::AddNewLineSignal() {
     m_paragraph->InsertSignal(3, ChildPosition::AtEnd());
 }
 
-void RCToFlowImpl::AppendRichText(std::string_view data, const std::string& style_text) {
+void RCToFlowImpl::AppendRichText(std::string_view data, const std::string& style_text, bool bold,
+                                  bool italic) {
     if (m_paragraph == nullptr) {
         NewRichTextParagraph();
     }
     SimpleTextRun* run =
         m_paragraph->AddTextRun(StringRef(data.data(), static_cast<std::uint32_t>(data.size())));
     if (iParagraphStyle* style = run->GetStyleHandle().Resolve()) {
+        if (bold) {
+            style->SetBold(true);
+        }
+        if (italic) {
+            style->SetItalic(true);
+        }
         ApplyStyleDeclarations(*style, style_text);
     }
     // Every character of the chunk counts, a byte that is no UTF-8 as one that is not

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/MutableElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
+#include "Layout/FlowDocument/Tables/Private/MutableTableCellWithFloats.h"
 
 namespace qel {
 namespace Layout {
@@ -39,9 +41,10 @@ private:
     PlacementContext m_saved;
 };
 
-// The trial placement of the content: the width it takes.
-std::int64_t MeasureContent(iConstElement& content, std::uint32_t bits, PlacementContext& context,
-                            ResultBox& box) {
+// The trial placement of the content: the width it takes; with `floats`, through the area of
+// its own that lays out the floats of a cell.
+std::int64_t MeasureContent(iConstElement& content, bool floats, std::uint32_t bits,
+                            PlacementContext& context, ResultBox& box) {
     PaginationContext& pagination = context.GetPaginationContext();
     PlacementStateGuard guard(pagination);
     pagination.m_placement.m_recorded_extent = 0;
@@ -58,6 +61,18 @@ std::int64_t MeasureContent(iConstElement& content, std::uint32_t bits, Placemen
     iMutableElement* element = content.AsMutable(nullptr, &trial);
     if (element == nullptr) {
         return 0;
+    }
+    if (floats) {
+        // Measured as it is placed: through the area of its own that lays out its floats, under
+        // the trial's marks.
+        MutableTableCellWithFloats* area =
+            pagination.GetPools().Make<MutableTableCellWithFloats>(trial, element, PaddingX4());
+        if (area == nullptr) {
+            element->DestroySelf();
+            return 0;
+        }
+        area->m_measuring = true;
+        element = area;
     }
     PlaceOrSkip(*element, trial, scratch);
     std::int64_t width = pagination.m_placement.m_recorded_extent;
@@ -78,8 +93,12 @@ std::int32_t MeasureCellContent(const iMeasuredTable& table, const iMeasuredCell
                                 bool second, PlacementContext& context, ResultBox& box) {
     std::int64_t width = 0;
     if (iConstElement* content = cell.Content()) {
-        width =
-            MeasureContent(*content, first ? kFirstVariantBits : kSecondVariantBits, context, box);
+        // Only the older layout measures a cell with floats through their area; the walk of the
+        // cell for floats is made only there.
+        const bool floats =
+            context.GetPaginationContext().GetDocument().GetLayoutMode() == 1 && cell.HoldsFloats();
+        width = MeasureContent(*content, floats, first ? kFirstVariantBits : kSecondVariantBits,
+                               context, box);
     }
     const double sides = cell.SideValue(eRightDir) + cell.SideValue(eLeftDir);
     double factor = first ? 1.5 : 1.0;

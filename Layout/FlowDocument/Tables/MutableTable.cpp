@@ -22,6 +22,7 @@ public:
     double SideValue(std::uint8_t direction) const override {
         return m_cell.GetInnerPadding(direction);
     }
+    bool HoldsFloats() const override { return HasFloatingDescendant(m_cell); }
 
 private:
     SimpleTableCell& m_cell;

@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kFile = "Layout/FlowDocument/impl/MutableTableCellWithFloats";
 // Context state bits the cell's content does not inherit.
 constexpr std::uint32_t kNotInherited = 0x20 | 0x1000;
+// The bit of both measuring trials under which content is measured without a width limit.
+constexpr std::uint32_t kTrialMark = 0x1000;
 // Series placement of the groups the cell wraps its content and its pending floats in.
 constexpr std::uint8_t kCellSeriesPlacement = eSeriesPlacementOverlay;
 
@@ -109,6 +111,9 @@ MutableTableCellWithFloats::MutableTableCellWithFloats(ObjectPool& pool, Placeme
       m_own(std::make_unique<FloatManager>(context.GetPaginationContext())) {
     m_own->m_float_handling =
         context.GetPaginationContext().GetPageLayoutContext().m_float_handling;
+    if (source != nullptr) {
+        m_own->m_cell_clipping = source->m_cell_clipping;
+    }
     if (source != nullptr && source->m_carried != nullptr) {
         m_own->m_carried = source->m_carried->CloneMutablePart(context);
     }
@@ -121,6 +126,7 @@ iMutableElement* MutableTableCellWithFloats::Clone(PlacementContext& context,
     MutableTableCellWithFloats* copy = context.GetPools().Make<MutableTableCellWithFloats>(
         context, CloneList(m_content, context), m_insets, previous, m_own.get());
     copy->m_wrapped = m_wrapped;
+    copy->m_measuring = m_measuring;
     return copy;
 }
 
@@ -159,8 +165,9 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
         cell.m_bounds.At(cell.m_secondary_direction) = wi;
         cell.m_bounds.At(cell.m_primary_direction) = hi;
         cell.m_margins = PaddingX4();
-        cell.m_axis_state[0] &= ~kNotInherited;
-        cell.m_axis_state[1] &= ~kNotInherited;
+        const std::uint32_t cleared = m_measuring ? kNotInherited & ~kTrialMark : kNotInherited;
+        cell.m_axis_state[0] &= ~cleared;
+        cell.m_axis_state[1] &= ~cleared;
         // The cell's area is a page area of its own, with no structure tag.
         PageAreaPlacer placer(own, 0, m_insets);
 
@@ -261,6 +268,9 @@ const iConstElement* MutableTableCellWithFloats::PlaceCellContent(
         if (element != nullptr) {
             PlaceOrSkip(*element, cell, area);
         }
+        // The floats the content met are positioned, registered and drawn in the cell's own
+        // area, as a page's are at the end of its attempt.
+        area.Block().InsertFloatingContent(cell);
         if (!AreaNeedsRetry(own) || attempt == kMaxAttempts) {
             break;
         }

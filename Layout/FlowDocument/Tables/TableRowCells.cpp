@@ -357,8 +357,12 @@ void MutableTableRow::PrepareCells(PlacementContext& context, ResultBox& box,
                                                inner.m_inner_padding.m_right, 0);
                         inner.m_inner_padding.m_left = 0;
                         inner.m_inner_padding.m_right = 0;
-                        inner.m_child = context.GetPools().Make<MutableTableCellWithFloats>(
-                            context, content, insets);
+                        MutableTableCellWithFloats* area =
+                            context.GetPools().Make<MutableTableCellWithFloats>(context, content,
+                                                                                insets);
+                        // A clipping cell keeps the floats that text flows around inside it.
+                        area->GetOwnContext().m_cell_clipping = cell.Clipping();
+                        inner.m_child = area;
                         inner.m_box_flags |= MutableBox::kNoChildPadding;
                     }
                 }

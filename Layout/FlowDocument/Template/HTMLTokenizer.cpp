@@ -26,6 +26,39 @@ bool IsVoid(HTMLTag tag) {
     return tag == HTMLTag::kBr || tag == HTMLTag::kHr;
 }
 
+// The elements that end a paragraph, a list item or a list: white space before their end tags
+// ends nothing that follows. Before the end of any other element it is kept: `<b>bold </b>text`
+// reads two words.
+bool EndsBlock(HTMLTag tag) {
+    return tag == HTMLTag::kP || tag == HTMLTag::kLi || tag == HTMLTag::kOl ||
+           tag == HTMLTag::kUl || (tag >= HTMLTag::kH1 && tag <= HTMLTag::kH6);
+}
+
+StringRef Ref(std::string_view text) {
+    return StringRef(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+// Whether the element of `name` holds character data that is no content of the document: a
+// title, a style sheet, a script.
+bool HoldsNoContent(std::string_view name) {
+    const StringRef element = Ref(name);
+    return element.EqualsIgnoreCase("script") || element.EqualsIgnoreCase("style") ||
+           element.EqualsIgnoreCase("title");
+}
+
+// Where the end tag of the element `name` starts in `text`; npos when there is none.
+std::size_t FindEndTag(std::string_view text, std::string_view name) {
+    for (std::size_t at = text.find("</"); at != std::string_view::npos;
+         at = text.find("</", at + 2)) {
+        const std::string_view rest = text.substr(at + 2);
+        if (Ref(rest.substr(0, name.size())).EqualsIgnoreCase(Ref(name)) &&
+            (rest.size() == name.size() || !IsAlnum(rest[name.size()]))) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
 struct TagName {
     const char* m_name;
     HTMLTag m_tag;
@@ -45,10 +78,6 @@ std::string_view Take(std::string_view& text, std::size_t count) {
     const std::string_view head = text.substr(0, count);
     text.remove_prefix(count);
     return head;
-}
-
-StringRef Ref(std::string_view text) {
-    return StringRef(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -247,7 +276,8 @@ void HTMLTokenizer::ParseTag() {
     while (n < m_rest.size() && IsAlnum(m_rest[n])) {
         ++n;
     }
-    element.m_tag = LookupHTMLTag(Ref(Take(m_rest, n)));
+    const std::string_view name = Take(m_rest, n);
+    element.m_tag = LookupHTMLTag(Ref(name));
     if (end_tag && IsVoid(element.m_tag)) {
         Report("Void element end tag.");
     }
@@ -275,18 +305,18 @@ void HTMLTokenizer::ParseTag() {
         }
         const std::size_t name_end =
             std::min(m_rest.find_first_of("\"'>/= \t\n\r\f"), m_rest.size());
-        const std::string_view name = Take(m_rest, name_end);
-        if (name.empty()) {
+        const std::string_view attribute = Take(m_rest, name_end);
+        if (attribute.empty()) {
             Report("Invalid attribute name.");
         }
         while (!m_rest.empty() && IsWhite(m_rest[0])) {
             m_rest.remove_prefix(1);
         }
         if (m_rest.empty() || m_rest[0] != '=') {
-            if (name.empty()) {
+            if (attribute.empty()) {
                 break;
             }
-            element.m_attributes.push_back(MarkupAttribute{Ref(name), StringRef(), true});
+            element.m_attributes.push_back(MarkupAttribute{Ref(attribute), StringRef(), true});
             continue;
         }
         m_rest.remove_prefix(1);
@@ -315,20 +345,27 @@ void HTMLTokenizer::ParseTag() {
         if (value.find('&') != npos) {
             value = DecodeReferences(value);
         }
-        element.m_attributes.push_back(MarkupAttribute{Ref(name), Ref(value), false});
+        element.m_attributes.push_back(MarkupAttribute{Ref(attribute), Ref(value), false});
     }
     if (IsVoid(element.m_tag) || self_closing) {
         DeliverPending();
         m_handler.EmptyElement(element);
         m_at_start = false;
     } else if (end_tag) {
-        m_pending = std::string_view();
+        if (EndsBlock(element.m_tag)) {
+            m_pending = std::string_view();
+        }
         m_handler.EndElement(element);
         m_at_start = false;
     } else {
         DeliverPending();
         m_handler.StartElement(element);
         m_at_start = true;
+        if (HoldsNoContent(name)) {
+            // What the element holds up to its end tag is not read as markup nor laid out;
+            // without an end tag, the rest of the input is its.
+            m_rest.remove_prefix(std::min(FindEndTag(m_rest, name), m_rest.size()));
+        }
     }
 }
 

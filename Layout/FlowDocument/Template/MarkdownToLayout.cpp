@@ -6,8 +6,11 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/StringPrintf.h"
+#include "Common/UnicodeUtils.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 #include "Layout/FlowDocument/Template/Private/TemplateError.h"
 
@@ -56,6 +59,13 @@ StringRef Literal(cmark_node* node) {
 MarkdownToLayout::MarkdownToLayout(StringRef text, Layout::SimpleFlowDocument& document,
                                    const InsertionPath& path, Layout::RunInfoSink* sink)
     : HTMLToLayout(document, path, sink) {
+    // cmark-gfm takes the bytes as they are; text that is not UTF-8 is refused here, at its
+    // first bad byte, rather than once per run it would land in.
+    if (const std::optional<std::uint32_t> bad = FindInvalidUtf8(text)) {
+        throw Uni::UnicodeException(
+            "!FindInvalidUtf8(text)", 31, kFile, "MarkdownToLayout",
+            StringPrintf("The Markdown text is not valid UTF-8 at byte %u.", *bad).c_str());
+    }
     static std::once_flag s_registered;
     std::call_once(s_registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
     m_parser = cmark_parser_new(CMARK_OPT_SMART);
@@ -175,15 +185,9 @@ void MarkdownToLayout::OnExit() {
         case CMARK_NODE_PARAGRAPH:
             SetParagraphOpen(false);
             return;
-        case CMARK_NODE_HEADING: {
-            SetParagraphOpen(false);
-            // Text after a heading that opens no paragraph of its own (a list item) is body
-            // text, not heading text.
-            if (const Layout::iParagraphStyle* base = BaseParagraphStyle().Resolve()) {
-                CurrentTextStyle().CopyFrom(*base);
-            }
+        case CMARK_NODE_HEADING:
+            EndHeading();
             return;
-        }
         case CMARK_NODE_EMPH:
             CurrentTextStyle().SetItalic(false);
             return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <string_view>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
@@ -34,11 +35,12 @@ constexpr const char* kFile = "Layout/FlowDocument/Template/MarkupWriter";
 constexpr std::uint32_t kParseErrorCategory = 1;
 using Layout::SimpleTemplateNode;
 
-// The built-in markers of list levels: bullets by depth, then number formats by depth.
+// The built-in markers of list levels: bullets by depth, then number formats by depth. Each
+// bullet is a character that its face draws.
 constexpr const char* kListDeclarations[6] = {
     "list-style: '\xE2\x80\xA2'; font-family: 'Symbol'",
     "list-style: 'o';            font-family: 'Courier New'",
-    "list-style: '\xEE\xBA\xA7'; font-family: 'Wingdings'",
+    "list-style: '\xE2\x96\xAA'; font-family: 'DejaVu Sans'",
     "list-style: decimal",
     "list-style: lower-alpha",
     "list-style: lower-roman",
@@ -49,27 +51,9 @@ constexpr const char* kListDeclarations[6] = {
 constexpr std::int32_t kIndentedListLevels = 9;
 constexpr double kListIndentStep = 36.0;
 
-bool EqualsIgnoringCase(StringRef a, const char* b) {
-    const std::string_view left(a.Data(), a.Length());
-    const std::string_view right(b);
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        char c = left[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != right[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const MarkupAttribute* FindAttribute(const MarkupElement& element, const char* name) {
     for (const MarkupAttribute& attribute : element.m_attributes) {
-        if (EqualsIgnoringCase(attribute.m_name, name)) {
+        if (attribute.m_name.EqualsIgnoreCase(name)) {
             return &attribute;
         }
     }
@@ -242,11 +226,37 @@ void HTMLToLayout::AppendLinkText(StringRef text, StringRef url) {
     SeparateInsertionRun();
     SimpleParagraph* paragraph = CurrentParagraph();
     const StyleHandle handle = RegisterTextStyle(*paragraph, m_text_style);
-    iContentElement* made = paragraph->InsertHyperLinkTextRun(
+    Layout::SimpleHyperLinkTextRun* made = paragraph->InsertHyperLinkTextRun(
         text, handle, url, Layout::ChildPosition::After(CurrentRun()));
     made->SetFlags(SimpleTemplateNode::kTemplateInserted);
+    if (url.Length() > 1 && url.Front() == '#') {
+        m_fragment_links.push_back(made);
+    }
     m_stack.back() = made;
     m_offset = text.Length();
+}
+
+void HTMLToLayout::NameTarget(StringRef name) {
+    if (name.IsEmpty()) {
+        return;
+    }
+    if (m_paragraph_open) {
+        m_targets.emplace(name.ToString(), CurrentParagraph()->GetId());
+    } else {
+        m_pending_targets.push_back(name.ToString());
+    }
+}
+
+void HTMLToLayout::ResolveFragmentLinks() {
+    for (Layout::SimpleHyperLinkTextRun* run : m_fragment_links) {
+        const StringRef url = run->GetLinkTarget();
+        const auto target = m_targets.find(url.Substr(1).ToString());
+        if (target != m_targets.end()) {
+            // "@" and a paragraph's number: a jump to where the paragraph is laid out.
+            run->SetLinkTarget(StringRef("@" + std::to_string(target->second)));
+        }
+    }
+    m_fragment_links.clear();
 }
 
 void HTMLToLayout::LoadFrom(iContentElement* paragraph) {
@@ -265,7 +275,7 @@ void HTMLToLayout::LoadFrom(iContentElement* paragraph) {
     m_offset = 0;
 }
 
-SimpleParagraph* HTMLToLayout::OpenParagraph() {
+SimpleParagraph* HTMLToLayout::OpenParagraph(const StyleHandle& style) {
     iContentElement* run = CurrentRun();
     SimpleParagraph* made = nullptr;
     if (run->Next() != nullptr) {
@@ -294,14 +304,35 @@ SimpleParagraph* HTMLToLayout::OpenParagraph() {
         run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))
             ->SetFlags(SimpleTemplateNode::kTemplateInserted);
     }
+    // The names given by elements that opened before any paragraph of theirs name this one.
+    for (std::string& name : m_pending_targets) {
+        m_targets.emplace(std::move(name), made->GetId());
+    }
+    m_pending_targets.clear();
+    // The copy of a heading's paragraph is body text unless a style is given: only the
+    // heading's own paragraph has its size, its spacing, its outline entry and its tag.
+    const bool after_heading = m_after_heading;
+    m_after_heading = false;
+    const Layout::iParagraphStyle* source = style.Resolve();
+    if (source == nullptr && after_heading) {
+        source = m_base_style.Resolve();
+    }
+    if (source != nullptr) {
+        made->GetStyleHandle() = made->GetStyleManager().AddParagraphStyle(*source);
+    }
     LoadFrom(made);
     return made;
 }
 
+void HTMLToLayout::EndHeading() {
+    m_paragraph_open = false;
+    m_after_heading = true;
+    m_text_style = EnclosingStyle();
+}
+
 void HTMLToLayout::BeginParagraph(const StyleHandle& style) {
-    SimpleParagraph* paragraph = OpenParagraph();
+    SimpleParagraph* paragraph = OpenParagraph(style);
     if (const Layout::iParagraphStyle* source = style.Resolve()) {
-        paragraph->GetStyleHandle() = paragraph->GetStyleManager().AddParagraphStyle(*source);
         m_text_style = *source;
     }
     if (m_list_level == -1) {
@@ -538,6 +569,16 @@ void HTMLToLayout::StartElement(const MarkupElement& element) {
         default:
             break;
     }
+    // An element's id, and an anchor's name, name the paragraph that holds the element's
+    // content: in-document links to them jump there.
+    if (const MarkupAttribute* id = FindAttribute(element, "id")) {
+        NameTarget(id->m_value);
+    }
+    if (element.m_tag == HTMLTag::kA) {
+        if (const MarkupAttribute* name = FindAttribute(element, "name")) {
+            NameTarget(name->m_value);
+        }
+    }
     if (const MarkupAttribute* style = FindAttribute(element, "style")) {
         ApplyCSS(style->m_value, &ElementTextStyle(), level, &m_document.GetDefaultStyle());
     }
@@ -568,6 +609,14 @@ void HTMLToLayout::EndElement(const MarkupElement& element) {
             break;
         case HTMLTag::kA:
             m_link.clear();
+            break;
+        case HTMLTag::kH1:
+        case HTMLTag::kH2:
+        case HTMLTag::kH3:
+        case HTMLTag::kH4:
+        case HTMLTag::kH5:
+        case HTMLTag::kH6:
+            EndHeading();
             break;
         case HTMLTag::kOl:
         case HTMLTag::kUl:
@@ -618,6 +667,7 @@ void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument&
         while (!tokenizer.AtEnd()) {
             tokenizer.ParseNextToken();
         }
+        writer.ResolveFragmentLinks();
         if (!writer.HTMLStackIsEmpty()) {
             RaiseTemplateError("writer.HTMLStackIsEmpty()", 480, kFile, "InsertMarkup",
                                "Template error: Unclosed HTML tag.");
@@ -625,6 +675,7 @@ void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument&
     } else if (kind == static_cast<std::int32_t>(MarkupKind::kMarkdown)) {
         MarkdownToLayout writer(text, document, path, sink);
         writer.Walk();
+        writer.ResolveFragmentLinks();
         if (!writer.HTMLStackIsEmpty()) {
             RaiseTemplateError("writer.HTMLStackIsEmpty()", 488, kFile, "InsertMarkup",
                                "Template error: Unclosed HTML tag.");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ namespace qel {
 namespace Layout {
 class iContentElement;
 class SimpleFlowDocument;
+class SimpleHyperLinkTextRun;
 class SimpleListStyle;
 class SimpleListStyleLevel;
 class SimpleParagraph;
@@ -55,8 +57,18 @@ public:
     // "{{NumberOfPages}}", become a page number field and a page count field.
     void AppendText(StringRef text);
     void AppendLinkText(StringRef text, StringRef url);
+    // Names the paragraph that holds what comes next (the open one, else the next one opened) as
+    // the target of in-document links "#name".
+    void NameTarget(StringRef name);
+    // Turns the links made so far whose "#name" names a target into jumps to its paragraph
+    // ("@" and the paragraph's number); a link to a name that names nothing keeps its URI.
+    void ResolveFragmentLinks();
     void BeginParagraph(const Layout::StyleHandle& style);
-    Layout::SimpleParagraph* OpenParagraph();
+    // Opens the paragraph that the markup goes on in; it takes a copy of `style` when that is
+    // not empty, else, after a heading, of the base style, else keeps the style it was copied
+    // with.
+    Layout::SimpleParagraph* OpenParagraph(
+        const Layout::StyleHandle& style = Layout::StyleHandle());
     // The list level when it was set up now, else none.
     // The list style level of the current list depth (deep lists share the style's last level).
     std::int32_t StyleLevel() const;
@@ -65,6 +77,9 @@ public:
     void EndList();
     void AddHorizontalRule();
     Layout::StyleHandle ResolveHeadingStyle(std::int32_t level);
+    // Closes a heading's paragraph: what follows (text, a list, a rule) starts from the body's
+    // paragraph and text styles.
+    void EndHeading();
     Layout::iTextStyle& ElementTextStyle();
     bool HTMLStackIsEmpty() const { return m_node_stack.empty(); }
 
@@ -120,6 +135,13 @@ private:
     // The HTML or Markdown lists open, by which list items settle in the document's lists.
     Layout::ListImportContext m_imports;
     bool m_paragraph_open = true;
+    // The targets of in-document links by name (the first paragraph that a name was given to),
+    // the names waiting for the next paragraph, and the links made to "#name".
+    std::map<std::string, std::uint32_t> m_targets;
+    std::vector<std::string> m_pending_targets;
+    std::vector<Layout::SimpleHyperLinkTextRun*> m_fragment_links;
+    // A heading has ended since a paragraph was last opened.
+    bool m_after_heading = false;
     // The elements and lists opened beyond the nesting bound: their content goes into what holds
     // them, and their ends close nothing.
     std::uint32_t m_flattened_elements = 0;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Common/Network/URIDataProvider.h"
-#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
 #include "Layout/FlowDocument/Model/Private/SimpleTransformation.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleImage.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Template/CSSToLayout.h"
 #include "Layout/FlowDocument/Template/Private/TemplateError.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Common/UString.h"
+#include "Common/UnicodeUtils.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
@@ -23,43 +24,9 @@ namespace {
 // The next code point of a strict UTF-8 text; false at the end or at a sequence that is not
 // UTF-8 (overlong forms, surrogates and code points above U+10FFFF included).
 bool NextCodePoint(StringRef& text, std::uint32_t& code_point) {
-    if (text.IsEmpty()) {
-        return false;
-    }
-    const auto* p = reinterpret_cast<const unsigned char*>(text.Data());
-    const std::uint32_t length = text.Length();
-    std::uint32_t count = 0;
-    std::uint32_t value = 0;
-    std::uint32_t minimum = 0;
-    if (p[0] < 0x80) {
-        code_point = p[0];
-        text.RemovePrefix(1);
-        return true;
-    }
-    if ((p[0] & 0xE0) == 0xC0) {
-        count = 2, value = p[0] & 0x1F, minimum = 0x80;
-    } else if ((p[0] & 0xF0) == 0xE0) {
-        count = 3, value = p[0] & 0x0F, minimum = 0x800;
-    } else if ((p[0] & 0xF8) == 0xF0) {
-        count = 4, value = p[0] & 0x07, minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (length < count) {
-        return false;
-    }
-    for (std::uint32_t i = 1; i < count; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
-            return false;
-        }
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return false;
-    }
-    code_point = value;
-    text.RemovePrefix(count);
-    return true;
+    const std::uint32_t used = WellFormedUtf8Front(text, &code_point);
+    text.RemovePrefix(used);
+    return used != 0;
 }
 
 }  // namespace

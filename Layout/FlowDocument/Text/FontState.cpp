@@ -303,6 +303,34 @@ bool FontState::LoadFaceForRequest(const iTextStyle& style, FontSupport::FontReq
     }
 }
 
+void FontState::TakeOwnItalicFace(const FontSupport::FontRequest& request, std::int32_t size,
+                                  const ExclusionList& excluded) {
+    if (!request.IsItalic() || m_current_face->IsBoxFont()) {
+        return;
+    }
+    std::string family;
+    {
+        const FT::LockFreeType lock;
+        if (!m_current_face->NeedsSyntheticItalic(request)) {
+            return;
+        }
+        family = m_current_face->GetFamilyNameRef().ToString();
+    }
+    if (family.empty()) {
+        return;
+    }
+    FontSupport::FontRequest own = WithFamily(request, StringRef(family));
+    own.ClearFuzzyName();
+    std::shared_ptr<FT::FreeTypeFace> italic = Lookup(own, size, excluded);
+    if (!italic || italic == m_current_face) {
+        return;
+    }
+    const FT::LockFreeType lock;
+    if (!italic->NeedsSyntheticItalic(request)) {
+        m_current_face = std::move(italic);
+    }
+}
+
 bool FontState::RunCascade(const iTextStyle& style, FontSupport::FontRequest& request,
                            const ExclusionList& excluded) {
     const std::int32_t size = static_cast<std::int32_t>(std::nearbyint(64 * style.GetFontSize()));
@@ -369,6 +397,7 @@ bool FontState::RunCascade(const iTextStyle& style, FontSupport::FontRequest& re
     if (!m_current_face) {
         return false;
     }
+    TakeOwnItalicFace(request, size, excluded);
     const std::uint32_t base = m_current_face->GetSymbolRemapBase();
     if (m_current_face->IsBoxFont() && base != 0 && base != 0xF000) {
         request.RemapCoverage();

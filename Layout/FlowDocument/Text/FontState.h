@@ -131,6 +131,11 @@ private:
                                              std::int32_t size, const ExclusionList& excluded);
     bool RunCascade(const iTextStyle& style, FontSupport::FontRequest& request,
                     const ExclusionList& excluded);
+    // Replaces the upright face found for an italic request by the italic face of the same
+    // family when a provider has one, so that italic is synthesised only where the family has no
+    // italic face of its own.
+    void TakeOwnItalicFace(const FontSupport::FontRequest& request, std::int32_t size,
+                           const ExclusionList& excluded);
     // The document's characters of the style that some face has, collected again when the
     // document changed. A character that no face has stays out, so that it cannot steer the
     // style's text to another face: it falls back on its own where it is drawn.

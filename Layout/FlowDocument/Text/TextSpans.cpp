@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Common/UnicodeUtils.h"
 #include "icu/BidiClass.h"
 
 namespace qel {
@@ -76,43 +77,13 @@ bool IsOneOf(std::uint32_t c, std::initializer_list<std::uint32_t> list) {
 }  // namespace
 
 DecodedCodePoint DecodeCodePointAt(StringRef text, std::uint32_t offset) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.Data()) + offset;
-    const std::uint32_t available = text.Length() - offset;
-    const std::uint8_t lead = bytes[0];
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::uint32_t length = 0;
-    std::uint32_t c = 0;
-    std::uint32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        c = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        c = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        c = lead & 0x07;
-        minimum = 0x10000;
-    } else {
+    std::uint32_t code_point = 0;
+    const std::uint32_t used =
+        WellFormedUtf8Front(StringRef(text.Data() + offset, text.Length() - offset), &code_point);
+    if (used == 0) {
         return {kReplacement, 1};
     }
-    if (length > available) {
-        return {kReplacement, 1};
-    }
-    for (std::uint32_t i = 1; i < length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) {
-            return {kReplacement, 1};
-        }
-        c = (c << 6) | (bytes[i] & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return {kReplacement, 1};
-    }
-    return {c, length};
+    return {code_point, used};
 }
 
 std::int32_t SpanClassOf(std::uint32_t c, const SpanFlags& flags) {

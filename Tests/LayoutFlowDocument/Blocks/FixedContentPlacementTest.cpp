@@ -107,7 +107,7 @@ TEST_F(FixedContentPlacementTest, ACopySharesTheDrawingAndCopiesTheChildren) {
     EXPECT_FALSE(child->IsMarked());
 }
 
-TEST(FixedContentCreation, ANodeMakesAFigureOfItsMeasuredDrawingBoxedWhenItHasAMargin) {
+TEST(FixedContentCreation, ANodeMakesAFigureOfItsMeasuredDrawingBoxedWhenItHasMarginsOnBothAxes) {
     SimpleFlowDocument doc;
     TestFixtures::PlacementSetUp setup(&TestFixtures::WithoutBuiltInFonts(doc));
     DocumentSection& section = doc.GetCurrentSection();
@@ -127,19 +127,52 @@ TEST(FixedContentCreation, ANodeMakesAFigureOfItsMeasuredDrawingBoxedWhenItHasAM
     EXPECT_GT(figure->GetRecordedElements().GetCount(), 0u);
     EXPECT_EQ(figure->Next(), after);
 
-    // Stored bounds win over the measurement; a margin puts the figure in a box.
+    // Stored bounds win over the measurement; margins across and down put the figure in a box.
     const PaddingX4 bounds(0, 0, 30, 40);
     node->SetBoundsRecord(&bounds);
     node->SetMargin(eUpDir, 8);
+    node->SetMargin(eRightDir, 3);
     auto* box = dynamic_cast<MutableBox*>(node->AsMutable(nullptr, &setup.m_context));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Next(), after);
     EXPECT_EQ(box->m_margin.m_top, 8);
+    EXPECT_EQ(box->m_margin.m_right, 3);
     EXPECT_EQ(box->m_declared.m_right, 30);
     const auto* inner = dynamic_cast<const MutableFixedContentElement*>(box->FirstChild());
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetOffsetX(), 0);
     EXPECT_EQ(inner->Next(), nullptr);
+}
+
+TEST(FixedContentCreation, MarginsOnOneAxisOnlyLeaveTheFigureUnboxed) {
+    struct Case {
+        const char* m_name;
+        std::int32_t m_margins[4];  // left, up, right, down
+        std::uint8_t m_horizontal;
+        bool m_boxed;
+    };
+    const Case cases[] = {
+        {"left and right", {5, 0, 7, 0}, 1, false},
+        {"top only", {0, 8, 0, 0}, 1, false},
+        {"left and bottom", {5, 0, 0, 2}, 1, true},
+        {"aligned, no margin", {0, 0, 0, 0}, 2, true},
+    };
+    const Direction sides[4] = {eLeftDir, eUpDir, eRightDir, eDownDir};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        SimpleFlowDocument doc;
+        TestFixtures::PlacementSetUp setup(&TestFixtures::WithoutBuiltInFonts(doc));
+        auto* node =
+            doc.GetCurrentSection().Create<SimpleFixedContentElement>(ChildPosition::AtEnd());
+        node->GetContentBuffer().RectRelative(0, 0, 100, 50);
+        for (int i = 0; i < 4; ++i) {
+            node->SetMargin(sides[i], c.m_margins[i]);
+        }
+        node->SetHorizontalJustification(c.m_horizontal);
+        iMutableElement* made = node->AsMutable(nullptr, &setup.m_context);
+        EXPECT_EQ(dynamic_cast<MutableBox*>(made) != nullptr, c.m_boxed);
+        EXPECT_EQ(dynamic_cast<MutableFixedContentElement*>(made) != nullptr, !c.m_boxed);
+    }
 }
 
 TEST(FixedContentCreation, AnAlignedFigureWithoutAMarginIsBoxedWithItsAlignment) {

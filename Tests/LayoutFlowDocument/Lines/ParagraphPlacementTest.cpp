@@ -302,6 +302,52 @@ TEST_F(ParagraphPlacementTest, AParagraphWhoseMarkIsHiddenRunsOnIntoTheNext) {
     }
 }
 
+TEST_F(ParagraphPlacementTest, AHiddenMarkAtTheEndOfAGroupRunsOnIntoTheParagraphAfterIt) {
+    // A group ending in "Alpha" with a deleted mark, then "Beta" and "Gamma" after the group.
+    SimpleGroup* group = m_document.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+    SimpleParagraph* first = group->InsertParagraph(
+        m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    first->GetStyle().SetFontFace("Fake Face");
+    first->GetStyle().SetFontSize(12);
+    first->AddTextRun("Alpha");
+    SimpleParagraph* second = Paragraph("Beta");
+    second->GetStyle().SetJustification(2);
+    Paragraph("Gamma");
+    m_document.GetTrackChangesManager().AddChange(2, *first, nullptr, 1);
+    for (const std::uint32_t view : {1u, 0u}) {
+        SCOPED_TRACE(view);
+        m_document.GetPaginationOptions().m_change_view = view;
+        const bool joined = view == 1;
+
+        MutableParagraph* paragraph = Make(*first);
+        ASSERT_NE(paragraph, nullptr);
+        EXPECT_EQ(&paragraph->GetParagraphNode(), joined ? second : first);
+        // The paragraph ends its group either way; the group is followed by what the joined
+        // paragraph left.
+        EXPECT_EQ(paragraph->Next(), nullptr);
+        iMutableElement* made = group->AsMutable(nullptr, &Context());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Next(), joined ? second->Next() : second);
+
+        // Placed one after the other, the elements show the text once, joined or not.
+        m_output.Take();
+        PlacementContext area(Context());
+        std::int32_t placed = 0;
+        for (iMutableElement* element = made; element != nullptr && placed < 10; ++placed) {
+            ResultBox box(m_stream);
+            box.SetPreMove(0, 0);
+            PlaceOrSkip(*element, area, box);
+            if (box.IsValid()) {
+                box.FinalizeContent();
+            }
+            const iConstElement* next = box.m_next_element;
+            element = next != nullptr ? const_cast<iConstElement*>(next)->AsMutable(element, &area)
+                                      : nullptr;
+        }
+        EXPECT_EQ(LineTexts(), joined ? "AlphaBeta/Gamma/" : "Alpha/Beta/Gamma/");
+    }
+}
+
 TEST_F(ParagraphPlacementTest, ALineLimitCommitsThatManyLinesAndGoesOn) {
     SimpleParagraph* node = Paragraph("aaaa bbbb cccc dddd eeee");
     MutableParagraph* paragraph = Make(*node);

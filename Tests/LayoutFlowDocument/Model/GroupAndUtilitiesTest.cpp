@@ -5,7 +5,7 @@
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
-#include "Layout/FlowDocument/Model/Private/PropertyUtilities.h"
+#include "Layout/FlowDocument/Model/PropertyUtilities.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"

@@ -10,8 +10,8 @@
 #include "Common/Network/URIDataProvider.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
-#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleImage.h"
 #include "Tests/LayoutFlowDocument/DocumentFixtures.h"
 
 namespace qel {

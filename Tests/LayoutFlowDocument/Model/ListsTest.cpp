@@ -216,7 +216,7 @@ TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
         const char* m_font;
     } expected[] = {{"\xE2\x80\xA2", "Symbol"},
                     {"o", "Courier New"},
-                    {"\xEE\xBA\xA7", "Wingdings"},
+                    {"\xE2\x96\xAA", "DejaVu Sans"},
                     {"\xE2\x80\xA2", "Symbol"}};
     for (std::int32_t i = 0; i < 4; ++i) {
         const SimpleListStyleLevel& level = style->GetLevelAt(i);

@@ -67,7 +67,9 @@ TEST(TextRun, Utf8IsKeptAndValidateReportsIt) {
     for (const Case& c :
          {Case{"plain", 5, true}, Case{"\xC3\xA9t\xC3\xA9", 6, true}, Case{"a\0b", 3, true},
           Case{"\xC3\x28", 2, false}, Case{"\xE2\x82", 2, false}, Case{"\xFF", 1, false},
-          Case{"\xED\xA0\x80", 3, false}}) {
+          Case{"\xED\xA0\x80", 3, false}, Case{"\xC0\xAF", 2, false},
+          Case{"\xE0\x80\xAF", 3, false}, Case{"\xF4\x90\x80\x80", 4, false},
+          Case{"\xF0\x9F\x98\x80", 4, true}}) {
         const StringRef text(c.bytes, c.length);
         EXPECT_EQ(IsValidUtf8(text), c.valid) << c.bytes;
         SimpleFlowDocument doc;

@@ -414,6 +414,32 @@ TEST_F(PagePlacementTest, AHeaderOrFooterWhoseFloatsChangeItsMarginIsPlacedOnceM
     }
 }
 
+TEST_F(PagePlacementTest, AHeaderPlacedAgainForItsFloatsCountsItsNoteReferenceOnce) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    Describe(section);
+    Paragraph(section, "b");
+    DocumentSection& header = *section.GetOrAddHeaderFooter(1, 3);
+    NotedParagraph(header, 1);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+    // After the reference, an element whose first placement moves a float: the header's first
+    // attempt is placed in vain.
+    std::int32_t placements = 0;
+    header.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks,
+                                          [&](TestFixtures::CountingElement& e, ResultBox& box) {
+                                              if (++placements == 1) {
+                                                  floats.m_flags |= FloatManager::kRetryPage;
+                                              }
+                                              box.m_last_element = &e;
+                                              box.m_flags = ResultBox::kPassedOver;
+                                              box.m_next_element = e.Next();
+                                          });
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_EQ(2, placements);
+    EXPECT_EQ(1, pagination->GetContext().m_reference_count);
+    EXPECT_EQ(1u, RunsOf(Pages(m_output.GetCalls()).at(0), kMark).size());
+}
+
 // A body of one-line paragraphs "b", some of them with the mark "m" of a note of lines "n", on
 // pages of 13 lines (160 points of 12-point lines); the lines of body and notes each page shows.
 struct NotedBody {

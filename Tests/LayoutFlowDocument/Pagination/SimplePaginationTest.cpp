@@ -444,7 +444,7 @@ TEST_F(PaginationTest, PagesGoThroughTheFontReplacingStreamToTheCurrentOutput) {
     EXPECT_EQ("EndDocument", calls.back());
 }
 
-TEST_F(PaginationTest, TheDocumentsOwnCallsGoThroughTheFontReplacingStream) {
+TEST_F(PaginationTest, WithFontReplacementTheDocumentsOwnCallsReachTheOutputInOrder) {
     // A document of comments, laid out in the mode that writes them with the document's begin.
     UseFakeFace(m_document);
     m_document.EnterLayoutMode1();

@@ -4,7 +4,10 @@
 
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/Floats/FloatManager.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Tables/Private/CellMeasurement.h"
@@ -25,10 +28,12 @@ struct FakeCellTable final : public iMeasuredTable, public iMeasuredCell {
     double SideValue(std::uint8_t direction) const override {
         return direction == eLeftDir ? m_left : direction == eRightDir ? m_right : 99;
     }
+    bool HoldsFloats() const override { return m_floats; }
     double m_measure = 10;
     double m_left = 1.0;
     double m_right = 0.5;
     iConstElement* m_content = nullptr;
+    bool m_floats = false;
 };
 
 class CellMeasurementTest : public ::testing::Test {
@@ -101,6 +106,38 @@ TEST_F(CellMeasurementTest, ATrialTakesTheWiderOfWhatWasRecordedAndPlacedAndLeav
         EXPECT_FALSE(box.Block().m_child.IsValid());
         EXPECT_EQ(Context().m_bounds.m_left, 40);
     }
+}
+
+TEST_F(CellMeasurementTest, InTheOlderLayoutACellWithFloatsIsMeasuredThroughItsAreaAsPlaced) {
+    // Content 500 wide with a float 1000 points wide after it. Measured through the area that
+    // lays out the cell's floats, under the trial's marks, the float is not made and the width is
+    // the content's, as the plain trial gives it.
+    m_doc.EnterLayoutMode1();
+    FakeCellTable cell;
+    FloatManager* during = nullptr;
+    FloatManager* const page = &Pagination().GetPageLayoutContext();
+    SimpleGroup* holder = m_doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+    holder->Create<FakeLeaf>(ChildPosition::AtEnd(), m_manager,
+                             [&](CountingElement& e, ResultBox& box) {
+                                 during = &Pagination().GetPageLayoutContext();
+                                 Pagination().m_placement.m_recorded_extent = 500;
+                                 box.Block().m_extents = PaddingX4{0, 0, 300, 20};
+                                 box.m_last_element = &e;
+                             });
+    SimpleFloatingBox* aside = SimpleFloatingBox::Create(*holder, ChildPosition::AtEnd());
+    aside->SetSpaceFillingMode(2);
+    SimpleBox* wide = aside->AddBox(ChildPosition::AtEnd());
+    wide->SetWidth(1000);
+    wide->SetHeight(10);
+    cell.m_content = holder;
+    cell.m_measure = 0;
+    ResultBox box(m_stream);
+    const std::int32_t plain = MeasureCellContent(cell, cell, false, false, Context(), box);
+    EXPECT_EQ(during, page);
+    cell.m_floats = true;
+    EXPECT_EQ(MeasureCellContent(cell, cell, false, false, Context(), box), plain);
+    EXPECT_NE(during, page);
+    EXPECT_EQ(plain, 500 + 60);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
 #include "Layout/FlowDocument/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/Floats/FloatManager.h"
+#include "Layout/FlowDocument/Floats/Private/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleBox.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Pagination/Private/GroupBreakPlacement.h"
 #include "Layout/FlowDocument/Styles/SimpleBorder.h"
@@ -353,6 +355,96 @@ TEST(TablePlacement, InTheOlderLayoutACellWithAFloatIsPlacedAsAnAreaOfItsOwn) {
     EXPECT_EQ(
         plain->m_child != nullptr ? plain->m_child->AsConst<MutableTableCellWithFloats>() : nullptr,
         nullptr);
+}
+
+// A float of a coloured 40 by 30 point box in `node` with the given obstruction mode (1: text
+// runs over it).
+SimpleFloatingBox& BoxFloat(iContentNode& node, std::int32_t mode) {
+    SimpleFloatingBox* made = SimpleFloatingBox::Create(node, ChildPosition::AtEnd());
+    made->SetSpaceFillingMode(mode);
+    SimpleBox* content = made->AddBox(ChildPosition::AtEnd());
+    content->SetWidth(40);
+    content->SetHeight(30);
+    content->SetBackgroundColor(0xFFFFCC00);
+    return *made;
+}
+
+// How often the calls open and close the clip of a float in a table cell.
+std::pair<std::size_t, std::size_t> CellClips(const Calls& calls) {
+    std::pair<std::size_t, std::size_t> found;
+    for (const std::string& call : calls) {
+        if (call.rfind("PushClipPath \"cell_float_clipping\"", 0) == 0) {
+            ++found.first;
+        } else if (call == "PopClipPath \"cell_float_clipping\"") {
+            ++found.second;
+        }
+    }
+    return found;
+}
+
+TEST(TablePlacement, InTheOlderLayoutAFloatThatTextAvoidsIsDrawnInsideItsClippingCell) {
+    struct Case {
+        const char* m_name;
+        bool m_clipping;
+        std::int32_t m_mode;
+        std::size_t m_clips;
+    };
+    const Case cases[] = {
+        {"text avoids it", true, 2, 1},
+        {"the cell does not clip", false, 2, 0},
+        {"text runs over it", true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        // The stream outlives the set-up, whose floats keep boxes on it.
+        RecordingContentHandler output;
+        PromiseStream stream(output, nullptr);
+        TableSetUp setup({100}, 1);
+        setup.m_setup.m_document.EnterLayoutMode1();
+        SimpleTableCell* cell = setup.m_table.GetCell(0, 0);
+        ASSERT_NE(cell, nullptr);
+        cell->SetClipping(c.m_clipping);
+        BoxFloat(*cell, c.m_mode);
+        setup.Context().m_bounds = PaddingX4(0, 0, 100000, 100000);
+        {
+            ResultBox box(stream);
+            box.SetPreMove(0, 0);
+            setup.Table().PlaceContentImpl(setup.Context(), box);
+            box.FinalizeContent(false);
+        }
+        const Calls calls = output.Take();
+        EXPECT_EQ(CellClips(calls), std::make_pair(c.m_clips, c.m_clips));
+        // The float is drawn with the cell, inside the clip when there is one.
+        const auto fill = std::find(calls.begin(), calls.end(), "SetFillColor FFFFCC00");
+        ASSERT_NE(fill, calls.end());
+        if (c.m_clips != 0) {
+            EXPECT_EQ(CellClips(Calls(calls.begin(), fill)),
+                      std::make_pair(c.m_clips, std::size_t(0)));
+        }
+    }
+
+    // A float of the body that text avoids is drawn without the cell's clip.
+    RecordingContentHandler output;
+    PromiseStream stream(output, nullptr);
+    TableSetUp setup({100}, 1);
+    setup.m_setup.m_document.EnterLayoutMode1();
+    PlacementContext& context = setup.Context();
+    context.m_bounds = PaddingX4(0, 0, 100000, 100000);
+    iMutableElement* made =
+        BoxFloat(setup.m_setup.m_document.GetCurrentSection(), 2).AsMutable(nullptr, &context);
+    ASSERT_NE(made, nullptr);
+    ResultBox box(stream);
+    box.SetPreMove(0, 0);
+    made->PlaceContentImpl(context, box);
+    box.Block().InsertFloatingContent(context);
+    RecordingContentHandler layer;
+    layer.AddElements(setup.m_setup.m_pagination.GetPageLayoutContext()
+                          .CurrentFloatBuffer()
+                          .GetRecording()
+                          .SavedStream(false));
+    const Calls drawn = layer.Take();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "SetFillColor FFFFCC00"), drawn.end());
+    EXPECT_EQ(CellClips(drawn), std::make_pair(std::size_t(0), std::size_t(0)));
 }
 
 TEST(TablePlacement, ATableStandsBesideAFloatWhereItFitsElseBelowIt) {

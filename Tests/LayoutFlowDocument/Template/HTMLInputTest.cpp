@@ -51,12 +51,15 @@ TEST(HTMLInput, TextAndWhiteSpace) {
              Case{"<b>bo<i>th</i></b>", "[*bo*|/*th*/]"},
              Case{"<foo>plain</bar>", "[plain]"},
              Case{"x<br>y<br/>z", "[x\ny\nz]"},
-             Case{"<h2>Head</h2>more", "[][Headmore]"},
+             // Text after a heading is body text of its own paragraph.
+             Case{"<h2>Head</h2>more", "[][Head][more]"},
              Case{"<b><p>not bold</p></b>", "[][not bold]"},
              Case{"a<hr>b", "[a][---][b]"},
              Case{"<br style='color:red'>", "[\n]"},
              Case{"<!-- note -->x<!doctype html>y", "[xy]"},
              Case{"<a href='u'>two words</a>!", "[<two>u| |<words>u|!]"},
+             // Element and attribute names in any case; a style sheet's text is no content.
+             Case{"<A HREF='u'>x</A><Style>p {}</STYLE>y", "[<x>u|y]"},
          }) {
         const Inserted result = InsertHtml(c.html);
         EXPECT_EQ(result.m_error, "") << c.html;
@@ -251,6 +254,32 @@ TEST(HTMLInput, HeadingsTakeTheNearestNamedHeadingStyle) {
     EXPECT_EQ(sizes, (std::vector<double>{11, 20, 20, 14, 14, 11}));
 }
 
+// Body text after a heading takes the base style once: the document's store gets no more
+// paragraph styles from a heading and the paragraph after it than from two paragraphs, in HTML
+// and in Markdown.
+TEST(HTMLInput, AHeadingAddsNoMoreParagraphStylesThanAParagraph) {
+    const auto added = [](const std::string& text, std::int32_t kind) {
+        MarkupDocument fixture;
+        const Layout::iStyleManager& store = fixture.m_document.GetStyleManager();
+        const std::int32_t before = store.GetParagraphStyleCount();
+        InsertMarkup(text, kind, fixture.m_document, fixture.Path(), nullptr);
+        return store.GetParagraphStyleCount() - before;
+    };
+    // Both begin alike: the first block goes into the insertion point's own paragraph.
+    std::string html_headings = "<p>lead</p>";
+    std::string html_paragraphs = html_headings;
+    std::string markdown_headings = "lead\n\n";
+    std::string markdown_paragraphs = markdown_headings;
+    for (int i = 0; i < 20; ++i) {
+        html_headings += "<h2>title</h2><p>text</p>";
+        html_paragraphs += "<p>title</p><p>text</p>";
+        markdown_headings += "## title\n\ntext\n\n";
+        markdown_paragraphs += "title\n\ntext\n\n";
+    }
+    EXPECT_EQ(added(html_paragraphs, 1), added(html_headings, 1));
+    EXPECT_EQ(added(markdown_paragraphs, 2), added(markdown_headings, 2));
+}
+
 TEST(HTMLInput, ListItemsLoseTheirSpaceAfterButTheLastGetsTheBaseOne) {
     MarkupDocument fixture;
     fixture.m_paragraph->GetStyle().SetSpaceAfter(7);
@@ -266,7 +295,7 @@ TEST(HTMLInput, ListItemsLoseTheirSpaceAfterButTheLastGetsTheBaseOne) {
 TEST(MarkupWriter, ListLevelsAndHeadingLevels) {
     MarkupDocument fixture;
     HTMLToLayout writer(fixture.m_document, fixture.Path(), nullptr);
-    const char* markers[] = {"\xE2\x80\xA2", "o", "\xEE\xBA\xA7", "\xE2\x80\xA2"};
+    const char* markers[] = {"\xE2\x80\xA2", "o", "\xE2\x96\xAA", "\xE2\x80\xA2"};
     for (int level = 0; level < 4; ++level) {
         Layout::SimpleListStyleLevel* made = writer.BeginList(false);
         ASSERT_NE(made, nullptr);

@@ -102,8 +102,11 @@ private:
     // its points lie on one line), or the bounds.
     void DrawOutline(const IntBox& bounds, iContentHandler& outline) const;
     // Draws the content held by `content` at (x, y) in the box's float layer; the replay of the
-    // content moves the current point by `net_move`, which the drawing takes back.
-    void Draw(ContentBlock& content, const IntPoint& net_move, std::int32_t x, std::int32_t y);
+    // content moves the current point by `net_move`, which the drawing takes back. Then the
+    // floats nested in the content are inserted, for a box that positions them locally with the
+    // reference table's origin at the box's position.
+    void Draw(PlacementContext& context, ContentBlock& content, const IntPoint& net_move,
+              std::int32_t x, std::int32_t y);
 
     // The content placed aside on this page attempt, held until the floats are inserted.
     std::vector<std::unique_ptr<ResultBox>> m_placed;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
-#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
+#include "Layout/FlowDocument/Model/SimpleImage.h"
 #include "Layout/FlowDocument/Pagination/ObjectPools.h"
 #include "Layout/FlowDocument/Placement/MutableElement.h"
 #include "Layout/FlowDocument/TypeMask.h"

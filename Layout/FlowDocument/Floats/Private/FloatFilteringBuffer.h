@@ -4,6 +4,7 @@
 // the page for another pass when flow content it is told of meets a float.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,6 +85,12 @@ public:
     // The reference entry of an id; empty outside the table.
     IntBox ReferenceRect(std::int32_t id) const;
     void SetReferenceRect(std::int32_t id, const IntBox& rect);
+    // The whole reference table, to be put back later.
+    using ReferenceTable = std::array<IntBox, kRefKinds>;
+    ReferenceTable SaveReferenceTable() const;
+    void RestoreReferenceTable(const ReferenceTable& table);
+    // Moves every entry of the reference table by (dx, dy).
+    void MoveReferenceOrigin(std::int32_t dx, std::int32_t dy);
 
     // Pushes on `handler` a clip labelled `label` of the one rectangle that the box (padding
     // form, around the handler's current point) gives.

@@ -19,6 +19,8 @@ public:
     virtual iConstElement* Content() const = 0;
     // The cell's side value of a direction, in points.
     virtual double SideValue(std::uint8_t direction) const = 0;
+    // Whether the cell's content holds floating boxes.
+    virtual bool HoldsFloats() const = 0;
 };
 
 // What the measurement reads of the cell's table.

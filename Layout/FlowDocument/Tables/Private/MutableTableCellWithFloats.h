@@ -48,6 +48,9 @@ public:
     const iConstElement* m_content = nullptr;
     PaddingX4 m_insets;
     bool m_wrapped = false;
+    // Set for the trial that measures a cell: the content keeps the trial's state bits, the
+    // mark under which it is measured without a width limit (and makes no floats) among them.
+    bool m_measuring = false;
 
 private:
     // Places `content` in the area, again from a copy while the area asks for a retry (at most

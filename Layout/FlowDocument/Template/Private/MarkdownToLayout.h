@@ -16,7 +16,8 @@ namespace Template {
 
 class MarkdownToLayout : public HTMLToLayout {
 public:
-    // Parses the text.
+    // Parses the text; raises Uni::UnicodeException, naming the offset of the first bad byte,
+    // when the text is not well-formed UTF-8.
     MarkdownToLayout(StringRef text, Layout::SimpleFlowDocument& document,
                      const InsertionPath& path, Layout::RunInfoSink* sink);
     ~MarkdownToLayout() override;

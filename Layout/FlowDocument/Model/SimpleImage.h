@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Layout/FlowDocument/Model/Element.h"
-#include "Layout/FlowDocument/Model/Private/PropertyContainer.h"
-#include "Layout/FlowDocument/Model/Private/PropertyUtilities.h"
+#include "Layout/FlowDocument/Model/PropertyContainer.h"
+#include "Layout/FlowDocument/Model/PropertyUtilities.h"
 
 namespace qel {
 

@@ -1,0 +1,252 @@
+// HTML and Markdown input laid out and read back from the written file: backgrounds lie under
+// the words they colour, what follows a heading is body text, a document's title, style sheet and
+// scripts are not laid out, and words keep the spaces between them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/Styles/StyleManager.h"
+#include "Tests/PDFLayout/FlowDocumentFixture.h"
+#include "Tests/PDFLayout/StructureReadBack.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// The pixels of a word's box on a render: how many are dark as glyphs are, and how many have the
+// colour that a test tells.
+struct WordInk {
+    int m_dark = 0;
+    int m_background = 0;
+};
+
+class FlowMarkupInputTest : public FlowDocumentToPDFTest {
+protected:
+    // The ink in the box of `word` on a render of `scale` pixels a point.
+    template <class Background>
+    static WordInk InkOf(const Raster& render, const Word& word, int scale,
+                         Background is_background) {
+        WordInk ink;
+        for (int y = static_cast<int>(word.m_top * scale);
+             y < static_cast<int>(word.m_bottom * scale); ++y) {
+            for (int x = static_cast<int>(word.m_left * scale);
+                 x < static_cast<int>(word.m_right * scale); ++x) {
+                const unsigned char* rgb = render.At(x, y);
+                ink.m_dark += rgb[0] + rgb[1] + rgb[2] < 3 * 100 ? 1 : 0;
+                ink.m_background += is_background(rgb) ? 1 : 0;
+            }
+        }
+        return ink;
+    }
+};
+
+TEST_F(FlowMarkupInputTest, BackgroundsLieUnderTheirWords) {
+    Markup(
+        "<p><span style=\"background-color: yellow\">Marked</span> plain "
+        "<a href=\"https://example.org/\" style=\"background-color: yellow\">Linked</a></p>"
+        "<div style=\"background-color: yellow\"><p>Boxed <b>Bolder</b></p>"
+        "<ul><li>Listed</li></ul></div>",
+        1);
+    ASSERT_EQ(1, Paginate());
+    const int scale = 2;
+    const ExtractedText extracted = SaveCheckAndExtract(72 * scale);
+    const auto yellow = [](const unsigned char* rgb) {
+        return rgb[0] > 200 && rgb[1] > 200 && rgb[2] < 80;
+    };
+    for (const char* text : {"Marked", "Linked", "Boxed", "Bolder", "Listed"}) {
+        SCOPED_TRACE(text);
+        const Word word = OnlyWord(extracted, text);
+        const WordInk ink = InkOf(extracted.m_render, word, scale, yellow);
+        // The glyphs show over the background, and the background is there.
+        EXPECT_GT(ink.m_dark, 20);
+        EXPECT_GT(ink.m_background, 20);
+    }
+    // The word without a background has none.
+    const Word plain = OnlyWord(extracted, "plain");
+    EXPECT_EQ(0, InkOf(extracted.m_render, plain, scale, yellow).m_background);
+}
+
+struct MarkupCase {
+    const char* m_name;
+    std::int32_t m_kind;
+    const char* m_markup;
+};
+
+void PrintTo(const MarkupCase& markup, std::ostream* out) {
+    *out << markup.m_name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<MarkupCase>& info) {
+    return info.param.m_name;
+}
+
+class MarkupAfterHeadingTest : public FlowMarkupInputTest,
+                               public ::testing::WithParamInterface<MarkupCase> {};
+
+// A list, loose text and a paragraph after a heading are body text: one outline item and one
+// heading tag for the heading alone, and every other word in the body's size.
+TEST_P(MarkupAfterHeadingTest, OnlyTheHeadingIsAHeading) {
+    Layout::iParagraphStyle* heading =
+        m_document.GetStyleManager().GetOrAddNamedParagraphStyle("Heading2").Resolve();
+    heading->SetFontFace("DejaVu Sans");
+    heading->SetFontSize(20);
+    heading->SetOutlineLevel(1);
+    Markup(GetParam().m_markup, GetParam().m_kind);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract(0, true);
+    const QpdfObjects objects(QpdfObjects::FromJson{}, extracted.m_json);
+    EXPECT_EQ(1, objects.OutlineItems());
+    const StructNode tree = objects.StructTree();
+    int headings = 0;
+    for (const char* type : {"H", "H1", "H2", "H3"}) {
+        headings += static_cast<int>(tree.All(type).size());
+    }
+    EXPECT_EQ(1, headings);
+    const Word title = OnlyWord(extracted, "Title");
+    const Word after = OnlyWord(extracted, "After");
+    EXPECT_GT(title.m_bottom - title.m_top, 1.4 * (after.m_bottom - after.m_top));
+    for (const char* text : {"First", "Second"}) {
+        SCOPED_TRACE(text);
+        const Word word = OnlyWord(extracted, text);
+        EXPECT_NEAR(after.m_bottom - after.m_top, word.m_bottom - word.m_top, 0.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MarkupAfterHeadingTest,
+    ::testing::Values(
+        MarkupCase{"HtmlList", 1,
+                   "<h2>Title</h2><ul><li>First</li><li>Second</li></ul><p>After</p>"},
+        MarkupCase{"HtmlLooseText", 1, "<h2>Title</h2><ol><li>First</li></ol>Second<p>After</p>"},
+        MarkupCase{"Markdown", 2, "## Title\n\n- First\n- Second\n\nAfter\n"}),
+    CaseName);
+
+// The character data of a title, a style sheet and a script is no content, also when it holds
+// what looks like markup; the body is.
+TEST_F(FlowMarkupInputTest, TitleStyleAndScriptAreNotLaidOut) {
+    Markup(
+        "<html><head><title>Hidden title</title>\n"
+        "<style>p { color: red } /* <b> */</style>\n"
+        "<SCRIPT type=\"text/javascript\">if (a < b) { document.write(\"</p>\"); }</SCRIPT>\n"
+        "</head><body><p>Visible body</p></body></html>",
+        1);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    EXPECT_EQ((std::vector<std::string>{"Visible", "body"}), Words(extracted.m_text));
+}
+
+class SpaceAtElementEndTest : public FlowMarkupInputTest,
+                              public ::testing::WithParamInterface<MarkupCase> {};
+
+// A space before an inline element's end tag or after it keeps the words apart, once.
+TEST_P(SpaceAtElementEndTest, WordsStayApart) {
+    Markup(GetParam().m_markup, GetParam().m_kind);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    EXPECT_EQ((std::vector<std::string>{"one", "two", "three"}), Words(extracted.m_text));
+    EXPECT_NE(std::string::npos, extracted.m_text.find("one two three")) << extracted.m_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, SpaceAtElementEndTest,
+    ::testing::Values(
+        MarkupCase{"BoldInside", 1, "<p><b>one </b>two three</p>"},
+        MarkupCase{"BoldOutside", 1, "<p><b>one</b> two three</p>"},
+        MarkupCase{"BoldBoth", 1, "<p><b>one </b> two three</p>"},
+        MarkupCase{"ItalicInside", 1, "<p>one <i>two </i>three</p>"},
+        MarkupCase{"SpanInside", 1, "<p><span>one </span>two\n<span>three</span></p>"},
+        MarkupCase{"NestedInside", 1, "<p><b><i>one </i></b>two three</p>"},
+        MarkupCase{"LinkInside", 1, "<p><a href=\"https://example.org/\">one </a>two three</p>"},
+        MarkupCase{"LinkOutside", 1, "<p>one <a href=\"https://example.org/\">two</a> three</p>"},
+        MarkupCase{"MarkdownInlineHtml", 2, "<b>one </b>two three\n"}),
+    CaseName);
+
+// A table of contents of fragment links: each link whose fragment names an element's id or an
+// anchor's name jumps to the page where that element is laid out; one that names nothing keeps
+// its URI.
+TEST_F(FlowMarkupInputTest, FragmentLinksJumpToTheirTargets) {
+    Layout::iParagraphStyle* heading =
+        m_document.GetStyleManager().GetOrAddNamedParagraphStyle("Heading2").Resolve();
+    heading->SetFontFace("DejaVu Sans");
+    heading->SetFontSize(16);
+    heading->SetOutlineLevel(1);
+    std::string filler;
+    for (int i = 0; i < 30; ++i) {
+        filler += "Filler text that takes the room of a page. ";
+    }
+    Markup(StringRef("<p><a href=\"#second\">Second</a> <a href=\"#first\">First</a> "
+                     "<a href=\"#third\">Third</a> <a href=\"#plain\">Plain</a> "
+                     "<a href=\"#nowhere\">Nowhere</a></p>"
+                     "<h2 id=\"first\">Chapter one</h2><p>" +
+                     filler + "</p><h2 id=\"second\">Chapter two</h2><p>" + filler +
+                     "</p><div id=\"third\"><h2>Chapter three</h2></div><p>" + filler +
+                     "</p><p>The <a name=\"plain\">anchor</a> here.</p>"),
+           1);
+    const int pages = Paginate();
+    ASSERT_GE(pages, 4);
+    const ExtractedText extracted = SaveCheckAndExtract(0, true);
+    // The page of each target as pdftotext reads it.
+    std::vector<int> heading_pages;
+    for (const Word& word : extracted.m_words) {
+        if (word.m_text == "Chapter") {
+            heading_pages.push_back(word.m_page);
+        }
+    }
+    ASSERT_EQ(3u, heading_pages.size());
+    EXPECT_LT(heading_pages[0], heading_pages[1]);
+    EXPECT_LT(heading_pages[1], heading_pages[2]);
+    const int anchor_page = OnlyWord(extracted, "anchor").m_page;
+
+    const QpdfObjects objects(QpdfObjects::FromJson{}, extracted.m_json);
+    const std::vector<std::string> page_refs = objects.PageRefs();
+    ASSERT_FALSE(page_refs.empty());
+    JsonValue value;
+    const JsonNode* annots = objects.Entry(objects.Object(page_refs.front()), "/Annots", value);
+    ASSERT_NE(nullptr, annots);
+    // What each link does by the word it lies over: the page it jumps to, or its URI.
+    std::map<std::string, std::string> actions;
+    for (std::uint32_t i = 0; i < JsonDocument(annots).GetSize(); ++i) {
+        JsonValue ref;
+        ASSERT_EQ(kJsonString, JsonDocument(annots).GetValue(static_cast<std::int32_t>(i), ref));
+        const JsonNode* annot = objects.Object(ref.string);
+        JsonValue rect;
+        ASSERT_EQ(kJsonArray, JsonDocument(annot).GetValue("/Rect", rect));
+        JsonValue left;
+        JsonDocument(rect.node).GetValue(0, left);
+        std::string word;
+        for (const char* text : {"Second", "First", "Third", "Plain", "Nowhere"}) {
+            if (std::abs(OnlyWord(extracted, text).m_left - left.number) < 1) {
+                word = text;
+            }
+        }
+        const JsonNode* action = objects.Entry(annot, "/A", value);
+        ASSERT_NE(nullptr, action);
+        JsonValue type;
+        JsonDocument(action).GetValue("/S", type);
+        if (type.string == "/GoTo") {
+            const JsonNode* destination = objects.Entry(action, "/D", value);
+            ASSERT_NE(nullptr, destination);
+            JsonValue page;
+            JsonDocument(destination).GetValue(0, page);
+            actions[word] = "page " + std::to_string(objects.PageNumber(page.string.ToString()));
+        } else {
+            JsonValue uri;
+            JsonDocument(action).GetValue("/URI", uri);
+            actions[word] = type.string.ToString() + " " + uri.string.ToString();
+        }
+    }
+    const std::map<std::string, std::string> expected = {
+        {"Second", "page " + std::to_string(heading_pages[1])},
+        {"First", "page " + std::to_string(heading_pages[0])},
+        {"Third", "page " + std::to_string(heading_pages[2])},
+        {"Plain", "page " + std::to_string(anchor_page)},
+        {"Nowhere", "/URI u:#nowhere"}};
+    EXPECT_EQ(expected, actions);
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
