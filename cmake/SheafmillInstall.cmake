@@ -25,15 +25,10 @@ install(TARGETS Sheafmill ${sheafmill_libraries} LzmaSdkDecoder DuktapeEngine St
                 GIF_HEADERS JBIG2DEC_HEADERS ICU_HEADERS LIBJPEG_HEADERS OPENJPEG_HEADERS PNG_HEADERS
                 LCMS2_HEADERS EXPAT_HEADERS
         EXPORT SheafmillTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# A link-time optimised build's objects carry the compiler's intermediate code beside their
-# machine code, for the program's link alone; a user's linker would optimise the whole library
-# again at every link of theirs. The installed archives keep the machine code only.
+# The installed archives keep the machine code only (cmake/SheafmillMachineCode.cmake).
 if(SHEAFMILL_LTO)
-    foreach(library ${sheafmill_libraries} LzmaSdkDecoder DuktapeEngine StbSprintf)
-        install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" -R .gnu.lto_* -R .gnu.debuglto_*
-                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\"
-                          COMMAND_ERROR_IS_FATAL ANY)")
-    endforeach()
+    include(SheafmillMachineCode)
+    sheafmill_install_machine_code(${sheafmill_libraries} LzmaSdkDecoder DuktapeEngine StbSprintf)
 endif()
 install(EXPORT SheafmillTargets NAMESPACE Sheafmill:: DESTINATION ${package_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/ DESTINATION include/sheafmill

@@ -148,9 +148,7 @@ void Downloader::RequestRange(ByteRange range) {
     LinearDownloader::AddChunksFromRange(chunks, range, &m_chunk_states, m_options.m_chunk_size);
     std::lock_guard<std::mutex> lock(m_request_mutex);
     for (const std::uint64_t offset : chunks) {
-        const std::uint64_t left = m_file_size - offset;
-        AddRequestNoLock(offset, left < m_options.m_chunk_size ? static_cast<std::uint32_t>(left)
-                                                               : m_options.m_chunk_size);
+        AddRequestNoLock(offset);
     }
 }
 
@@ -260,9 +258,7 @@ std::uint32_t Downloader::AvailableAt(std::uint64_t position) {
     std::unique_lock<std::mutex> lock(m_request_mutex);
     std::uint64_t chunk = position / chunk_size;
     if (m_chunk_states[static_cast<std::size_t>(chunk)] == 0) {
-        const std::uint64_t offset = chunk * chunk_size;
-        const std::uint64_t left = m_file_size - offset;
-        AddRequestNoLock(offset, left < chunk_size ? static_cast<std::uint32_t>(left) : chunk_size);
+        AddRequestNoLock(chunk * chunk_size);
         lock.unlock();
         throw Common::FormatException("false", 271, kFile, "AvailableAt",
                                       "The bytes at %llu have not arrived yet",
@@ -336,11 +332,15 @@ std::unique_ptr<Filters::Filter> DownloadWindow::CreateInputIterator() {
     return std::make_unique<DownloadReader>(m_downloader, static_cast<std::uint64_t>(Tell()));
 }
 
-void Downloader::AddRequestNoLock(std::uint64_t offset, std::uint32_t size) {
+void Downloader::AddRequestNoLock(std::uint64_t offset) {
     if (m_options.m_chunk_size == 0) {
         throw Common::FormatException("m_options.m_chunk_size != 0", 318, kFile, "AddRequestNoLock",
                                       "Chunk size must be non-zero base 2 value");
     }
+    // The file's last chunk is as long as what is left of the file.
+    const std::uint64_t left = offset < m_file_size ? m_file_size - offset : 0;
+    const std::uint32_t size =
+        left < m_options.m_chunk_size ? static_cast<std::uint32_t>(left) : m_options.m_chunk_size;
     const std::uint64_t chunk = offset / m_options.m_chunk_size;
     const bool arrived =
         chunk < m_chunk_states.size() && m_chunk_states[static_cast<std::size_t>(chunk)] != 0;
@@ -421,7 +421,7 @@ void Downloader::RequestPart(std::unique_lock<std::mutex>& request_lock, bool ou
         }
     }
     for (const std::uint64_t offset : part.chunks) {
-        AddRequestNoLock(offset, m_options.m_chunk_size);
+        AddRequestNoLock(offset);
     }
 }
 

@@ -156,11 +156,12 @@ public:
     std::uint32_t AvailableAt(std::uint64_t position);
     const std::uint8_t* BytesAt(std::uint64_t position) const { return m_bytes.data() + position; }
 
-    // Requests one chunk unless it has arrived, was requested already or the download is
+    // Requests the chunk at `offset` (the last one as long as what is left of the file) unless it
+    // has arrived, was requested already or the download is
     // stopped: at once while fewer than kMaxRequestsInFlight are in flight, else into the
     // queue. The caller holds the request mutex. Raises "Chunk size must be non-zero base 2
     // value" for a chunk size of 0.
-    void AddRequestNoLock(std::uint64_t offset, std::uint32_t size);
+    void AddRequestNoLock(std::uint64_t offset);
     // Requests the chunks of the outline (names) part not arrived yet; marks the part done when
     // none is missing. The caller holds `request_lock` on the request mutex; it is let go
     // while the linearization information is asked.

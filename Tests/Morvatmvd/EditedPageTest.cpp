@@ -249,13 +249,16 @@ TEST_F(EditedPage, AWordTypedAtALinesStartTakesThatLinesLook) {
     }
 }
 
-TEST_F(EditedPage, ABreakInALineStartsTheNextLineOneLeadingBelow) {
-    // "new words" typed after a break in the middle of the first line: they and the rest of
-    // that line go one leading down to the line's left edge, and the line below moves down too.
+class EditedPageBreak : public EditedPage, public testing::WithParamInterface<std::uint16_t> {};
+
+TEST_P(EditedPageBreak, ABreakInALineStartsTheNextLineOneLeadingBelow) {
+    // "new words" typed after a line break (or a paragraph end) in the middle of the first line:
+    // they and the rest of that line go one leading down to the line's left edge, and the line
+    // below moves down too.
     const std::vector<IPTextLine*> lines =
         Lines("BT /F1 12 Tf 72 700 Td (Hello brave world) Tj 0 -14 Td (Second line) Tj ET");
     ASSERT_EQ(2u, lines.size());
-    ASSERT_EQ(0, ipTLInsertChar(lines[0], 6, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
+    ASSERT_EQ(0, ipTLInsertChar(lines[0], 6, GetParam(), nullptr, 0, nullptr, nullptr));
     Type(lines[0], 7, "new words ");
     WriteBack();
     const std::vector<Word> before = Words(Before());
@@ -294,6 +297,13 @@ TEST_F(EditedPage, ABreakInALineStartsTheNextLineOneLeadingBelow) {
     EXPECT_NEAR(last->origin.y - 14, added_line->origin.y, 1e-3);
     EXPECT_NEAR(72, added_line->origin.x, 1e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Markers, EditedPageBreak,
+                         testing::Values(kIPMarkLineBreak, kIPMarkParagraphEnd),
+                         [](const testing::TestParamInfo<std::uint16_t>& info) {
+                             return info.param == kIPMarkLineBreak ? std::string("LineBreak")
+                                                                   : std::string("ParagraphEnd");
+                         });
 
 TEST_F(EditedPage, ALetterTypedAfterOnlyMarkersTakesTheLookOfTheTextBefore) {
     // A line break and a paragraph end typed at the end of a bold, red heading that closes its

@@ -86,29 +86,32 @@ std::string LinearizedFile() {
     return TestSupport::ReadFile(path);
 }
 
-// The transport: records each request; the test delivers what it wants when it wants.
+// The transport: records each request; the test delivers what it wants when it wants, as many
+// bytes as were asked.
 struct Server {
     std::string bytes;
-    std::deque<std::uint64_t> pending;
+    std::deque<std::pair<std::uint64_t, std::uint32_t>> pending;
     std::vector<std::uint64_t> requested;
     Downloader* downloader = nullptr;
 
-    static void Request(void* user, std::uint64_t offset, std::uint32_t, void*, void*) {
+    static void Request(void* user, std::uint64_t offset, std::uint32_t size, void*, void*) {
         Server& server = *static_cast<Server*>(user);
-        server.pending.push_back(offset);
+        server.pending.emplace_back(offset, size);
         server.requested.push_back(offset);
+    }
+    void Deliver(std::uint64_t offset, std::uint32_t size) {
+        downloader->ReceiveChunk(offset, reinterpret_cast<const std::uint8_t*>(&bytes[offset]), size);
     }
     void Deliver(std::uint64_t offset) {
         const std::uint64_t left = bytes.size() - offset;
-        downloader->ReceiveChunk(offset, reinterpret_cast<const std::uint8_t*>(&bytes[offset]),
-                                 static_cast<std::uint32_t>(left < kChunk ? left : kChunk));
+        Deliver(offset, static_cast<std::uint32_t>(left < kChunk ? left : kChunk));
     }
     // Answers every request, the ones the answers make too.
     void DeliverRequested() {
         while (!pending.empty()) {
-            const std::uint64_t offset = pending.front();
+            const std::pair<std::uint64_t, std::uint32_t> request = pending.front();
             pending.pop_front();
-            Deliver(offset);
+            Deliver(request.first, request.second);
         }
     }
     // Delivers the chunks not yet there in file order, one at a time, until `enough` says so.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,32 +42,48 @@ protected:
         }
         return ink;
     }
+
+    // Lays out `markup` on one page and checks that each of `words` shows its glyphs over a yellow
+    // background, and that `plain` (when given) has none.
+    void ExpectWordsOverYellow(const char* markup, std::initializer_list<const char*> words,
+                               const char* plain) {
+        Markup(markup, 1);
+        ASSERT_EQ(1, Paginate());
+        const int scale = 2;
+        const ExtractedText extracted = SaveCheckAndExtract(72 * scale);
+        const auto yellow = [](const unsigned char* rgb) {
+            return rgb[0] > 200 && rgb[1] > 200 && rgb[2] < 80;
+        };
+        for (const char* text : words) {
+            SCOPED_TRACE(text);
+            const Word word = OnlyWord(extracted, text);
+            const WordInk ink = InkOf(extracted.m_render, word, scale, yellow);
+            // The glyphs show over the background, and the background is there.
+            EXPECT_GT(ink.m_dark, 20);
+            EXPECT_GT(ink.m_background, 20);
+        }
+        if (plain != nullptr) {
+            const Word word = OnlyWord(extracted, plain);
+            EXPECT_EQ(0, InkOf(extracted.m_render, word, scale, yellow).m_background);
+        }
+    }
 };
 
 TEST_F(FlowMarkupInputTest, BackgroundsLieUnderTheirWords) {
-    Markup(
+    ExpectWordsOverYellow(
         "<p><span style=\"background-color: yellow\">Marked</span> plain "
         "<a href=\"https://example.org/\" style=\"background-color: yellow\">Linked</a></p>"
         "<div style=\"background-color: yellow\"><p>Boxed <b>Bolder</b></p>"
         "<ul><li>Listed</li></ul></div>",
-        1);
-    ASSERT_EQ(1, Paginate());
-    const int scale = 2;
-    const ExtractedText extracted = SaveCheckAndExtract(72 * scale);
-    const auto yellow = [](const unsigned char* rgb) {
-        return rgb[0] > 200 && rgb[1] > 200 && rgb[2] < 80;
-    };
-    for (const char* text : {"Marked", "Linked", "Boxed", "Bolder", "Listed"}) {
-        SCOPED_TRACE(text);
-        const Word word = OnlyWord(extracted, text);
-        const WordInk ink = InkOf(extracted.m_render, word, scale, yellow);
-        // The glyphs show over the background, and the background is there.
-        EXPECT_GT(ink.m_dark, 20);
-        EXPECT_GT(ink.m_background, 20);
-    }
-    // The word without a background has none.
-    const Word plain = OnlyWord(extracted, "plain");
-    EXPECT_EQ(0, InkOf(extracted.m_render, plain, scale, yellow).m_background);
+        {"Marked", "Linked", "Boxed", "Bolder", "Listed"}, "plain");
+}
+
+TEST_F(FlowMarkupInputTest, ABodysBackgroundLiesUnderItsWords) {
+    ExpectWordsOverYellow(
+        "<html><body style=\"background-color: yellow\"><p>Opening "
+        "<a href=\"https://example.org/\">Linked</a> <b>Bolder</b></p>"
+        "<ul><li>Listed</li></ul></body></html>",
+        {"Opening", "Linked", "Bolder", "Listed"}, nullptr);
 }
 
 struct MarkupCase {

@@ -1,0 +1,3 @@
+int PieceAnswer(int question) {
+    return question * 2 + 1;
+}

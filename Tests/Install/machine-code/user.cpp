@@ -1,0 +1,5 @@
+int PieceAnswer(int question);
+
+int main() {
+    return PieceAnswer(20) == 41 ? 0 : 1;
+}
