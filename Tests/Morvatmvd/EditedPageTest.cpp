@@ -249,7 +249,7 @@ TEST_F(EditedPage, AWordTypedAtALinesStartTakesThatLinesLook) {
     }
 }
 
-class EditedPageBreak : public EditedPage, public testing::WithParamInterface<std::uint16_t> {};
+class EditedPageBreak : public EditedPage, public ::testing::WithParamInterface<std::uint16_t> {};
 
 TEST_P(EditedPageBreak, ABreakInALineStartsTheNextLineOneLeadingBelow) {
     // "new words" typed after a line break (or a paragraph end) in the middle of the first line:
@@ -299,8 +299,8 @@ TEST_P(EditedPageBreak, ABreakInALineStartsTheNextLineOneLeadingBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, EditedPageBreak,
-                         testing::Values(kIPMarkLineBreak, kIPMarkParagraphEnd),
-                         [](const testing::TestParamInfo<std::uint16_t>& info) {
+                         ::testing::Values(kIPMarkLineBreak, kIPMarkParagraphEnd),
+                         [](const ::testing::TestParamInfo<std::uint16_t>& info) {
                              return info.param == kIPMarkLineBreak ? std::string("LineBreak")
                                                                    : std::string("ParagraphEnd");
                          });

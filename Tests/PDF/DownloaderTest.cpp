@@ -81,18 +81,18 @@ TEST(Downloader, AtMostEightRequestsAreInFlight) {
     Downloader downloader({1024}, 16, &Requests::Record, &made, nullptr, nullptr);
     downloader.GetChunkStates()[3] = 1;
     std::lock_guard<std::mutex> lock(downloader.GetRequestMutex());
-    downloader.AddRequestNoLock(3 * 1024, 1024);  // arrived: not made
+    downloader.AddRequestNoLock(3 * 1024);  // arrived: not made
     for (std::uint64_t i = 4; i < 13; ++i) {
-        downloader.AddRequestNoLock(i * 1024, 1024);
+        downloader.AddRequestNoLock(i * 1024);
     }
-    downloader.AddRequestNoLock(5 * 1024, 1024);  // requested already
+    downloader.AddRequestNoLock(5 * 1024);  // requested already
     EXPECT_EQ(8u, made.offsets.size());
     EXPECT_EQ(8u, downloader.GetRequestsInFlight());
     ASSERT_EQ(1u, downloader.GetQueue().size());
     EXPECT_EQ(12u * 1024, downloader.GetQueue().front().first);
 
     Downloader no_size({0}, 4, &Requests::Record, &made, nullptr, nullptr);
-    EXPECT_THROW(no_size.AddRequestNoLock(0, 1), Common::Exception);
+    EXPECT_THROW(no_size.AddRequestNoLock(0), Common::Exception);
 }
 
 class Parts : public iLinearizationInfo {

@@ -86,8 +86,9 @@ std::string LinearizedFile() {
     return TestSupport::ReadFile(path);
 }
 
-// The transport: records each request; the test delivers what it wants when it wants, as many
-// bytes as were asked.
+// The transport: records each request, each of which asks for one chunk of the file (the last
+// one as long as what is left of the file); the test delivers what it wants when it wants, as
+// many bytes as were asked.
 struct Server {
     std::string bytes;
     std::deque<std::pair<std::uint64_t, std::uint32_t>> pending;
@@ -96,16 +97,19 @@ struct Server {
 
     static void Request(void* user, std::uint64_t offset, std::uint32_t size, void*, void*) {
         Server& server = *static_cast<Server*>(user);
+        EXPECT_EQ(server.LengthAt(offset), size) << "at " << offset;
         server.pending.emplace_back(offset, size);
         server.requested.push_back(offset);
     }
+    std::uint32_t LengthAt(std::uint64_t offset) const {
+        const std::uint64_t left = offset < bytes.size() ? bytes.size() - offset : 0;
+        return static_cast<std::uint32_t>(left < kChunk ? left : kChunk);
+    }
     void Deliver(std::uint64_t offset, std::uint32_t size) {
-        downloader->ReceiveChunk(offset, reinterpret_cast<const std::uint8_t*>(&bytes[offset]), size);
+        downloader->ReceiveChunk(offset, reinterpret_cast<const std::uint8_t*>(&bytes[offset]),
+                                 size);
     }
-    void Deliver(std::uint64_t offset) {
-        const std::uint64_t left = bytes.size() - offset;
-        Deliver(offset, static_cast<std::uint32_t>(left < kChunk ? left : kChunk));
-    }
+    void Deliver(std::uint64_t offset) { Deliver(offset, LengthAt(offset)); }
     // Answers every request, the ones the answers make too.
     void DeliverRequested() {
         while (!pending.empty()) {

@@ -158,6 +158,9 @@ protected:
         std::string m_fonts;
         // What qpdf --json=2 writes of the file, when it was asked for.
         std::string m_json;
+        // What mutool writes of the file's text with the font, size and colour of each
+        // character (its structured text), when it was asked for.
+        std::string m_characters;
     };
 
     // The only word of the text that reads `text`.
@@ -185,7 +188,8 @@ protected:
     // Saves the document, checks it with qpdf, reads it back with pdftotext and lists its fonts
     // with pdffonts; with a resolution, also renders the first page with pdftoppm at that many
     // dots per inch; when asked, also keeps what qpdf --json=2 writes of it.
-    ExtractedText SaveCheckAndExtract(int render_dpi = 0, bool json = false) {
+    ExtractedText SaveCheckAndExtract(int render_dpi = 0, bool json = false,
+                                      bool characters = false) {
         const std::string base =
             (std::filesystem::temp_directory_path() / ("flow-to-pdf-" + std::to_string(getpid())))
                 .string();
@@ -198,9 +202,13 @@ protected:
         EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + pdf, output)) << output;
         EXPECT_EQ(0, Testing::RunCommand("pdftotext " + pdf + " " + txt, output)) << output;
         EXPECT_EQ(0, Testing::RunCommand("pdftotext -tsv " + pdf + " " + tsv, output)) << output;
-        ExtractedText extracted{TestSupport::ReadFile(txt), {}, {}, {}, {}, {}};
+        ExtractedText extracted{TestSupport::ReadFile(txt), {}, {}, {}, {}, {}, {}};
         if (json) {
             EXPECT_EQ(0, Testing::RunCommand("qpdf --json=2 " + pdf, extracted.m_json));
+        }
+        if (characters) {
+            EXPECT_EQ(0, Testing::RunCommand("mutool draw -q -F stext -o - " + pdf,
+                                             extracted.m_characters));
         }
         EXPECT_EQ(0, Testing::RunCommand("pdffonts " + pdf, extracted.m_fonts))
             << extracted.m_fonts;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,117 @@ TEST_F(FlowMarkupInputTest, ABodysBackgroundLiesUnderItsWords) {
         "<ul><li>Listed</li></ul></body></html>",
         {"Opening", "Linked", "Bolder", "Listed"}, nullptr);
 }
+
+// The font, size and colour of the first character of each word of mutool's structured text
+// (words end at a space and at a line's end).
+struct WordLook {
+    std::string m_font;
+    double m_size = 0;
+    std::string m_colour;
+};
+
+std::map<std::string, WordLook> WordLooks(const std::string& characters) {
+    std::map<std::string, WordLook> looks;
+    const std::regex item(
+        "<font name=\"([^\"]*)\" size=\"([0-9.]+)\">|<char [^>]*color=\"(#[0-9a-f]+)\" "
+        "c=\"([^\"]*)\"/>|</line>");
+    WordLook font;
+    std::string word;
+    WordLook first;
+    const auto end_word = [&] {
+        if (!word.empty()) {
+            looks.emplace(word, first);
+        }
+        word.clear();
+    };
+    for (std::sregex_iterator it(characters.begin(), characters.end(), item), last; it != last;
+         ++it) {
+        const std::smatch& match = *it;
+        if (match[1].matched) {
+            font.m_font = match[1].str();
+            font.m_size = std::stod(match[2].str());
+            continue;
+        }
+        const std::string c = match[4].str();
+        if (!match[4].matched || c == " ") {
+            end_word();
+            continue;
+        }
+        if (word.empty()) {
+            first = font;
+            first.m_colour = match[3].str();
+        }
+        word += c;
+    }
+    end_word();
+    return looks;
+}
+
+struct LookCase {
+    const char* m_name;
+    const char* m_markup;
+    // Each word with the font, size and colour it must be drawn in.
+    std::vector<std::pair<const char*, WordLook>> m_words;
+};
+
+void PrintTo(const LookCase& look, std::ostream* out) {
+    *out << look.m_name;
+}
+
+class ElementLookTest : public FlowMarkupInputTest,
+                        public ::testing::WithParamInterface<LookCase> {};
+
+// An element inside a paragraph starts from the paragraph's look, and a paragraph takes the look
+// of the elements it lies in (a styled block, a bold element that loose text opens in) where its
+// own style leaves the body's: a heading's size stays.
+TEST_P(ElementLookTest, WordsTakeTheLookOfWhatTheyLieIn) {
+    Layout::iParagraphStyle* heading =
+        m_document.GetStyleManager().GetOrAddNamedParagraphStyle("Heading2").Resolve();
+    heading->SetFontSize(20);
+    Markup(GetParam().m_markup, 1);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract(0, false, true);
+    const std::map<std::string, WordLook> looks = WordLooks(extracted.m_characters);
+    for (const auto& [word, look] : GetParam().m_words) {
+        SCOPED_TRACE(word);
+        const auto found = looks.find(word);
+        ASSERT_NE(looks.end(), found) << extracted.m_characters;
+        EXPECT_EQ(look.m_font, found->second.m_font);
+        EXPECT_NEAR(look.m_size, found->second.m_size, 0.01);
+        EXPECT_EQ(look.m_colour, found->second.m_colour);
+    }
+}
+
+const WordLook kBody{"DejaVuSans", 12, "#000000"};
+const WordLook kBold{"DejaVuSans-Bold", 12, "#000000"};
+const WordLook kLink{"DejaVuSans", 12, "#0000ff"};
+const WordLook kRed{"DejaVuSans", 12, "#ff0000"};
+const WordLook kRedBold{"DejaVuSans-Bold", 12, "#ff0000"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Markup, ElementLookTest,
+    ::testing::Values(
+        LookCase{"InAHeading",
+                 "<h2>Head <b>Bolder</b> <a href=\"https://example.org/\">Linked</a> "
+                 "tail</h2><p>Body</p>",
+                 {{"Head", {"DejaVuSans", 20, "#000000"}},
+                  {"Bolder", {"DejaVuSans-Bold", 20, "#000000"}},
+                  {"Linked", {"DejaVuSans", 20, "#0000ff"}},
+                  {"tail", {"DejaVuSans", 20, "#000000"}},
+                  {"Body", kBody}}},
+        LookCase{"InAStyledBlock",
+                 "<div style=\"color: red\"><p>Opening <b>Bolder</b> tail</p>"
+                 "<h2>Heading</h2></div><p>After <a href=\"https://example.org/\">Linked</a></p>",
+                 {{"Opening", kRed},
+                  {"Bolder", kRedBold},
+                  {"tail", kRed},
+                  {"Heading", {"DejaVuSans", 20, "#ff0000"}},
+                  {"After", kBody},
+                  {"Linked", kLink}}},
+        LookCase{"LooseText",
+                 "<b>Bolder</b> loose <span style=\"color: red\">Reddened</span>",
+                 {{"Bolder", kBold}, {"loose", kBody}, {"Reddened", kRed}}}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.m_name); });
 
 struct MarkupCase {
     const char* m_name;

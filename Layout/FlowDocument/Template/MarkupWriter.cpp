@@ -97,6 +97,52 @@ StringRef Piece(std::string_view text, std::size_t begin, std::size_t end) {
     return StringRef(text.data() + begin, static_cast<std::uint32_t>(end - begin));
 }
 
+// The looks that elements give their content (the tags' and their inline style's: face, size,
+// weight, slant, lines, colours) that `enclosing` has apart from `base`, set on `text` wherever
+// `text` has them as `base` does: a paragraph's own look (a heading's size and weight) stays, the
+// rest comes from the elements it lies in.
+void InheritElementLooks(Layout::iTextStyle& text, const Layout::iTextStyle& enclosing,
+                         const Layout::iTextStyle& base) {
+    if (!(enclosing.GetFontSize() == base.GetFontSize()) &&
+        text.GetFontSize() == base.GetFontSize()) {
+        text.SetFontSize(enclosing.GetFontSize());
+    }
+    if (enclosing.GetFontFace() != base.GetFontFace() && text.GetFontFace() == base.GetFontFace()) {
+        text.SetFontFace(enclosing.GetFontFace());
+    }
+    if (enclosing.GetBold() != base.GetBold() && text.GetBold() == base.GetBold()) {
+        text.SetBold(enclosing.GetBold());
+    }
+    if (enclosing.GetItalic() != base.GetItalic() && text.GetItalic() == base.GetItalic()) {
+        text.SetItalic(enclosing.GetItalic());
+    }
+    if (enclosing.GetUnderlineStyle() != base.GetUnderlineStyle() &&
+        text.GetUnderlineStyle() == base.GetUnderlineStyle()) {
+        text.SetUnderlineStyle(enclosing.GetUnderlineStyle());
+    }
+    if (enclosing.GetUnderlineColor() != base.GetUnderlineColor() &&
+        text.GetUnderlineColor() == base.GetUnderlineColor()) {
+        text.SetUnderlineColor(enclosing.GetUnderlineColor());
+    }
+    if (enclosing.GetStrikethrough() != base.GetStrikethrough() &&
+        text.GetStrikethrough() == base.GetStrikethrough()) {
+        text.SetStrikethrough(enclosing.GetStrikethrough());
+    }
+    if (enclosing.GetTextBackgroundColor() != base.GetTextBackgroundColor() &&
+        text.GetTextBackgroundColor() == base.GetTextBackgroundColor()) {
+        text.SetTextBackgroundColor(enclosing.GetTextBackgroundColor());
+    }
+    const Layout::ColorValue colour = enclosing.GetColor();
+    const Layout::ColorValue base_colour = base.GetColor();
+    const Layout::ColorValue own = text.GetColor();
+    const auto same = [](const Layout::ColorValue& a, const Layout::ColorValue& b) {
+        return a.m_auto == b.m_auto && (a.m_auto || a.m_color == b.m_color);
+    };
+    if (!same(colour, base_colour) && same(own, base_colour)) {
+        text.SetColor(colour.m_color, colour.m_auto);
+    }
+}
+
 }  // namespace
 
 HTMLToLayout::HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
@@ -334,6 +380,10 @@ void HTMLToLayout::BeginParagraph(const StyleHandle& style) {
     SimpleParagraph* paragraph = OpenParagraph(style);
     if (const Layout::iParagraphStyle* source = style.Resolve()) {
         m_text_style = *source;
+        const Layout::iParagraphStyle* base = m_base_style.Resolve();
+        InheritElementLooks(m_text_style, EnclosingStyle(),
+                            base != nullptr ? static_cast<const Layout::iTextStyle&>(*base)
+                                            : m_document.GetDefaultStyle());
     }
     if (m_list_level == -1) {
         paragraph->RemoveListInfo();
@@ -484,6 +534,12 @@ const Layout::iTextStyle& HTMLToLayout::EnclosingStyle() const {
     return m_document.GetDefaultStyle();
 }
 
+void HTMLToLayout::OwnParagraphTextStyle() {
+    auto style = std::make_unique<Layout::SimpleTextStyle>();
+    *style = m_text_style;
+    m_node_stack.back().m_style = std::move(style);
+}
+
 Layout::iTextStyle& HTMLToLayout::ElementTextStyle() {
     HTMLStackEntry& top = m_node_stack.back();
     if (top.m_style == nullptr) {
@@ -513,6 +569,7 @@ void HTMLToLayout::StartElement(const MarkupElement& element) {
     switch (element.m_tag) {
         case HTMLTag::kP:
             BeginParagraph(m_base_style);
+            OwnParagraphTextStyle();
             break;
         case HTMLTag::kA:
             if (const MarkupAttribute* href = FindAttribute(element, "href")) {
@@ -565,6 +622,7 @@ void HTMLToLayout::StartElement(const MarkupElement& element) {
         case HTMLTag::kH6:
             BeginParagraph(ResolveHeadingStyle(static_cast<std::int32_t>(element.m_tag) -
                                                static_cast<std::int32_t>(HTMLTag::kH1) + 1));
+            OwnParagraphTextStyle();
             break;
         default:
             break;

@@ -63,6 +63,9 @@ public:
     // Turns the links made so far whose "#name" names a target into jumps to its paragraph
     // ("@" and the paragraph's number); a link to a name that names nothing keeps its URI.
     void ResolveFragmentLinks();
+    // Opens a paragraph in a copy of `style`, whose text takes the looks that the elements
+    // around it give (a styled block, a bold element that loose text opens in) wherever its own
+    // style leaves a look as the base style has it.
     void BeginParagraph(const Layout::StyleHandle& style);
     // Opens the paragraph that the markup goes on in; it takes a copy of `style` when that is
     // not empty, else, after a heading, of the base style, else keeps the style it was copied
@@ -117,6 +120,9 @@ private:
     void LoadFrom(Layout::iContentElement* paragraph);
     // The own style of the nearest entry that has one, else the base paragraph style.
     const Layout::iTextStyle& EnclosingStyle() const;
+    // Gives the top entry, the element that opened the paragraph, the paragraph's text style as
+    // its own: what its content opens and closes goes back to it.
+    void OwnParagraphTextStyle();
     // Whether an element or list opened now at `depth` would lie at `bound` or deeper; the first
     // time, says in the run information that the deeper markup is flattened.
     bool TooDeep(std::size_t depth, std::size_t bound);

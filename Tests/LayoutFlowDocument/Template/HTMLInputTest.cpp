@@ -53,7 +53,8 @@ TEST(HTMLInput, TextAndWhiteSpace) {
              Case{"x<br>y<br/>z", "[x\ny\nz]"},
              // Text after a heading is body text of its own paragraph.
              Case{"<h2>Head</h2>more", "[][Head][more]"},
-             Case{"<b><p>not bold</p></b>", "[][not bold]"},
+             // A paragraph takes the look of the elements it lies in.
+             Case{"<b><p>bold</p></b>", "[][*bold*]"},
              Case{"a<hr>b", "[a][---][b]"},
              Case{"<br style='color:red'>", "[\n]"},
              Case{"<!-- note -->x<!doctype html>y", "[xy]"},
@@ -220,7 +221,7 @@ TEST(HTMLInput, ListsNestedPastTheLevelLimitShareTheLastLevel) {
 
 TEST(HTMLInput, ElementsNestedPastTheBoundAreFlattenedWithOneWarning) {
     // Past the bound, inline elements add nothing and a paragraph still starts its own, in the
-    // base style as every paragraph does.
+    // look of the elements below the bound that it lies in (bold).
     const std::size_t depth = Template::HTMLToLayout::kMaxNesting + 10;
     std::string html;
     for (std::size_t i = 0; i < depth; ++i) {
@@ -232,7 +233,7 @@ TEST(HTMLInput, ElementsNestedPastTheBoundAreFlattenedWithOneWarning) {
     }
     const Inserted inserted = InsertHtml(html);
     EXPECT_EQ("", inserted.m_error);
-    EXPECT_EQ("[*x*][yz]", inserted.m_paragraphs);
+    EXPECT_EQ("[*x*][*yz*]", inserted.m_paragraphs);
     EXPECT_EQ(std::vector<std::string>{"Markup nested deeper than 4096 levels is flattened"},
               inserted.m_warnings);
 }
