@@ -10,13 +10,7 @@
 # programs of the sanitizer build are near half a GB each.
 set(jobs --parallel 2)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output
-                    ERROR_VARIABLE output)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "${ARGN} failed:\n${output}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallChecks.cmake)
 
 file(REMOVE_RECURSE ${PREFIX} ${WORK})
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
@@ -26,9 +20,8 @@ if(NOT archives)
     message(FATAL_ERROR "no archive installed in ${PREFIX}")
 endif()
 foreach(archive IN LISTS archives)
-    execute_process(COMMAND ${OBJDUMP} -h ${archive} OUTPUT_VARIABLE sections
-                    COMMAND_ERROR_IS_FATAL ANY)
-    if(sections MATCHES "\\.gnu\\.lto_")
+    has_intermediate_code(${archive} held)
+    if(held)
         message(FATAL_ERROR "${archive} holds intermediate code of link-time optimisation")
     endif()
 endforeach()

@@ -97,41 +97,35 @@ StringRef Piece(std::string_view text, std::size_t begin, std::size_t end) {
     return StringRef(text.data() + begin, static_cast<std::uint32_t>(end - begin));
 }
 
+// One look that `enclosing` has apart from `base`, set on `text` when `text` has it as `base`
+// does.
+template <class T, class Arg>
+void InheritLook(Layout::iTextStyle& text, const Layout::iTextStyle& enclosing,
+                 const Layout::iTextStyle& base, T (Layout::iTextStyle::*get)() const,
+                 void (Layout::iTextStyle::*set)(Arg)) {
+    const T from_base = (base.*get)();
+    const T inherited = (enclosing.*get)();
+    if (!(inherited == from_base) && (text.*get)() == from_base) {
+        (text.*set)(inherited);
+    }
+}
+
 // The looks that elements give their content (the tags' and their inline style's: face, size,
 // weight, slant, lines, colours) that `enclosing` has apart from `base`, set on `text` wherever
 // `text` has them as `base` does: a paragraph's own look (a heading's size and weight) stays, the
 // rest comes from the elements it lies in.
 void InheritElementLooks(Layout::iTextStyle& text, const Layout::iTextStyle& enclosing,
                          const Layout::iTextStyle& base) {
-    if (!(enclosing.GetFontSize() == base.GetFontSize()) &&
-        text.GetFontSize() == base.GetFontSize()) {
-        text.SetFontSize(enclosing.GetFontSize());
-    }
-    if (enclosing.GetFontFace() != base.GetFontFace() && text.GetFontFace() == base.GetFontFace()) {
-        text.SetFontFace(enclosing.GetFontFace());
-    }
-    if (enclosing.GetBold() != base.GetBold() && text.GetBold() == base.GetBold()) {
-        text.SetBold(enclosing.GetBold());
-    }
-    if (enclosing.GetItalic() != base.GetItalic() && text.GetItalic() == base.GetItalic()) {
-        text.SetItalic(enclosing.GetItalic());
-    }
-    if (enclosing.GetUnderlineStyle() != base.GetUnderlineStyle() &&
-        text.GetUnderlineStyle() == base.GetUnderlineStyle()) {
-        text.SetUnderlineStyle(enclosing.GetUnderlineStyle());
-    }
-    if (enclosing.GetUnderlineColor() != base.GetUnderlineColor() &&
-        text.GetUnderlineColor() == base.GetUnderlineColor()) {
-        text.SetUnderlineColor(enclosing.GetUnderlineColor());
-    }
-    if (enclosing.GetStrikethrough() != base.GetStrikethrough() &&
-        text.GetStrikethrough() == base.GetStrikethrough()) {
-        text.SetStrikethrough(enclosing.GetStrikethrough());
-    }
-    if (enclosing.GetTextBackgroundColor() != base.GetTextBackgroundColor() &&
-        text.GetTextBackgroundColor() == base.GetTextBackgroundColor()) {
-        text.SetTextBackgroundColor(enclosing.GetTextBackgroundColor());
-    }
+    using Style = Layout::iTextStyle;
+    InheritLook(text, enclosing, base, &Style::GetFontSize, &Style::SetFontSize);
+    InheritLook(text, enclosing, base, &Style::GetFontFace, &Style::SetFontFace);
+    InheritLook(text, enclosing, base, &Style::GetBold, &Style::SetBold);
+    InheritLook(text, enclosing, base, &Style::GetItalic, &Style::SetItalic);
+    InheritLook(text, enclosing, base, &Style::GetUnderlineStyle, &Style::SetUnderlineStyle);
+    InheritLook(text, enclosing, base, &Style::GetUnderlineColor, &Style::SetUnderlineColor);
+    InheritLook(text, enclosing, base, &Style::GetStrikethrough, &Style::SetStrikethrough);
+    InheritLook(text, enclosing, base, &Style::GetTextBackgroundColor,
+                &Style::SetTextBackgroundColor);
     const Layout::ColorValue colour = enclosing.GetColor();
     const Layout::ColorValue base_colour = base.GetColor();
     const Layout::ColorValue own = text.GetColor();

@@ -1,22 +1,6 @@
 # Builds the project of this folder in WORK and installs it into WORK/prefix: the built archive
 # holds intermediate code, the installed one none, and a program links and runs against it.
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output
-                    ERROR_VARIABLE output)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "${ARGN} failed:\n${output}")
-    endif()
-endfunction()
-
-function(has_intermediate_code archive result)
-    execute_process(COMMAND ${OBJDUMP} -h ${archive} OUTPUT_VARIABLE sections
-                    COMMAND_ERROR_IS_FATAL ANY)
-    if(sections MATCHES "\\.gnu\\.lto_")
-        set(${result} TRUE PARENT_SCOPE)
-    else()
-        set(${result} FALSE PARENT_SCOPE)
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../InstallChecks.cmake)
 
 set(toolchain)
 if(TOOLCHAIN)
