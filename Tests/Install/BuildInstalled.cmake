@@ -4,7 +4,8 @@
 # with PREFIX as the only place to find the package and built; the programs of PROGRAMS (an image
 # in a float, a signed page) built in a project of BUILD_TYPE and in one of the other build type
 # that maps its configuration to the installed one; and one example built without CMake through
-# the pkg-config file. Fails on the first step that fails.
+# the pkg-config file. The programs of PROGRAMS are run too, and what they write is read back.
+# Fails on the first step that fails.
 # At most two links at a time: a program linked from the sanitizer build's archives takes over
 # 3 GiB, and the tests run beside this one. Each project's folder goes once it has built: the
 # programs of the sanitizer build are near half a GB each.
@@ -44,7 +45,24 @@ string(TOUPPER ${other_type} other_upper)
 run(${CMAKE_COMMAND} -S ${PROGRAMS} -B ${WORK}/programs -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${PREFIX} ${toolchain})
 run(${CMAKE_COMMAND} --build ${WORK}/programs ${jobs})
-file(REMOVE_RECURSE ${WORK}/programs)
+# The programs run: a picture floated onto a page, then that page signed with a key and a
+# certificate made for the test; both files read back by qpdf, the signature checked by pdfsig.
+set(files ${WORK}/files)
+file(MAKE_DIRECTORY ${files})
+run(${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/make-picture.py ${files}/picture.png)
+run(${WORK}/programs/float_image ${files}/picture.png ${files}/float.pdf)
+run(${QPDF} --check ${files}/float.pdf)
+run(${OPENSSL} req -x509 -newkey rsa:2048 -nodes -keyout ${files}/key.pem -out ${files}/cert.pem
+    -subj /CN=sheafmill-install-test -days 2)
+run(${WORK}/programs/sign_page ${files}/float.pdf ${files}/key.pem ${files}/cert.pem
+    ${files}/signed.pdf)
+run(${QPDF} --check ${files}/signed.pdf)
+execute_process(COMMAND ${PDFSIG} ${files}/signed.pdf OUTPUT_VARIABLE signatures
+                ERROR_VARIABLE signatures)
+if(NOT signatures MATCHES "Signature is Valid")
+    message(FATAL_ERROR "the signed page's signature does not check:\n${signatures}")
+endif()
+file(REMOVE_RECURSE ${WORK}/programs ${files})
 run(${CMAKE_COMMAND} -S ${PROGRAMS} -B ${WORK}/programs-mapped -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=${other_type} -DCMAKE_MAP_IMPORTED_CONFIG_${other_upper}=${BUILD_TYPE}
     -DCMAKE_PREFIX_PATH=${PREFIX} ${toolchain})
