@@ -325,6 +325,10 @@ bool IsPathOperator(const char* op) {
 void ElementReaderImpl::RestoreHeldPath() {
     Level& level = CurrentLevel();
     ElementBuilderImpl& e = *mp_element;
+    // The record may still hold the path (a text object that showed no text left it): the path
+    // is built again from nothing, once.
+    e.SetSegmentCodes(nullptr, 0);
+    e.SetPathCoordinates(nullptr, 0);
     const std::vector<double>& c = level.held_coords;
     std::size_t at = 0;
     for (const std::uint8_t code : level.held_codes) {

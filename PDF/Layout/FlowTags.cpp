@@ -27,38 +27,39 @@ bool HeadingLevel(StringRef type, std::int32_t& level) {
 
 }  // namespace
 
+BookmarkEntry* FlowToPDFStream::RecordPlace(std::map<std::int32_t, BookmarkEntry>& places,
+                                            StringRef number) {
+    BookmarkEntry entry;
+    number.ToLong(entry.m_id);
+    if (entry.m_id == 0 || places.count(entry.m_id) != 0) {
+        return nullptr;
+    }
+    entry.m_page = m_current_page;
+    entry.m_x = m_pen.x;
+    entry.m_y = m_pen.y;
+    mp_last_bookmark = &places.emplace(entry.m_id, entry).first->second;
+    return mp_last_bookmark;
+}
+
 void FlowToPDFStream::BeginTag(StringRef text) {
     const TagDescriptor d = ParseTagDescriptor(text);
     if ((d.m_flags & TagDescriptor::kBookmark) != 0) {
-        BookmarkEntry entry;
-        d.m_detail.ToLong(entry.m_id);
-        entry.m_page = m_current_page;
-        entry.m_x = m_pen.x;
-        entry.m_y = m_pen.y;
-        if (entry.m_id != 0 && m_bookmarks.count(entry.m_id) == 0) {
+        if (BookmarkEntry* entry = RecordPlace(m_bookmarks, d.m_detail)) {
             if (!d.m_extra.IsEmpty()) {
-                entry.m_title.Assign(d.m_extra);
+                entry->m_title.Assign(d.m_extra);
                 std::int32_t level = 0;
                 if (HeadingLevel(d.m_type, level)) {
-                    entry.m_level = level - 1;
+                    entry->m_level = level - 1;
                 } else {
-                    entry.m_level_less = 1;
+                    entry->m_level_less = 1;
                 }
             }
-            mp_last_bookmark = &m_bookmarks.emplace(entry.m_id, entry).first->second;
         }
         if (d.m_type == "NonStruct") {
             return;
         }
     } else if (d.m_flags == 0 && IsParagraphOrHeadingType(d.m_type)) {
-        BookmarkEntry entry;
-        if (d.m_detail.ToLong(entry.m_id) && entry.m_id != 0 &&
-            m_jump_targets.count(entry.m_id) == 0) {
-            entry.m_page = m_current_page;
-            entry.m_x = m_pen.x;
-            entry.m_y = m_pen.y;
-            mp_last_bookmark = &m_jump_targets.emplace(entry.m_id, entry).first->second;
-        }
+        RecordPlace(m_jump_targets, d.m_detail);
     }
     FlushPath(*m_path_state);
     m_tag_names.emplace_back(text);

@@ -295,6 +295,10 @@ private:
     // Where links to the number jump: its bookmark entry, else where the paragraph of the number
     // began; none while neither is known.
     const BookmarkEntry* JumpTarget(std::int32_t number) const;
+    // Records in `places` where the tag of `number` begins (the page and the pen), unless the
+    // number is 0 or has its place already; the new entry is the last bookmark, whose top the
+    // first text drawn after it raises.
+    BookmarkEntry* RecordPlace(std::map<std::int32_t, BookmarkEntry>& places, StringRef number);
     void WriteLinkAnnotation(const LinkRect& rect);
 
     // The document's lock from the start of a page to its end: the glyph runs of the page write

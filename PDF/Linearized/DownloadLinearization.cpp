@@ -320,6 +320,11 @@ bool FileLinearization::ParseTables(const std::vector<std::uint8_t>& hints,
                                     std::uint64_t shared_offset, std::int64_t outline_offset,
                                     std::int64_t names_offset, std::uint32_t table_size) {
     const std::uint32_t pages = m_dict.page_count;
+    // The tables give each place as if the hint stream were not in the file: a place at or past
+    // the stream's lies that stream's length further on.
+    const auto in_file = [this](std::uint64_t place) {
+        return place >= m_dict.hint_offset ? place + m_dict.hint_length : place;
+    };
     BitReader page_table(hints, 0);
     // The header: least objects, first page's location, bits for objects, least length, bits
     // for lengths, four content-stream fields, bits for shared references, for identifiers, for
@@ -407,10 +412,10 @@ bool FileLinearization::ParseTables(const std::vector<std::uint8_t>& hints,
             group_ranges[g] = {0, 0};  // in the first page's part, which the open has read
             continue;
         }
-        if (!InFile(location, length, m_file_size)) {
+        if (!InFile(in_file(location), length, m_file_size)) {
             return false;
         }
-        group_ranges[g] = {location, length};
+        group_ranges[g] = {in_file(location), length};
         location += length;
     }
 
@@ -420,7 +425,7 @@ bool FileLinearization::ParseTables(const std::vector<std::uint8_t>& hints,
     std::uint64_t offset = first_location;
     std::uint64_t next_obj = 1;
     for (std::uint32_t page = 0; page < pages; ++page) {
-        if (!InFile(offset, lengths[page], m_file_size)) {
+        if (!InFile(in_file(offset), lengths[page], m_file_size)) {
             return false;
         }
         PageData& data = page_data[page];
@@ -432,7 +437,7 @@ bool FileLinearization::ParseTables(const std::vector<std::uint8_t>& hints,
                 return false;
             }
             data.obj_num = static_cast<std::uint32_t>(next_obj);
-            data.own = {offset, lengths[page]};
+            data.own = {in_file(offset), lengths[page]};
             next_obj += objects[page];
         }
         offset += lengths[page];
@@ -459,10 +464,10 @@ bool FileLinearization::ParseTables(const std::vector<std::uint8_t>& hints,
                 return false;
             }
         }
-        if (!InFile(fields[1], fields[3], m_file_size)) {
+        if (!InFile(in_file(fields[1]), fields[3], m_file_size)) {
             return false;
         }
-        range = {fields[1], fields[3]};
+        range = {in_file(fields[1]), fields[3]};
         return true;
     };
     if (!generic(outline_offset, m_outline) || !generic(names_offset, m_names)) {

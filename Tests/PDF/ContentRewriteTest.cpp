@@ -136,6 +136,34 @@ std::vector<Shown> ShownElements(const Page& page) {
     return shown;
 }
 
+// A path built before a text object is painted once after it, whether the text object shows a
+// run, nothing, or a string without a font.
+TEST(ContentRewrite, APathBuiltBeforeATextObjectIsPaintedOnce) {
+    for (const char* text : {"BT /F1 12 Tf 72 700 Td (H) Tj ET", "BT ET",
+                             "BT /F1 12 Tf 72 700 Td ET", "BT (H) Tj ET"}) {
+        SCOPED_TRACE(text);
+        TestSupport::TestPdfBuilder pdf;
+        pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.AddObject(3,
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 596 842] /Contents 4 0 R "
+                      "/Resources << /Font << /F1 5 0 R >> >> >>");
+        pdf.AddStream(4, "", std::string("0 0 m 10 10 l ") + text + " f*");
+        pdf.AddObject(5,
+                      "<< /Type /Font /Subtype /Type1 /BaseFont /Plain /FirstChar 72 "
+                      "/LastChar 72 /Widths [600] >>");
+        pdf.WriteXRefTable("/Root 1 0 R");
+        PDFDoc doc(TestSupport::OpenDoc(pdf.Bytes()));
+        std::vector<std::vector<std::uint8_t>> paths;
+        for (const Shown& one : ShownElements(doc.GetPage(1))) {
+            if (one.type == Element::e_path) {
+                paths.push_back(one.codes);
+            }
+        }
+        EXPECT_EQ((std::vector<std::vector<std::uint8_t>>{{1, 2}}), paths);
+    }
+}
+
 TEST(ContentRewrite, APageWrittenAgainWithoutAnEditShowsTheSameElements) {
     TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");

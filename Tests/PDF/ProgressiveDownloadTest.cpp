@@ -303,6 +303,30 @@ TEST_F(ProgressiveDownloadTest, NamedDestinationsWaitForTheNamesPart) {
     EXPECT_TRUE(Drawn(3) == ContentOf(Page(page)));
 }
 
+// The hint tables place the pages as if the hint stream were not in the file: a page is there
+// with the last byte of its part (the byte before the next page's object), not that stream's
+// length earlier.
+TEST_F(ProgressiveDownloadTest, APageIsThereWithTheLastByteOfItsPart) {
+    const std::string& bytes = *s_file;
+    const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(bytes);
+    // One state a byte: every byte has arrived but the one the test takes away.
+    std::vector<std::uint8_t> states(bytes.size(), 1);
+    FileLinearization info(states, 1, bytes.size());
+    ASSERT_TRUE(
+        info.ReadDictionary(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    info.ReadHints(*doc);
+    ASSERT_TRUE(info.IsReady());
+    const std::uint64_t third = doc->GetXRef().GetEntry(info.GetPageObjNum(3))->GetOffset();
+    ASSERT_GT(third, 0u);
+    states[third - 1] = 0;
+    EXPECT_FALSE(info.IsPageAvailable(2));
+    EXPECT_TRUE(info.IsPageAvailable(3));
+    states[third - 1] = 1;
+    states[third] = 0;
+    EXPECT_TRUE(info.IsPageAvailable(2));
+    EXPECT_FALSE(info.IsPageAvailable(3));
+}
+
 // Once the last chunk is there the document reads as the file does: the whole page tree, its
 // ordinary iterator and the catalog of the file.
 TEST_F(ProgressiveDownloadTest, ACompleteDownloadReadsAsTheFile) {

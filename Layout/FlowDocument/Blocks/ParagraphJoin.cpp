@@ -46,7 +46,9 @@ SimpleParagraph* JoinedParagraph(SimpleParagraph& paragraph, PlacementContext& c
 iContentElement* FollowingAfterJoin(SimpleGroup& group, PlacementContext& context) {
     iContentElement* following = group.Next();
     SimpleParagraph* target = following != nullptr ? following->As<SimpleParagraph>() : nullptr;
-    if (target == nullptr) {
+    // The view that shows the changes hides no mark: nothing runs on, and the group's end is
+    // not looked for.
+    if (target == nullptr || context.GetPaginationOptions().m_change_view == 2) {
         return following;
     }
     // The paragraph at the group's end, through the groups nested at its end, all laid out.
