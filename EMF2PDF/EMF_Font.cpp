@@ -9,7 +9,6 @@
 #include "EMF2PDF/EMF_GdiObject.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
-#include "FontSupport/LibFontConfig.h"
 #include "FontSupport/SymbolCodePoints.h"
 #include "FontSupport/TestingFontProvider.h"
 #include "PDF/Font/FontConfigFontProvider.h"
@@ -29,65 +28,13 @@ std::int32_t CidModeOf(bool glyph_index_mode) {
     return glyph_index_mode ? 1 : 0;
 }
 
-// The fontconfig weight of a request's weight (100 to 900).
-int FontConfigWeightOf(std::int32_t weight) {
-    static constexpr int kWeights[9] = {FC_WEIGHT_THIN,    FC_WEIGHT_EXTRALIGHT, FC_WEIGHT_LIGHT,
-                                        FC_WEIGHT_REGULAR, FC_WEIGHT_MEDIUM,     FC_WEIGHT_DEMIBOLD,
-                                        FC_WEIGHT_BOLD,    FC_WEIGHT_EXTRABOLD,  FC_WEIGHT_BLACK};
-    const std::int32_t index = (weight + 50) / 100 - 1;
-    return kWeights[index < 0 ? 0 : index > 8 ? 8 : index];
-}
-
-// The family of the installed face that the font configuration gives for the request's family,
-// weight and slant (what fc-match answers); empty when the family is installed itself, when
-// fontconfig was not set up or failed, when it gives nothing, and while the testing face
-// provider serves every font instead of the installed faces.
+// The family that the font configuration substitutes for the request's, empty for none; none
+// while the testing face provider serves every font instead of the installed faces.
 std::string InstalledSubstitute(const FontSupport::FontRequest& request) {
-    if (FontSupport::gl_testing_font_provider.load() != nullptr || !HasFontConfigSetupStarted() ||
-        !WaitForFontConfig()) {
+    if (FontSupport::gl_testing_font_provider.load() != nullptr) {
         return std::string();
     }
-    const std::string family = request.GetFamilyName().ToString();
-    std::string substitute;
-    try {
-        const FontSupport::LibFontConfigFunctions& fc = FontSupport::LibFontConfig();
-        FcPattern* const pattern = fc.FcPatternCreate();
-        if (pattern == nullptr) {
-            return std::string();
-        }
-        fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        fc.FcPatternAddInteger(pattern, FC_WEIGHT, FontConfigWeightOf(request.GetWeight()));
-        fc.FcPatternAddInteger(pattern, FC_SLANT,
-                               request.IsItalic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        fc.FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* const set = fc.FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-        fc.FcPatternDestroy(pattern);
-        if (set == nullptr) {
-            return std::string();
-        }
-        if (set->nfont > 0) {
-            FcChar8* name = nullptr;
-            bool installed = false;
-            for (int i = 0; !installed && fc.FcPatternGetString(set->fonts[0], FC_FAMILY, i,
-                                                                &name) == FcResultMatch;
-                 ++i) {
-                installed = StringRef(reinterpret_cast<const char*>(name))
-                                .EqualsIgnoreCase(StringRef(family));
-                if (i == 0) {
-                    substitute = reinterpret_cast<const char*>(name);
-                }
-            }
-            if (installed) {
-                substitute.clear();
-            }
-        }
-        fc.FcFontSetDestroy(set);
-    } catch (const Common::Exception&) {
-        return std::string();
-    }
-    return substitute;
+    return FontConfigSubstituteFamily(request);
 }
 
 }  // namespace

@@ -1085,10 +1085,8 @@ void ipApplyColours(PDF::GState& state, const IPColour* fill, const IPColour* st
     // A pattern colour goes back as its space and its pattern (with an uncoloured pattern's
     // components), not as the black of no colour.
     const auto pattern = [&components](PDF::GState& target, const IPColour& colour, bool fills) {
-        // The plain pattern space is the name /Pattern, one for the process (a handle of an
-        // object without a document owns its space).
-        static SDF::Obj* const kPatternName = new SDF::Name("Pattern");
-        const PDF::ColorSpace space(colour.colourSpace ? colour.colourSpace : kPatternName);
+        const PDF::ColorSpace space = colour.colourSpace ? PDF::ColorSpace(colour.colourSpace)
+                                                         : PDF::ColorSpace::SharedPatternHandle();
         if (!space.GetImpl()) {
             return;
         }

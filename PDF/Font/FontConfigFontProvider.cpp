@@ -627,6 +627,53 @@ std::shared_ptr<FT::FreeTypeFace> FindFaces(FontSupport::CachedFontProvider* cac
                              nullptr, nullptr);
 }
 
+std::string FontConfigSubstituteFamily(const FontSupport::FontRequest& request) {
+    if (!HasFontConfigSetupStarted() || !WaitForFontConfig()) {
+        return std::string();
+    }
+    const FontSupport::LibFontConfigFunctions& fc = FontSupport::LibFontConfig();
+    const std::lock_guard<std::mutex> lock(gl_fc_mutex);
+    if (gl_fc_failed || !gl_fc_ready) {
+        return std::string();
+    }
+    const std::string family = request.GetFamilyName().ToString();
+    FcPattern* const pattern = fc.FcPatternCreate();
+    if (pattern == nullptr) {
+        return std::string();
+    }
+    FcFontSet* set = nullptr;
+    try {
+        fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        fc.FcPatternAddInteger(pattern, FC_WEIGHT, FontConfigWeight(request.GetWeightIndex()));
+        fc.FcPatternAddInteger(pattern, FC_SLANT, request.IsItalic() ? 100 : 0);
+        Substitute(pattern);
+        FcResult result = FcResultNoMatch;
+        set = fc.FcFontSort(gl_fcconfig, pattern, FcTrue, nullptr, &result);
+    } catch (const std::exception&) {
+        fc.FcPatternDestroy(pattern);
+        return std::string();
+    }
+    fc.FcPatternDestroy(pattern);
+    if (set == nullptr) {
+        return std::string();
+    }
+    // The first face's first family, unless one of its families is the one asked for.
+    std::string substitute;
+    bool installed = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; set->nfont > 0 && !installed &&
+                    fc.FcPatternGetString(set->fonts[0], FC_FAMILY, i, &name) == FcResultMatch;
+         ++i) {
+        installed =
+            StringRef(reinterpret_cast<const char*>(name)).EqualsIgnoreCase(StringRef(family));
+        if (i == 0) {
+            substitute = reinterpret_cast<const char*>(name);
+        }
+    }
+    fc.FcFontSetDestroy(set);
+    return installed ? std::string() : substitute;
+}
+
 std::shared_ptr<FontSupport::iFontProvider> CreateFontConfigProvider(FT::FreeTypeLibrary& library) {
     if (HasFontConfigFailed()) {
         return nullptr;

@@ -91,6 +91,11 @@ std::shared_ptr<FT::FreeTypeFace> FindFaces(FontSupport::CachedFontProvider* cac
                                             const FontSupport::FontRequest& request,
                                             std::int32_t size, std::int32_t resolution);
 
+// The family of the installed face that the font configuration gives for the request's family,
+// weight and slant (what fc-match answers); empty when the family is installed itself, when
+// fontconfig was not set up or failed, and when it gives nothing.
+std::string FontConfigSubstituteFamily(const FontSupport::FontRequest& request);
+
 // A provider over the library's face cache; none when the set-up failed.
 std::shared_ptr<FontSupport::iFontProvider> CreateFontConfigProvider(FT::FreeTypeLibrary& library);
 

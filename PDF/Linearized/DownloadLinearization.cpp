@@ -478,17 +478,21 @@ bool FileLinearization::ParseTables(const std::vector<std::uint8_t>& hints,
     return true;
 }
 
-bool FileLinearization::IsRangeArrived(ByteRange range) const {
+bool ChunksArrived(const std::vector<std::uint8_t>& states, std::uint32_t chunk_size,
+                   ByteRange range) {
     if (range.length == 0) {
         return true;
     }
-    const std::uint64_t first = range.offset / m_chunk_size;
-    const std::uint64_t last = (range.offset + range.length - 1) / m_chunk_size;
-    if (last >= m_states.size()) {
+    const std::uint64_t last_byte = range.offset + (range.length - 1);
+    if (chunk_size == 0 || last_byte < range.offset) {
         return false;
     }
-    for (std::uint64_t i = first; i <= last; ++i) {
-        if (m_states[static_cast<std::size_t>(i)] == 0) {
+    const std::uint64_t last = last_byte / chunk_size;
+    if (last >= states.size()) {
+        return false;
+    }
+    for (std::uint64_t i = range.offset / chunk_size; i <= last; ++i) {
+        if (states[static_cast<std::size_t>(i)] == 0) {
             return false;
         }
     }
@@ -500,11 +504,11 @@ bool FileLinearization::IsPageAvailable(std::int32_t page_number) const {
         return false;
     }
     const PageData& page = m_pages[static_cast<std::size_t>(page_number - 1)];
-    if (!IsRangeArrived(page.own)) {
+    if (!ChunksArrived(m_states, m_chunk_size, page.own)) {
         return false;
     }
     for (const std::uint32_t group : page.shared) {
-        if (!IsRangeArrived(m_shared_groups[group])) {
+        if (!ChunksArrived(m_states, m_chunk_size, m_shared_groups[group])) {
             return false;
         }
     }

@@ -152,12 +152,6 @@ void Downloader::RequestRange(ByteRange range) {
     }
 }
 
-bool Downloader::IsRangeArrived(ByteRange range) const {
-    std::set<std::uint64_t> missing;
-    LinearDownloader::AddChunksFromRange(missing, range, &m_chunk_states, m_options.m_chunk_size);
-    return missing.empty();
-}
-
 void Downloader::ReceiveChunk(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t size) {
     const std::uint32_t chunk_size = m_options.m_chunk_size;
     if (chunk_size == 0) {
@@ -208,7 +202,7 @@ void Downloader::ReceiveChunk(std::uint64_t offset, const std::uint8_t* bytes, s
 void Downloader::OnChunkArrived(std::uint64_t) {
     if (!m_dictionary_read && m_file_info != nullptr) {
         const std::uint64_t head = m_file_size < kDictionaryBytes ? m_file_size : kDictionaryBytes;
-        if (IsRangeArrived({0, head})) {
+        if (ChunksArrived(m_chunk_states, m_options.m_chunk_size, {0, head})) {
             m_dictionary_read = true;
             // A file without usable linearization data opens once it is all there.
             m_open_ranges = m_file_info->ReadDictionary(m_bytes.data(), head)
@@ -232,7 +226,7 @@ bool Downloader::IsReadyToOpen() const {
         return false;
     }
     for (const ByteRange& range : m_open_ranges) {
-        if (!IsRangeArrived(range)) {
+        if (!ChunksArrived(m_chunk_states, m_options.m_chunk_size, range)) {
             return false;
         }
     }
@@ -256,19 +250,23 @@ std::uint32_t Downloader::AvailableAt(std::uint64_t position) {
         ThrowBadChunkSize(262, "AvailableAt");
     }
     std::unique_lock<std::mutex> lock(m_request_mutex);
-    std::uint64_t chunk = position / chunk_size;
-    if (m_chunk_states[static_cast<std::size_t>(chunk)] == 0) {
-        AddRequestNoLock(chunk * chunk_size);
-        lock.unlock();
-        throw Common::FormatException("false", 271, kFile, "AvailableAt",
-                                      "The bytes at %llu have not arrived yet",
-                                      static_cast<unsigned long long>(position));
+    std::uint64_t end = m_file_size;
+    // Once every chunk is there, so is the rest of the file: no walk over the chunks.
+    if (IsIncomplete()) {
+        std::uint64_t chunk = position / chunk_size;
+        if (m_chunk_states[static_cast<std::size_t>(chunk)] == 0) {
+            AddRequestNoLock(chunk * chunk_size);
+            lock.unlock();
+            throw Common::FormatException("false", 271, kFile, "AvailableAt",
+                                          "The bytes at %llu have not arrived yet",
+                                          static_cast<unsigned long long>(position));
+        }
+        while (chunk + 1 < m_chunk_states.size() &&
+               m_chunk_states[static_cast<std::size_t>(chunk + 1)] != 0) {
+            ++chunk;
+        }
+        end = std::min<std::uint64_t>((chunk + 1) * chunk_size, m_file_size);
     }
-    while (chunk + 1 < m_chunk_states.size() &&
-           m_chunk_states[static_cast<std::size_t>(chunk + 1)] != 0) {
-        ++chunk;
-    }
-    const std::uint64_t end = std::min<std::uint64_t>((chunk + 1) * chunk_size, m_file_size);
     const std::uint64_t available = end - position;
     return available > std::numeric_limits<std::uint32_t>::max()
                ? std::numeric_limits<std::uint32_t>::max()

@@ -202,7 +202,6 @@ private:
     void RequestPart(std::unique_lock<std::mutex>& request_lock, bool outline);
     // Requests the chunks of the range that have not arrived.
     void RequestRange(ByteRange range);
-    bool IsRangeArrived(ByteRange range) const;
     // What the arrival of the chunk at `offset` completes.
     void OnChunkArrived(std::uint64_t offset);
     void AttachDocument(SDF::SDFDoc& doc);

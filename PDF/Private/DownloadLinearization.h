@@ -19,6 +19,11 @@ class SDFDoc;
 namespace PDF {
 namespace Download {
 
+// Whether every chunk of `range` has arrived, by the chunk states (one byte per chunk of
+// `chunk_size` bytes); a range past the last chunk has not.
+bool ChunksArrived(const std::vector<std::uint8_t>& states, std::uint32_t chunk_size,
+                   ByteRange range);
+
 class FileLinearization : public iLinearizationInfo {
 public:
     // `states` are the downloader's chunk states (one byte per chunk of `chunk_size` bytes).
@@ -57,7 +62,6 @@ private:
         // Indices into m_shared_groups of the groups that lie outside the first page's part.
         std::vector<std::uint32_t> shared;
     };
-    bool IsRangeArrived(ByteRange range) const;
     // Decodes the tables of the hint stream's data `hints`; false on bad data.
     bool ParseTables(const std::vector<std::uint8_t>& hints, std::uint64_t shared_offset,
                      std::int64_t outline_offset, std::int64_t names_offset,
