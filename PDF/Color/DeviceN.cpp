@@ -85,25 +85,22 @@ void DeviceN::ReadColorants(std::int32_t depth) {
     for (std::size_t i = 0; i < m_names.size(); ++i) {
         const std::string& name = m_names[i];
         Colorant entry;
-        SDF::Obj* const own =
-            colorants != nullptr ? colorants->FindObj(SDF::Name(name.c_str())) : nullptr;
+        entry.component = static_cast<std::uint32_t>(i);
+        SDF::Obj* const own = colorants != nullptr && !name.empty()
+                                  ? colorants->FindObj(SDF::Name(name.c_str()))
+                                  : nullptr;
         if (own != nullptr) {
             entry.space = Create(own, depth + 1);
         } else if (IsProcessColorantName(name)) {
             for (std::int32_t k = 0; k < 4; ++k) {
                 entry.cmyk[k] = name == kProcessColorants[k] ? 1 : 0;
             }
-        } else if (name != "None") {
-            // A spot colorant without its own space: the tint transform of it alone at full
-            // tint.
-            std::vector<double> tints(m_names.size(), 0.0);
-            tints[i] = 1;
-            ColorComponents cmyk(0, 0, 0, 0);
-            m_alternate.Convert2CMYK(EvalTint(m_tint, m_alternate, tints.data(), m_component_num),
-                                     cmyk);
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                entry.cmyk[k] = cmyk.GetAt(k);
-            }
+        } else if (name == "None") {
+            continue;
+        } else {
+            // A spot colorant whose colour is unknown: the tint transform serves for all.
+            m_colorants.clear();
+            return;
         }
         const SDF::Obj* const solidity =
             solidities != nullptr ? solidities->FindObj(SDF::Name(name.c_str())) : nullptr;
@@ -168,30 +165,52 @@ void DeviceN::InitColor(ColorComponents& colour) const {
     colour.SetAt(0, 0);
 }
 
-ColorComponents DeviceN::CMYKOfColorants(const ColorComponents& in) const {
-    ColorComponents out(0, 0, 0, 0);
-    for (std::size_t j = 0; j < m_colorants.size(); ++j) {
-        const Colorant& entry = m_colorants[j];
-        const double t = in.GetAt(static_cast<std::uint32_t>(j));
-        double colorant[4];
-        if (entry.space != nullptr) {
-            ColorComponents tint(t, 0, 0, 0);
-            ColorComponents cmyk(0, 0, 0, 0);
-            entry.space->Convert2CMYK(tint, cmyk);
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                colorant[k] = cmyk.GetAt(k);
-            }
+void DeviceN::ColourOfColorant(const Colorant& entry, const ColorComponents& in,
+                               std::uint32_t out_n, ColorComponents& out) const {
+    const double t = in.GetAt(entry.component);
+    if (entry.space != nullptr) {
+        const ColorComponents tint(t, 0, 0, 0);
+        if (out_n == 1) {
+            entry.space->Convert2Gray(tint, out);
+        } else if (out_n == 3) {
+            entry.space->Convert2RGB(tint, out);
         } else {
-            for (std::size_t k = 0; k < 4; ++k) {
-                colorant[k] = entry.cmyk[k] * t;
-            }
+            entry.space->Convert2CMYK(tint, out);
         }
+        return;
+    }
+    const ColorComponents cmyk(t * entry.cmyk[0], t * entry.cmyk[1], t * entry.cmyk[2],
+                               t * entry.cmyk[3]);
+    const DeviceCMYK device(nullptr);
+    if (out_n == 1) {
+        device.Convert2Gray(cmyk, out);
+    } else if (out_n == 3) {
+        device.Convert2RGB(cmyk, out);
+    } else {
+        out = cmyk;
+    }
+}
+
+void DeviceN::MixColorants(const ColorComponents& in, std::uint32_t out_n,
+                           ColorComponents& out) const {
+    // CMYK inks add up from none; gray and RGB multiply down from white.
+    const bool additive = out_n == 4;
+    double mix[4] = {1, 1, 1, 1};
+    if (additive) {
+        std::fill(mix, mix + 4, 0.0);
+    }
+    for (const Colorant& entry : m_colorants) {
+        ColorComponents colour(0, 0, 0, 0);
+        ColourOfColorant(entry, in, out_n, colour);
         const double w = 1 - entry.mixing;
-        for (std::uint32_t k = 0; k < 4; ++k) {
-            out.SetAt(k, std::min(1.0, out.GetAt(k) + w * colorant[k]));
+        for (std::uint32_t k = 0; k < out_n; ++k) {
+            const double value = colour.GetAt(k) * w;
+            mix[k] = std::min(1.0, additive ? value + mix[k] : value * mix[k]);
         }
     }
-    return out;
+    for (std::uint32_t k = 0; k < out_n; ++k) {
+        out.SetAt(k, mix[k]);
+    }
 }
 
 void DeviceN::Convert2CMYK(const ColorComponents& in, ColorComponents& out) const {
@@ -200,7 +219,7 @@ void DeviceN::Convert2CMYK(const ColorComponents& in, ColorComponents& out) cons
         m_alternate.Convert2CMYK(EvalTint(m_tint, m_alternate, tints.data(), m_component_num), out);
         return;
     }
-    out = CMYKOfColorants(in);
+    MixColorants(in, 4, out);
 }
 
 void DeviceN::Convert2Gray(const ColorComponents& in, ColorComponents& out) const {
@@ -209,8 +228,7 @@ void DeviceN::Convert2Gray(const ColorComponents& in, ColorComponents& out) cons
         m_alternate.Convert2Gray(EvalTint(m_tint, m_alternate, tints.data(), m_component_num), out);
         return;
     }
-    const DeviceCMYK cmyk(nullptr);
-    cmyk.Convert2Gray(CMYKOfColorants(in), out);
+    MixColorants(in, 1, out);
 }
 
 void DeviceN::Convert2RGB(const ColorComponents& in, ColorComponents& out) const {
@@ -219,8 +237,7 @@ void DeviceN::Convert2RGB(const ColorComponents& in, ColorComponents& out) const
         m_alternate.Convert2RGB(EvalTint(m_tint, m_alternate, tints.data(), m_component_num), out);
         return;
     }
-    const DeviceCMYK cmyk(nullptr);
-    cmyk.Convert2RGB(CMYKOfColorants(in), out);
+    MixColorants(in, 3, out);
 }
 
 void DeviceN::ConvertBuffer(const std::uint8_t* in, std::size_t length, std::uint8_t* out,

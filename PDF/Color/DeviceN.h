@@ -1,6 +1,7 @@
 // The DeviceN colour space: n tints of named colorants, converted through the tint transform
-// into the alternate space, or, for an NChannel space whose colorants are known, by adding up
-// each colorant's CMYK colour.
+// into the alternate space, or by mixing the colorants one by one when every colorant's colour
+// is known: the spot colorants' from the attributes' Colorants, the process colorants' being
+// their own inks (all of them in an NChannel space of process colorants over DeviceCMYK).
 #pragma once
 
 #include <memory>
@@ -52,18 +53,24 @@ public:
     SDF::Obj* GetMixingHints() const;
 
 private:
-    // A colorant whose CMYK colour is known: from its own colour space, or its colour at full
-    // tint scaled by the tint. Its weight is 1 − its mixing value.
+    // A colorant whose colour is known: from its own colour space, or, for a process colorant,
+    // its CMYK colour at full tint scaled by the tint. `component` is its place among the
+    // names; its weight is 1 − its mixing value.
     struct Colorant {
         std::unique_ptr<ColorSpaceImpl> space;
+        std::uint32_t component = 0;
         double mixing = 0;
         double cmyk[4] = {0, 0, 0, 0};
     };
 
     SDF::Obj* Attributes() const;
     void ReadColorants(std::int32_t depth);
-    // The colour of the tints in the alternate space, or, with colorant entries, as CMYK.
-    ColorComponents CMYKOfColorants(const ColorComponents& in) const;
+    // The colour of one colorant's tint as gray, RGB or CMYK (`out_n` 1, 3 or 4).
+    void ColourOfColorant(const Colorant& entry, const ColorComponents& in, std::uint32_t out_n,
+                          ColorComponents& out) const;
+    // The colorants' colours combined in order: CMYK by adding, gray and RGB by multiplying,
+    // each weighted and kept at most 1.
+    void MixColorants(const ColorComponents& in, std::uint32_t out_n, ColorComponents& out) const;
     void ConvertBuffer(const std::uint8_t* in, std::size_t length, std::uint8_t* out,
                        std::uint32_t out_n) const;
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "PDF/Color/DeviceCMYK.h"
 #include "PDF/Color/DeviceN.h"
+#include "PDF/Color/DeviceRGB.h"
 #include "PDF/Color/Indexed.h"
 #include "PDF/Color/Pattern.h"
 #include "PDF/Color/SepCollector.h"
@@ -193,6 +196,76 @@ TEST_F(SpecialTest, DeviceNColorantsAddUpToAtMostOne) {
     ExpectNear({0, 0.3, 0, 0.6}, out, 1e-12);
     process.Convert2RGB(Colour({0, 0}), out);
     ExpectNear({1, 1, 1}, out, 0.01);
+}
+
+TEST_F(SpecialTest, DeviceNSpotWithoutColorantSpaceUsesTheTintTransform) {
+    // (g s) to CMYK (g s 0 0); Spot's own space would give yellow instead.
+    Open(
+        {{2,
+          "[/DeviceN [/Gold /Spot] /DeviceCMYK 3 0 R << /Colorants << /Spot "
+          "[/Separation /Spot /DeviceCMYK " +
+              Tint("0 0 1 0") + "] >> >>]"},
+         {3, StreamText("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]", "{ 0 0 }")}});
+    const DeviceN space(Object(2), 0);
+    const ColorComponents tints = Colour({0.3, 0.6});
+    const ColorComponents through = Colour({0.3, 0.6, 0, 0});
+    const DeviceCMYK cmyk(nullptr);
+    ColorComponents out(9, 9, 9, 9), expected(0, 0, 0, 0);
+    space.Convert2CMYK(tints, out);
+    ExpectNear({0.3, 0.6, 0, 0}, out, 1e-12);
+    space.Convert2Gray(tints, out);
+    cmyk.Convert2Gray(through, expected);
+    ExpectNear(Components(expected, 1), out, 1e-12);
+    space.Convert2RGB(tints, out);
+    cmyk.Convert2RGB(through, expected);
+    ExpectNear(Components(expected, 3), out, 1e-12);
+}
+
+TEST_F(SpecialTest, DeviceNColorantsMultiplyInGrayAndRGB) {
+    // SpotA: gray 1 − 0.8 t at solidity 0.25; SpotB: RGB (1 − t, 1 − t/2, 1); Black: its CMYK
+    // equivalent; None is passed over, so the tints keep their places.
+    const DeviceN space(
+        Single("[/DeviceN [/SpotA /None /SpotB /Black] /DeviceCMYK " + Tint("1 1 1 1") +
+               " << /Colorants << /SpotA [/Separation /SpotA /DeviceGray << /FunctionType 2 "
+               "/Domain [0 1] /C0 [1] /C1 [0.2] /N 1 >>] /SpotB [/Separation /SpotB /DeviceRGB "
+               "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0.5 1] /N 1 >>] >> "
+               "/MixingHints << /Solidities << /SpotA 0.25 >> >> >>]"),
+        0);
+    const DeviceCMYK cmyk(nullptr);
+    const std::vector<std::vector<double>> cases = {
+        {0, 0, 0, 0}, {1, 1, 1, 1}, {0.5, 0.9, 0.4, 0}, {0.2, 0, 1, 0.7}, {1, 0, 0.25, 0.5}};
+    for (const std::vector<double>& t : cases) {
+        SCOPED_TRACE(::testing::PrintToString(t));
+        const double a = 1 - 0.8 * t[0];
+        const double b[3] = {1 - t[2], 1 - 0.5 * t[2], 1};
+        ColorComponents black_gray(0, 0, 0, 0), black_rgb(0, 0, 0, 0);
+        cmyk.Convert2Gray(Colour({0, 0, 0, t[3]}), black_gray);
+        cmyk.Convert2RGB(Colour({0, 0, 0, t[3]}), black_rgb);
+        const double b_gray = 0.299 * b[0] + 0.587 * b[1] + 0.114 * b[2];
+        const double gray =
+            std::min(1.0, black_gray.GetAt(0) * std::min(1.0, b_gray * std::min(1.0, 0.75 * a)));
+        std::vector<double> rgb;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            rgb.push_back(
+                std::min(1.0, black_rgb.GetAt(k) * std::min(1.0, b[k] * std::min(1.0, 0.75 * a))));
+        }
+        ColorComponents out(9, 9, 9, 9);
+        space.Convert2Gray(Colour(t), out);
+        EXPECT_NEAR(gray, out.GetAt(0), 1e-12);
+        space.Convert2RGB(Colour(t), out);
+        ExpectNear(rgb, out, 1e-12);
+        // CMYK adds up: SpotA's (0 0 0 1 − gray), SpotB's from RGB, Black's tint.
+        ColorComponents b_cmyk(0, 0, 0, 0);
+        DeviceRGB(nullptr).Convert2CMYK(Colour({b[0], b[1], b[2]}), b_cmyk);
+        std::vector<double> sum;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const double from_a = k == 3 ? std::min(1.0, 0.75 * (1 - a)) : 0;
+            const double from_black = k == 3 ? t[3] : 0;
+            sum.push_back(std::min(1.0, from_black + std::min(1.0, b_cmyk.GetAt(k) + from_a)));
+        }
+        space.Convert2CMYK(Colour(t), out);
+        ExpectNear(sum, out, 1e-12);
+    }
 }
 
 // Counts the single-colour conversions of the buffer conversions.
