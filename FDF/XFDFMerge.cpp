@@ -181,21 +181,10 @@ void FixLinkDestinationPage(SDF::Obj* annot) {
     }
 }
 
-// Whether the bytes after a UTF-8 byte-order mark and white space start with "<?xml" or
-// "<xfdf"; `start` receives the offset of the "<".
-bool IsXFDFText(StringRef text, std::size_t& start) {
-    const char* data = text.Data();
-    const std::size_t size = text.Length();
-    start = 0;
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-        start = 3;
-    }
-    while (start < size && (data[start] == ' ' || data[start] == '\t' || data[start] == '\r' ||
-                            data[start] == '\n')) {
-        ++start;
-    }
-    return size - start >= 5 && (std::memcmp(data + start, "<?xml", 5) == 0 ||
-                                 std::memcmp(data + start, "<xfdf", 5) == 0);
+// Whether the text starts with "<?xml" or "<xfdf": nothing may come before either.
+bool IsXFDFText(StringRef text) {
+    return text.Length() >= 5 &&
+           (std::memcmp(text.Data(), "<?xml", 5) == 0 || std::memcmp(text.Data(), "<xfdf", 5) == 0);
 }
 
 void XFDFMerger::Run(Filters::Filter& filter) {
@@ -400,22 +389,21 @@ void MergeXFDFText(PDF::PDFDoc& doc, StringRef xfdf, const PDF::MergeXFDFOptions
     if (xfdf.Length() == 0) {
         return;
     }
-    std::size_t start = 0;
-    if (!IsXFDFText(xfdf, start)) {
+    if (!IsXFDFText(xfdf)) {
         throw Common::Exception("IsXFDFText(xfdf)", 0, kFile, "MergeXFDFText",
                                 "The text is no XFDF: it must start with \"<?xml\" or \"<xfdf\" "
                                 "(files are merged with MergeXFDFFile)");
     }
-    const std::size_t length = xfdf.Length() - start;
+    const std::size_t length = xfdf.Length();
     if (static_cast<std::uint64_t>(length) > std::numeric_limits<std::uint32_t>::max()) {
         throw Common::Exception("length <= 0xFFFFFFFF", 0, kFile, "MergeXFDFText",
                                 "The XFDF text is too long");
     }
-    MergeXFDFStream(doc,
-                    std::make_unique<Filters::ExtBufInputFilter>(
-                        reinterpret_cast<const std::uint8_t*>(xfdf.Data() + start),
-                        static_cast<std::uint32_t>(length)),
-                    options, refresh);
+    MergeXFDFStream(
+        doc,
+        std::make_unique<Filters::ExtBufInputFilter>(
+            reinterpret_cast<const std::uint8_t*>(xfdf.Data()), static_cast<std::uint32_t>(length)),
+        options, refresh);
 }
 
 void MergeXFDFFile(PDF::PDFDoc& doc, const std::string& path, const PDF::MergeXFDFOptions& options,

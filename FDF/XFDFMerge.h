@@ -31,12 +31,12 @@ namespace FDF {
 class XFDFParser;
 
 // Merges XFDF text, read in place (the bytes must outlive the call). Nothing for empty text.
-// The text must start, after an optional UTF-8 byte-order mark and white space, with "<?xml"
-// or "<xfdf"; other text raises "The text is no XFDF" (a path is never opened: files go through
-// MergeXFDFFile). `refresh` regenerates the appearances of changed fields and merged
-// annotations. Raises "Wrong Force Type!" (or of UseNonStandardRotation) for options of the
-// wrong kind before anything changes; the XML, reader, field and annotation errors pass, and
-// so do the unnamed and duplicate annotation errors when "Force" is not set.
+// The text must start with "<?xml" or "<xfdf", with nothing before; other text raises "The text
+// is no XFDF" (a path is never opened: files go through MergeXFDFFile). `refresh` regenerates the
+// appearances of changed fields and merged annotations. Raises "Wrong Force Type!" (or of
+// UseNonStandardRotation) for options of the wrong kind before anything changes; the XML, reader,
+// field and annotation errors pass, and so do the unnamed and duplicate annotation errors when
+// "Force" is not set.
 void MergeXFDFText(PDF::PDFDoc& doc, StringRef xfdf, const PDF::MergeXFDFOptions& options,
                    bool refresh);
 // Merges the XFDF file at the UTF-8 path; a file that cannot be opened raises the file

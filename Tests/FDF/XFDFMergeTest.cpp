@@ -184,20 +184,40 @@ TEST_F(XFDFMergeTest, DeleteRemovesTheAnnotationWithItsPopup) {
 }
 
 TEST_F(XFDFMergeTest, WhichTextIsMergedInMemory) {
-    // Only XFDF text is merged; a path is never opened, even of a file that exists.
+    // Only text starting with "<?xml" or "<xfdf" is XFDF; any other text is refused and a path
+    // is never opened, even of a file that exists.
     TestSupport::WriteFile("a.xfdf", Xfdf("<square name=\"f\" page=\"0\" rect=\"0,0,1,1\"/>"));
-    const std::string message = TestSupport::CaughtMessage([&] { Merge("a.xfdf"); });
-    EXPECT_NE(std::string::npos, message.find("The text is no XFDF")) << message;
-    EXPECT_EQ(3u, AnnotNumbers(3).size());
+    const auto square = [](const std::string& name) {
+        return "<square name=\"" + name + "\" page=\"0\" rect=\"0,0,1,1\"/>";
+    };
+    struct Case {
+        std::string text;
+        std::string merged;  // the name of the annotation added; empty when refused
+    };
+    const Case cases[] = {
+        {"a.xfdf", ""},
+        {" " + Xfdf(square("r")), ""},
+        {"\n" + Xfdf(square("r")), ""},
+        {"\xEF\xBB\xBF" + Xfdf(square("r")), ""},
+        {Xfdf(square("m")), "m"},
+        {"<xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots>" + square("n") + "</annots></xfdf>",
+         "n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = AnnotNumbers(3).size();
+        const std::string message = TestSupport::CaughtMessage([&] { Merge(c.text); });
+        if (!c.merged.empty()) {
+            EXPECT_EQ("", message);
+            ASSERT_EQ(before + 1, AnnotNumbers(3).size());
+            EXPECT_EQ(c.merged, Text(Annot(3, static_cast<std::uint32_t>(before)), "NM"));
+        } else {
+            EXPECT_NE(std::string::npos, message.find("The text is no XFDF")) << message;
+            EXPECT_EQ(before, AnnotNumbers(3).size());
+        }
+    }
     EXPECT_NO_THROW(Merge(""));
-    EXPECT_EQ(3u, AnnotNumbers(3).size());
-
-    Merge("\xEF\xBB\xBF \n" + Xfdf("<square name=\"m\" page=\"0\" rect=\"0,0,1,1\"/>"));
-    EXPECT_EQ("m", Text(Annot(3, 3), "NM"));
-    Merge(
-        "<xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots><square name=\"n\" page=\"0\" "
-        "rect=\"0,0,1,1\"/></annots></xfdf>");
-    EXPECT_EQ("n", Text(Annot(3, 4), "NM"));
+    EXPECT_EQ(5u, AnnotNumbers(3).size());
 
     // Files go through MergeXFDFFile.
     MergeXFDFFile(*m_doc, "a.xfdf", PDF::MergeXFDFOptions(), false);
