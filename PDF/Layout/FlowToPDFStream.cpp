@@ -3,6 +3,7 @@
 // forms of page-number placeholders.
 #include "PDF/Layout/FlowToPDFStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <utility>
@@ -28,6 +29,9 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFDocSave.h"
+#include "SDF/SaveFlags.h"
+#include "SDF/XRefTable.h"
 
 namespace qel {
 namespace PDF {
@@ -208,6 +212,39 @@ void FlowToPDFStream::EndPage() {
         WriteStructureTree();
         WriteStructureIDs(mp_page);
         WriteLinks();
+    }
+    FlushDocument();
+}
+
+void FlowToPDFStream::FlushDocument() {
+    if (!m_flush_enabled) {
+        return;
+    }
+    SDF::SDFDoc& doc = mp_doc->GetSDFDoc();
+    const std::uint32_t count = doc.GetXRef().GetSize();
+    if (count <= m_flushed_count || count - m_flushed_count < kFlushObjectCount) {
+        return;
+    }
+    try {
+        // A document being made has no file yet: the first save is a full one into a temporary
+        // file, which it then belongs to; every later one appends to that file.
+        if (!doc.GetFilePath().IsEmpty()) {
+            doc.Save(doc.GetFilePath(), SDF::SaveFlags::e_incremental, nullptr, "%PDF-1.7");
+        } else {
+            SDF::SaveToTempFile(doc, SDF::SaveFlags::e_incremental, nullptr, "%PDF-1.7");
+        }
+        const SDF::XRefTable& table = doc.GetXRef();
+        const std::uint32_t end = std::min(count, table.GetSize());
+        for (std::uint32_t number = m_flushed_count + 1; number < end; ++number) {
+            SDF::Indirect* entry = table.GetEntry(number);
+            if (entry != nullptr && !entry->IsFree()) {
+                entry->Unload();
+            }
+        }
+        m_flushed_count = count;
+    } catch (...) {
+        // The document stays as it was in memory; it is saved by its owner at the end.
+        m_flush_enabled = false;
     }
 }
 

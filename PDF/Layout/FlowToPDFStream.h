@@ -123,6 +123,16 @@ public:
     // The job whose cancellation ends the waits for the document's lock (none: wait until it is
     // had); not owned.
     void SetJobContext(FlowJobContext* job) { mp_job = job; }
+    // Saving the document while it grows (off by default): with it on, a page end that finds
+    // kFlushObjectCount or more objects added since the last save saves the document (into a
+    // temporary file the first time, then incrementally onto the file it belongs to) and unloads
+    // the added objects, which are read again from the file when next used, so that a very large
+    // document is generated in bounded memory. A save that fails turns it off; generation goes on.
+    static constexpr std::uint32_t kFlushObjectCount = 300000;
+    void SetDocumentFlush(bool on) { m_flush_enabled = on; }
+    bool IsDocumentFlushOn() const { return m_flush_enabled; }
+    // The page end's save of the document, as above; nothing while it is off. Never raises.
+    void FlushDocument();
 
     // Paths and paint.
     void MoveRelative(std::int32_t dx, std::int32_t dy) override;
@@ -379,6 +389,9 @@ private:
     std::map<std::int32_t, std::vector<LinkRect>> m_pending_links;
     bool m_bookmark_group = true;
     KeyValueSerializerBase* mp_struct_id_report = nullptr;
+    bool m_flush_enabled = false;
+    // The size of the document's object table at the last save of FlushDocument.
+    std::uint32_t m_flushed_count = 0;
 };
 
 }  // namespace PDF
