@@ -238,8 +238,9 @@ bool ElementReaderImpl::DispatchXObject() {
         }
     }
     const bool result = mp_element->InitXObject(xobject) != 0;
+    // Levels 1 to 8 are the checks of the first three groups, which refuse such an XObject.
     if (!mp_element->ElementReady()) {
-        RecordIssue(271, 1, 3, xobject);
+        RecordIssue(271, 1, 8, xobject);
     }
     return result;
 }

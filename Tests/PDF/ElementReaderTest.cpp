@@ -503,6 +503,22 @@ TEST_F(ElementReaderTest, ConformanceChecksRecordColoursAndNames) {
     }
 }
 
+// A PostScript XObject is refused: the conformance checks of levels 1 to 8 record it.
+TEST_F(ElementReaderTest, RefusedPostScriptXObjectIsRecordedUpToLevelEight) {
+    const struct {
+        std::int32_t level;
+        bool recorded;
+    } cases[] = {{1, true}, {4, true}, {8, true}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        OpenContent("/X0 Do", "<< /XObject << /X0 5 0 R >> >>",
+                    {{5, Stream("/Type /XObject /Subtype /PS", "")}});
+        m_doc->SetConformanceLevel(c.level);
+        Kinds();
+        EXPECT_EQ(c.recorded ? 1u : 0u, m_doc->GetConformanceIssues().count(271));
+    }
+}
+
 TEST_F(ElementReaderTest, InlineImages) {
     struct Case {
         std::string content;
