@@ -69,14 +69,14 @@ std::vector<std::uint8_t> DecodeBase64(std::string text) {
     return bytes;
 }
 
-// Draws the picture into a new form XObject of the annotation; false when the data URI has no
-// comma. Errors pass.
-bool PutImageAppearance(SDF::SDFDoc& doc, SDF::Obj* dict, const std::string& uri) {
+// Draws the picture into a new form XObject of the annotation; nothing but a warning when the
+// data URI has no comma. Errors pass.
+void PutImageAppearance(SDF::SDFDoc& doc, SDF::Obj* dict, const std::string& uri) {
     const std::size_t comma = uri.find(',');
     if (comma == std::string::npos) {
         Common::ReportWarning("false", 0, kFile, kFunction,
                               "The image data of XFDF is no data URI: it has no comma");
-        return false;
+        return;
     }
     const std::vector<std::uint8_t> bytes = DecodeBase64(uri.substr(comma + 1));
     const Image image = Image::CreateFromMemory(doc, bytes.data(), bytes.size(), nullptr);
@@ -147,7 +147,6 @@ bool PutImageAppearance(SDF::SDFDoc& doc, SDF::Obj* dict, const std::string& uri
         annot.RotateAppearance(nullptr, k);
         annot.SetRect(rect);
     }
-    return true;
 }
 
 }  // namespace
@@ -160,20 +159,21 @@ void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc& doc, SDF::Obj* annot) {
     if (data == nullptr) {
         return;
     }
+    // The entry is private data of the XFDF reader, often megabytes: it is taken out first, so
+    // that no saved file carries it, whether or not the picture converts.
+    const bool is_name = data->IsName();
+    const std::string uri = is_name ? data->GetName() : std::string();
+    annot->Erase(SDF::Name("imagedata"));
     if (annot->FindObj(SDF::Name("AP")) != nullptr) {
-        annot->Erase(SDF::Name("imagedata"));
         return;
     }
-    // The data stays until the appearance is stored, so that a failure loses nothing.
     try {
-        if (!data->IsName()) {
+        if (!is_name) {
             Common::ReportWarning("false", 0, kFile, kFunction,
                                   "The image data of XFDF is not a name");
             return;
         }
-        if (PutImageAppearance(doc, annot, data->GetName())) {
-            annot->Erase(SDF::Name("imagedata"));
-        }
+        PutImageAppearance(doc, annot, uri);
     } catch (const Common::Exception& e) {
         Common::ReportWarning("false", 0, kFile, kFunction, e.GetMessage());
     } catch (const std::exception& e) {

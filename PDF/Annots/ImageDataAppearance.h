@@ -13,8 +13,8 @@ namespace PDF {
 // bytes) its normal appearance: the image fills a form of its size, turned for a /Rotate of 90,
 // 180 or 270; any other /Rotate of a stamp, or of an annotation with the custom data
 // "qel-unrotated-rect", turns the finished appearance and keeps /Rect. The annotation is marked
-// "__qelFromImage". "imagedata" is erased once the appearance is stored, or at once when the
-// annotation has /AP (which it keeps); a failure keeps it and reports the cause as a warning.
+// "__qelFromImage". "imagedata" is erased first, whatever follows: an annotation with /AP keeps
+// its appearance, and a failure leaves no appearance and reports the cause as a warning.
 // Never raises.
 void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc& doc, SDF::Obj* annot);
 

@@ -13,6 +13,7 @@
 #include "Tests/PDF/FormTestSupport.h"
 #include "Tests/PDF/FreeTextTestSupport.h"
 #include "Tests/PDF/PngTestSupport.h"
+#include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -107,7 +108,9 @@ TEST(ImageDataAppearance, OtherRotationsTurnTheFinishedAppearanceAndKeepTheRecta
     EXPECT_FALSE(square->FindObjWithPath("AP/N")->HasKey("Matrix"));
 }
 
-TEST(ImageDataAppearance, AFailureKeepsTheDataAndWarns) {
+// The data are taken out before they are read: a failure leaves no appearance and no data, so
+// that a saved file carries neither.
+TEST(ImageDataAppearance, AFailureDropsTheDataAndWarns) {
     auto doc = MakeAnnotDoc({{4, "<< /Subtype /Stamp /Rect [0 0 20 10] >>"},
                              {5, "<< /Subtype /Stamp /Rect [0 0 20 10] /AP << /N 6 0 R >> >>"},
                              {6, "<< /Kept true >>"}});
@@ -127,7 +130,7 @@ TEST(ImageDataAppearance, AFailureKeepsTheDataAndWarns) {
         TestSupport::WarningRecorder warnings;
         annot->PutName("imagedata", c.data);
         IMPL_QEL_FDFDocPutAP(*doc, annot);
-        EXPECT_TRUE(annot->HasKey("imagedata"));
+        EXPECT_FALSE(annot->HasKey("imagedata"));
         EXPECT_FALSE(annot->HasKey("AP"));
         ASSERT_EQ(1u, warnings.Get().size());
         EXPECT_EQ("IMPL_QEL_FDFDocPutAP", warnings.Get()[0].function);
@@ -136,7 +139,15 @@ TEST(ImageDataAppearance, AFailureKeepsTheDataAndWarns) {
     }
     annot->PutString("imagedata", "data:,AAAA");
     IMPL_QEL_FDFDocPutAP(*doc, annot);
-    EXPECT_TRUE(annot->HasKey("imagedata"));
+    EXPECT_FALSE(annot->HasKey("imagedata"));
+    annot->PutName("imagedata", "data:image/png;base64");
+    IMPL_QEL_FDFDocPutAP(*doc, annot);
+    const std::uint8_t* saved = nullptr;
+    std::size_t size = 0;
+    doc->SaveToMemory(saved, size, 0, nullptr, "%PDF-1.7");
+    const auto reopened =
+        TestSupport::OpenDoc(std::string(reinterpret_cast<const char*>(saved), size));
+    EXPECT_FALSE(ObjNum(*reopened, 4)->HasKey("imagedata"));
 
     // An annotation with an appearance keeps it and loses the data.
     SDF::Obj* drawn = ObjNum(*doc, 5);
