@@ -21,6 +21,7 @@
 #include "PDF/Font/FontRegeneration.h"
 #include "PDF/Forms/DigitalSignatureField.h"
 #include "PDF/Forms/XFAParser.h"
+#include "PDF/Image/Image.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Private/LinearizedSave.h"
 #include "PDF/Runtime/Internals.h"
@@ -85,22 +86,34 @@ std::unique_ptr<Filters::Filter> DecodePNG(std::unique_ptr<Filters::Filter>& inp
     return output;
 }
 
-// The image's colour as its ColorSpace entry gives it. Without one, or with one the colour-space
-// factory refuses, the count stays unknown and the JPEG 2000 data tell, as the colour space made
-// from their header would.
+// Whether this thread is in the image colour lookup: its reading of the JPEG 2000 header
+// decodes the image's filters before the last, and a chain that names JPXDecode before its last
+// filter would ask again from there.
+thread_local bool t_looking_up_image_colour = false;
+
+// The image's colour as the image handle gives it (PDF::Image::GetImageColorSpace, which reads
+// the JPEG 2000 header where the ColorSpace entry is missing or does not fit it): its component
+// count, 1 when it has no colour space. Unknown (-1) when the lookup raises, as for a ColorSpace
+// entry that no colour space is made of, and for a lookup made from inside another: the
+// JPEG 2000 data then tell.
 SDF::ImageColorSpaceInfo GetImageColorSpace(SDF::Obj& image) {
     SDF::ImageColorSpaceInfo info;
-    // The entry alone: the image's own colour-space rules read the JPEG 2000 data, which the
-    // decoding that asks is reading.
-    SDF::Obj* const entry = image.FindObj(SDF::Name("ColorSpace"));
-    if (entry == nullptr) {
+    if (t_looking_up_image_colour) {
         return info;
     }
+    struct Scope {
+        Scope() { t_looking_up_image_colour = true; }
+        ~Scope() { t_looking_up_image_colour = false; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    } const scope;
     try {
-        const ColorSpace space(entry);
+        const ColorSpace space = Image(&image).GetImageColorSpace();
         if (space.GetImpl() != nullptr) {
             info.m_components = space.GetComponentNum();
             info.m_indexed = space.GetType() == ColorSpace::e_indexed;
+        } else {
+            info.m_components = 1;
         }
     } catch (const Common::Exception&) {
         info = SDF::ImageColorSpaceInfo();

@@ -16,6 +16,8 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "Filters/JPXEncode.h"
+#include "Filters/MemoryFilter.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementBuilder.h"
@@ -24,6 +26,7 @@
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Forms/Field.h"
 #include "PDF/Forms/NeedAppearances.h"
+#include "PDF/Image/Image.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Runtime/ResourcesDoc.h"
 #include "SDF/DecodeChain.h"
@@ -176,40 +179,92 @@ TEST_F(DocumentServicesTest, EmbeddedStandardFontsKeepTheLettersOfTheirEncoding)
     }
 }
 
-// The JPX decoder learns the image's colour from its ColorSpace entry; without a usable one the
-// JPEG 2000 data tell (-1).
-TEST_F(DocumentServicesTest, TheImageColourComesFromItsColorSpace) {
+// A JP2 file of 8 × 6 pixels of `components` samples each, with the colour code of the encoder
+// (0 grey, 4 CMYK).
+std::string JP2Of(std::int32_t components, std::int32_t color_code) {
+    std::string samples(static_cast<std::size_t>(8 * 6 * components), '\0');
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<char>(i * 5);
+    }
+    Filters::ExtBufInputFilter rows(reinterpret_cast<const std::uint8_t*>(samples.data()),
+                                    static_cast<std::uint32_t>(samples.size()));
+    Filters::FilterReader reader(&rows);
+    const std::unique_ptr<Filters::MemoryFilter> file = Filters::JPXEncodeRows(
+        reader, 8, 6, static_cast<std::uint32_t>(8 * components), color_code, components, true);
+    return std::string(reinterpret_cast<const char*>(file->GetBuffer()),
+                       static_cast<std::size_t>(file->GetStreamSize()));
+}
+
+// The JPX decoder learns the image's colour as the image handle tells it: from the ColorSpace
+// entry where it fits the codestream, else from the codestream's header; it then gives the
+// samples the image's data size counts. An entry no colour space is made of leaves the count
+// unknown (-1), for the codestream to tell.
+TEST_F(DocumentServicesTest, TheImageColourIsTheImagesColourSpace) {
+    const std::string grey = JP2Of(1, 0);
+    const std::string cmyk = JP2Of(4, 4);
     struct Case {
         const char* color_space;  // the entry's PDF text, none when empty
+        const std::string& codestream;
         std::int32_t components;
         bool indexed;
     };
     const Case cases[] = {
-        {"/DeviceRGB", 3, false},
-        {"/DeviceCMYK", 4, false},
-        {"[/Indexed /DeviceRGB 1 <000000FFFFFF>]", 1, true},
-        {"", -1, false},
-        {"/NoSuchSpace", -1, false},
+        {"", grey, 1, false},
+        {"", cmyk, 4, false},
+        {"/DeviceRGB", grey, 1, false},
+        {"/DeviceCMYK", cmyk, 4, false},
+        {"[/Indexed /DeviceRGB 1 <000000FFFFFF>]", grey, 1, true},
+        {"/NoSuchSpace", grey, -1, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.color_space);
+        SCOPED_TRACE(c.components);
         std::string image =
-            "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 "
+            "<< /Type /XObject /Subtype /Image /Width 8 /Height 6 "
             "/BitsPerComponent 8 /Filter /JPXDecode";
         if (*c.color_space != '\0') {
             image += std::string(" /ColorSpace ") + c.color_space;
         }
-        image += " /Length 0 >>\nstream\n\nendstream";
+        image += " /Length " + std::to_string(c.codestream.size()) + " >>\nstream\n" +
+                 c.codestream + "\nendstream";
         const std::string pdf = MakePdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
                                          {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
                                          {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] >>"},
                                          {4, image}},
                                         "/Root 1 0 R");
         auto doc = OpenDoc(pdf);
-        const SDF::ImageColorSpaceInfo info = SDF::GetDocumentServices().m_get_image_color_space(
-            *doc->GetEntryOrNull(4)->GetRefObj());
-        EXPECT_EQ(c.components, info.m_components) << c.color_space;
-        EXPECT_EQ(c.indexed, info.m_indexed) << c.color_space;
+        SDF::Obj& stream = *doc->GetEntryOrNull(4)->GetRefObj();
+        const SDF::ImageColorSpaceInfo info =
+            SDF::GetDocumentServices().m_get_image_color_space(stream);
+        EXPECT_EQ(c.components, info.m_components);
+        EXPECT_EQ(c.indexed, info.m_indexed);
+        if (c.components > 0) {
+            std::uint64_t decoded = 0;
+            std::unique_ptr<Filters::Filter> data = stream.GetDecodedStream();
+            Filters::FilterReader reader(data.get());
+            char chunk[256];
+            while (const std::size_t read = reader.Read(chunk, sizeof(chunk))) {
+                decoded += read;
+            }
+            EXPECT_EQ(Image(&stream).GetDataSize(), decoded);
+        }
     }
+
+    // A chain that decodes JPX before its last filter: the header read of the lookup decodes
+    // JPX again, and that lookup answers unknown instead of asking once more without end.
+    const std::string pdf =
+        MakePdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                 {2, "<< /Type /Pages /Kids [] /Count 0 >>"},
+                 {4,
+                  "<< /Type /XObject /Subtype /Image /Width 8 /Height 6 /BitsPerComponent 8 "
+                  "/Filter [/JPXDecode /FlateDecode] /Length " +
+                      std::to_string(grey.size()) + " >>\nstream\n" + grey + "\nendstream"}},
+                "/Root 1 0 R");
+    auto doc = OpenDoc(pdf);
+    // What the header read finds is no codestream: the image is taken for RGB.
+    EXPECT_EQ(3, SDF::GetDocumentServices()
+                     .m_get_image_color_space(*doc->GetEntryOrNull(4)->GetRefObj())
+                     .m_components);
 }
 
 // The opening's page-tree check asks the page iteration for page 1: a tree in which it finds
