@@ -130,7 +130,6 @@ struct FloatStateSnapshot {
     std::vector<FloatRect> m_lists[5];
     std::unique_ptr<ScanlineRaster> m_raster;
     std::int32_t m_bounds[4] = {2147483647, 2147483647, -2147483647, -2147483647};
-    PaddingX4 m_extents[2];
 };
 
 class FloatManager {

@@ -75,6 +75,11 @@ struct PlacedArea {
     MutableSection* m_section = nullptr;
     // The height of its content.
     std::int32_t m_height = 0;
+    // How far the floats it placed reach up and down on the page (page units from the page's
+    // top), when it placed any.
+    bool m_has_floats = false;
+    std::int32_t m_float_top = 0;
+    std::int32_t m_float_bottom = 0;
     // The area's floats changed the float layout of its margin while it was placed.
     bool m_changed = false;
 };
@@ -133,6 +138,18 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
     }
     box->Block().EndTag(tag);
     placed.m_height = std::max(0, placed.m_section->m_start_offset);
+    // The manager held no float when the area began: the floats registered now are its own.
+    for (const FloatRecord& record : floats.GetRecords()) {
+        if ((record.m_flags & FloatRecord::kRegistered) == 0) {
+            continue;
+        }
+        const std::int32_t bottom = SaturateUnits(std::int64_t(record.m_y) + record.m_height);
+        placed.m_float_top =
+            placed.m_has_floats ? std::min(placed.m_float_top, record.m_y) : record.m_y;
+        placed.m_float_bottom =
+            placed.m_has_floats ? std::max(placed.m_float_bottom, bottom) : bottom;
+        placed.m_has_floats = true;
+    }
     placed.m_changed = (floats.m_flags & changed_bit) != 0;
     if (finish(placed)) {
         box->SetPreMoveAndReturn(0, shift(placed));
@@ -143,6 +160,23 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
         placer.RewindPage(area);
     }
     return placed;
+}
+
+// How far a header that starts at `header_top` reaches down from there with its floats.
+std::int32_t HeaderReach(const PlacedArea& area, std::int32_t header_top) {
+    if (!area.m_has_floats) {
+        return area.m_height;
+    }
+    return std::max(area.m_height, SaturateUnits(std::int64_t(area.m_float_bottom) - header_top));
+}
+
+// How far a footer that ends at `footer_end` (from the page's top) reaches up from there with its
+// floats.
+std::int32_t FooterReach(const PlacedArea& area, std::int32_t footer_end) {
+    if (!area.m_has_floats) {
+        return area.m_height;
+    }
+    return std::max(area.m_height, SaturateUnits(std::int64_t(footer_end) - area.m_float_top));
 }
 
 // Whether a footer that took `room` stays on the page; else the page's footer is placed again.
@@ -276,25 +310,37 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             // back up by the room above, so that it starts at its own top margin.
             const std::int32_t room = std::max(0, top_margin - header_top);
             pc.m_header_room = room;
+            const bool free = own.GetFlag() != 0;
+            // The room the header takes below the section's top margin: its content, or its
+            // floats where they reach further down.
+            const auto extent = [&](const PlacedArea& area) {
+                const std::int32_t used = area.m_height - room;
+                return std::max(std::max(0, used),
+                                SaturateUnits(std::int64_t(HeaderReach(area, header_top)) +
+                                              header_top - top_margin));
+            };
             PlacedArea placed;
+            // The header's body area starts below the room the header took on the pass before,
+            // so that its floats placed against the body area or the top margin reach past it.
+            std::int32_t reserve = 0;
             for (std::int32_t pass = 1;; ++pass) {
                 records.m_header_retry = false;
                 const bool last = pass == kMaxHeaderFooterPasses;
                 placed = PlaceArea(
-                    *header, context, page, HeaderFooterTag(section, false, tag), kHeaderArea, 0,
-                    top_margin - header_top, [room](const PlacedArea&) { return -room; },
+                    *header, context, page, HeaderFooterTag(section, false, tag), kHeaderArea,
+                    reserve, top_margin - header_top, [room](const PlacedArea&) { return -room; },
                     [&](const PlacedArea& area) {
-                        return last || FinishHeader(records, header_top + area.m_height, top_margin,
-                                                    area.m_changed);
+                        return last ||
+                               FinishHeader(records, header_top + HeaderReach(area, header_top),
+                                            top_margin, area.m_changed);
                     });
                 if (!records.m_header_retry) {
                     break;
                 }
                 floats.BeginPage(floats.m_page_width, floats.m_page_height);
+                reserve = free ? 0 : extent(placed);
             }
-            const bool free = own.GetFlag() != 0;
-            const std::int32_t used = placed.m_height - room;
-            section.m_header_extent = free ? 0 : std::max(0, used);
+            section.m_header_extent = free ? 0 : extent(placed);
             // What its floats drew goes with the header; only their obstruction is carried.
             floats.WrapAreaFloats(page);
             floats.SaveFloatState(header_floats);
@@ -332,8 +378,12 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
         }
         state.m_footer_top = page_height - footer_bottom - placed.m_height;
         const bool free = own.GetFlag() != 0;
+        // The room the footer takes above the section's bottom margin: its content, or its floats
+        // where they reach further up.
+        const std::int32_t reach = FooterReach(placed, page_height - footer_bottom);
         section.m_footer_extent =
-            free ? 0 : std::max(0, footer_bottom + placed.m_height - bottom_margin);
+            free ? 0
+                 : std::max(0, SaturateUnits(std::int64_t(footer_bottom) + reach - bottom_margin));
         floats.WrapAreaFloats(page);
         floats.SaveFloatState(footer_floats);
         floats.BeginPage(floats.m_page_width, floats.m_page_height);

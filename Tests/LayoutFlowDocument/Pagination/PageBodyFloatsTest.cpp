@@ -1,7 +1,8 @@
-// A page's body recorded with the page's floats: text met by a float placed later, or by a float
-// of the page's header, stands beside it on every path the body takes, the page clip and transform
-// wrap the body, floats below the body's depth are drawn behind it, and a page placed again on
-// request starts from the float ids it started with.
+// A page's body recorded with the page's floats: text met by a float placed later stands beside
+// it on every path the body takes, a float of the page's header or footer that reaches into the
+// body's area takes that room from the body, the page clip and transform wrap the body, floats
+// below the body's depth are drawn behind it, and a page placed again on request starts from the
+// float ids it started with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,8 @@ protected:
     std::unique_ptr<SimplePagination> m_pagination;
     std::int32_t m_placements = 0;
     bool m_register = true;
+    // Where the float goes on the page.
+    IntBox m_float_rect{kMargin, kMargin, 3000, 2 * kLine};
 };
 
 // The glyph runs of the first page without and with a float over the left 3000 units of its
@@ -149,8 +152,22 @@ protected:
             floats.SetRasterSize(floats.m_page_width, floats.m_page_height);
         }
         floats.m_floats_present = true;
-        floats.RegisterFloatPosition(
-            TestFixtures::RectFloat(1, {kMargin, kMargin, 3000, 2 * kLine}));
+        floats.RegisterFloatPosition(TestFixtures::RectFloat(1, m_float_rect));
+    }
+    // A header or footer (role 1 or 2) of the odd pages with one element that registers the
+    // float while `m_register` is on.
+    void AddAreaWithFloat(std::int32_t role) {
+        DocumentSection& area = *m_document.GetCurrentSection().GetOrAddHeaderFooter(role, 3);
+        area.Create<TestFixtures::FakeLeaf>(
+            ChildPosition::AtEnd(), m_marks,
+            [this](TestFixtures::CountingElement& e, ResultBox& box) {
+                if (m_register) {
+                    RegisterFloat();
+                }
+                box.m_last_element = &e;
+                box.m_flags = ResultBox::kPassedOver;
+                box.m_next_element = e.Next();
+            });
     }
     // The first page placed with `m_register` off, then on.
     FloatRuns PlaceWithoutAndWith() {
@@ -215,7 +232,9 @@ TEST_F(TextBesideFloatTest, WithTheFootnoteAreaEveryLineThatALateFloatCoversIsPl
     EXPECT_EQ(1u, Floats().m_retry_count);
 }
 
-TEST_F(TextBesideFloatTest, AFloatOfTheHeaderIsDrawnOnceWithItAndTheBodyStandsBesideIt) {
+TEST_F(TextBesideFloatTest, AFloatOfTheHeaderIsDrawnOnceWithItAndTheBodyStartsBelowIt) {
+    // The header starts 10 pt down and draws nothing; its float (800 to 1760 down) reaches 960
+    // below the body's top margin, which the body then starts below, at the margin.
     Description().SetHeaderMargin(10);
     DocumentSection& header = *m_document.GetCurrentSection().GetOrAddHeaderFooter(1, 3);
     header.Create<TestFixtures::FakeLeaf>(
@@ -232,7 +251,11 @@ TEST_F(TextBesideFloatTest, AFloatOfTheHeaderIsDrawnOnceWithItAndTheBodyStandsBe
             box.m_flags = ResultBox::kPassedOver;
             box.m_next_element = e.Next();
         });
-    ExpectBesideTheFloat(PlaceWithoutAndWith());
+    const FloatRuns runs = PlaceWithoutAndWith();
+    ASSERT_FALSE(runs.m_plain.empty());
+    ASSERT_FALSE(runs.m_beside.empty());
+    EXPECT_EQ(960, runs.m_beside[0].y - runs.m_plain[0].y);
+    EXPECT_EQ(kMargin, runs.m_beside[0].x);
     // The body met the header's float from its start: it was placed once.
     EXPECT_EQ(0u, Floats().m_retry_count);
     EXPECT_EQ(1, std::count(m_output.GetCalls().begin(), m_output.GetCalls().end(),
@@ -306,6 +329,35 @@ TEST_F(PageBodyFloatsTest, APagePlacedAgainOnRequestStartsWithTheFloatIdsItStart
     EXPECT_EQ(1, std::count(m_output.GetCalls().begin(), m_output.GetCalls().end(),
                             "BeginPage 8000 8000"));
     EXPECT_FALSE(m_output.m_runs.empty());
+}
+
+TEST_F(TextBesideFloatTest, AFooterFloatReachingAboveTheBottomMarginEndsTheBodyAboveIt) {
+    // The footer ends 10 pt above the page's foot and draws nothing; its float reaches up to
+    // 5000, 2200 above the body's bottom margin: the body's lines end above it.
+    Description().SetFooterMargin(10);
+    m_float_rect = IntBox{kMargin, 5000, 3000, 2600};
+    AddAreaWithFloat(2);
+    SimpleParagraph* more = m_document.GetCurrentSection().InsertParagraph(
+        m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    more->GetStyle().SetFontFace("Fake Face");
+    more->GetStyle().SetFontSize(12);
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "aaa ";
+    }
+    more->AddTextRun(text);
+    const FloatRuns runs = PlaceWithoutAndWith();
+    const auto lowest = [](const std::vector<PenRecorder::Run>& page) {
+        std::int32_t y = 0;
+        for (const PenRecorder::Run& run : page) {
+            y = std::max(y, run.y);
+        }
+        return y;
+    };
+    // Without the float the body fills the page down to its bottom margin.
+    EXPECT_GT(lowest(runs.m_plain), 5000 + kLine);
+    EXPECT_LE(lowest(runs.m_beside), 5000);
+    EXPECT_GT(lowest(runs.m_beside), 5000 - 2 * kLine);
 }
 
 }  // namespace
