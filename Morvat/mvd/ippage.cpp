@@ -164,10 +164,15 @@ void ipPageSetLibraryPage(IPPage* page, const PDF::Page& libraryPage) {
     }
     page->dictionary = libraryPage.GetSDFObj();
     page->geometry = MvtPageGeometry{};
+    page->visibleBox = MvtRect{};
     if (!page->dictionary) {
         return;
     }
     const PDF::Rect box = libraryPage.GetVisibleBox();
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    box.Get(x1, y1, x2, y2);
+    page->visibleBox = MvtRect{float(std::max(y1, y2)), float(std::min(x1, x2)),
+                               float(std::min(y1, y2)), float(std::max(x1, x2))};
     page->geometry.width = SizeOf(box.Width());
     page->geometry.height = SizeOf(box.Height());
     page->geometry.rotation = static_cast<std::uint8_t>(libraryPage.GetRotation() & 3);

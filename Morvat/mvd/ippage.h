@@ -80,6 +80,7 @@ struct IPPage {
     char* tempNames[2];
     SDF::Obj* dictionary;            // the bound page's dictionary, or none
     MvtPageGeometry geometry;        // the bound page's size and rotation; all 0 when unbound
+    MvtRect visibleBox;              // the bound page's visible box; all 0 when unbound
     std::int32_t libraryPageNumber;  // 1-based, 0 when not known
     std::uint8_t readerFlag;
     // The graphics state while the content is read.

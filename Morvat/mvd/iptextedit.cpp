@@ -163,29 +163,59 @@ bool GoesOn(const IPVisText* before, const MvtPoint& end, const IPVisText* c) {
     return c->vis.sourceStream == before->vis.sourceStream || SamePlace(StartOf(c), end);
 }
 
-// Moves the characters of the line from `from` on that go on from the edit by one vector, so
-// that the first of them starts at `target` plus the gap it had after `end`, where the text
-// before it ended: an edit shifts the rest of its run by the change of advance only, and every
-// gap (TJ offsets, justification) stays as it was. `goesOn` says whether the first of them went
-// on from the edit; each later one goes on from the one before it.
+// The largest gap, in sizes of the run, that an edit keeps before a run placed apart that it
+// pushes along: about a word space.
+constexpr float kPushedGap = 0.3f;
+
+// Moves the characters of the line from `from` on that the edit moves, so that the line does
+// not overprint itself. `end` is where the text before them ended before the edit and `target`
+// where it ends now; `goesOn` says whether the first of them went on from the edit. The text
+// that goes on from the edit (shown by the same operator, starting where the text before it
+// ended, or moved to the line's start by a break with it) moves by the change of advance, so
+// that every gap (TJ offsets, justification) stays as it was. A run placed apart stays where it
+// is while the text before it ends short of it; text that would reach it pushes it along by
+// what is needed to keep its gap, or a word space when its gap was wider, and what goes on
+// from it moves with it. Text typed in the place of deleted text that ended at `filled` falls
+// short of it by a gap that the run apart did not have: it is not counted.
 void ShiftRunAfter(IPTextLine* line, std::int32_t from, bool goesOn, MvtPoint end,
-                   const MvtPoint& target) {
-    if (from >= line->count || !goesOn) {
+                   const MvtPoint& target, const MvtPoint* filled) {
+    if (from >= line->count) {
         return;
     }
-    const MvtPoint start = StartOf(line->chars[from]);
-    const MvtPoint gap =
-        SamePlace(start, end) ? MvtPoint{0, 0} : MvtPoint{start.x - end.x, start.y - end.y};
-    const float dx = target.x + gap.x - start.x;
-    const float dy = target.y + gap.y - start.y;
+    const IPMatrix& m = line->chars[from]->matrix;
+    const float length = std::hypot(m.a, m.b);
+    const MvtPoint along = length > 0 ? MvtPoint{m.a / length, m.b / length} : MvtPoint{1, 0};
+    const auto alongOf = [&](const MvtPoint& p, const MvtPoint& q) {
+        return (p.x - q.x) * along.x + (p.y - q.y) * along.y;
+    };
+    MvtPoint reached = target;  // where the text before the character ends now
+    float shortfall = filled ? std::max(0.0f, alongOf(*filled, end)) : 0.0f;
+    float dx = 0;
+    float dy = 0;
     const IPVisText* before = nullptr;
     for (std::int32_t k = from; k < line->count; ++k) {
         IPVisText* c = line->chars[k];
-        if (before && !GoesOn(before, end, c)) {
-            break;
+        const MvtPoint start = StartOf(c);
+        const bool continues = k < line->movedEnd || (before ? GoesOn(before, end, c) : goesOn);
+        if (continues && !before) {
+            const MvtPoint gap =
+                SamePlace(start, end) ? MvtPoint{0, 0} : MvtPoint{start.x - end.x, start.y - end.y};
+            dx = target.x + gap.x - start.x;
+            dy = target.y + gap.y - start.y;
+        } else if (!continues) {
+            const float gap = alongOf(start, end) - shortfall;
+            const float kept = std::min(gap, kPushedGap * c->renderSize);
+            const float needed = alongOf(reached, start) + kept;
+            if (needed <= kSamePlace) {
+                break;
+            }
+            shortfall = 0;
+            dx = along.x * needed;
+            dy = along.y * needed;
         }
         end = PenAfter(c);  // where it ends before it moves
         ipTextMoveBy(c, dx, dy);
+        reached = PenAfter(c);
         before = c;
     }
 }
@@ -220,6 +250,7 @@ std::int32_t BreakAfter(IPTextLine* line, std::int32_t index, bool always) {
             return status;
         }
     }
+    next->movedEnd = next->count;
     const MvtPoint from = next->count > 0 ? StartOf(next->chars[0]) : next->origin;
     const float dx = next->origin.x - from.x;
     const float dy = next->origin.y - from.y;
@@ -376,6 +407,12 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     if (index < 0 || index > line->count) {
         index = line->count;
     }
+    // A break that moves text to a new line fails, changing nothing, when the page has no room
+    // for that line.
+    if (EndsLineHere(c) && !OnlyMarkersFrom(line, index) && !ipTLRoomForLineAfter(line)) {
+        mvtSetError("iptextedit", 372, MVT_ERR_RANGE, "No room for a new line on the page");
+        return MVT_ERR_RANGE;
+    }
     const bool wasEmpty = line->count == 0;
     IPVisText* oldFirst = wasEmpty ? nullptr : line->chars[0];
     // The first character typed in the place of deleted ones starts where they started, so that
@@ -407,7 +444,7 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
         } else {
             goesOn = goesOn || SamePlace(StartOf(after), pen);
         }
-        ShiftRunAfter(line, index + 1, goesOn, pen, end);
+        ShiftRunAfter(line, index + 1, goesOn, pen, end, replacing ? &line->replacedEnd : nullptr);
     }
     if (replacing) {
         ++line->replacedIndex;
@@ -494,11 +531,13 @@ std::int32_t ipTLDeleteRange(IPTextLine* line, std::int32_t index, std::int32_t 
     }
     std::memmove(line->chars + index, line->chars + index + count,
                  sizeof(IPVisText*) * std::size_t(line->count - index - count));
+    line->movedEnd -= std::max(0, std::min(line->movedEnd, index + count) - index);
     ipTLArrayTruncate(line, line->count - count);
     line->replacedGoesOn = index < line->count && GoesOn(last, end, line->chars[index]);
     if (ipDocReflowOnInsert(line->page ? line->page->document : nullptr)) {
-        ShiftRunAfter(line, index, line->replacedGoesOn, end, start);
+        ShiftRunAfter(line, index, line->replacedGoesOn, end, start, nullptr);
     }
+    line->replacedEnd = end;
     line->replaced = replaced;
     line->replacedIndex = index;
     line->replacedTyped = 0;

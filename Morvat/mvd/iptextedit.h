@@ -37,7 +37,9 @@ IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::
                          float size, float x, float y);
 // Puts the character into the line at the index and into the page's tree after its neighbours,
 // places it at the pen position, lays the line out and announces the insertion to the
-// document's undo store. Gives 0 or an engine error code.
+// document's undo store. A line break or paragraph end with text after it moves that text to a
+// new line (ipTLAddLineAfter); when the page has no room for it nothing changes and the result
+// is error 19. Gives 0 or an engine error code.
 std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c);
 // Takes `count` characters from the index on (as many as the line has) out of the line and out
 // of the page's tree, their content positions noted as removed and their galleys marked changed,

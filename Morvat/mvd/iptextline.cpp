@@ -1,5 +1,6 @@
 #include "Morvat/mvd/iptextline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -770,21 +771,172 @@ MvtPoint LineUp(const IPTextLine* line) {
     return MvtPoint{0, 1};
 }
 
-// How far below the line the next line of its galley starts: the distance to its neighbour in
-// the galley, else 1.2 times its largest size.
-float LeadingBelow(IPTextLine* line, const MvtPoint& up) {
-    const auto down = [&](const IPTextLine* a, const IPTextLine* b) {
-        return (a->origin.x - b->origin.x) * up.x + (a->origin.y - b->origin.y) * up.y;
+// The extent of the line's plain characters along `across` and a point of its baseline (the
+// start of its first plain character, else its origin). False for a line without plain
+// characters.
+struct LineReach {
+    float low;
+    float high;
+    MvtPoint baseline;
+};
+
+bool ReachOf(const IPTextLine* line, const MvtPoint& across, LineReach* reach) {
+    bool found = false;
+    for (std::int32_t i = 0; i < line->count; ++i) {
+        const IPVisText* c = line->chars[i];
+        if (ipCharIsMarker(c) || !c->glyphs || c->glyphs->count == 0) {
+            continue;
+        }
+        const IPGlyph* glyphs = ipstringGlyphs(c->glyphs);
+        const IPGlyph& last = glyphs[c->glyphs->count - 1];
+        const float a = glyphs[0].x0 * across.x + glyphs[0].y0 * across.y;
+        const float b = last.x1 * across.x + last.y1 * across.y;
+        if (!found) {
+            reach->low = std::min(a, b);
+            reach->high = std::max(a, b);
+            reach->baseline = MvtPoint{glyphs[0].x0, glyphs[0].y0};
+            found = true;
+        } else {
+            reach->low = std::min(reach->low, std::min(a, b));
+            reach->high = std::max(reach->high, std::max(a, b));
+        }
+    }
+    return found;
+}
+
+// How far p lies below q, against `up`.
+float Below(const MvtPoint& p, const MvtPoint& q, const MvtPoint& up) {
+    return (q.x - p.x) * up.x + (q.y - p.y) * up.y;
+}
+
+// Every line of the page's galleys, each once.
+std::vector<IPTextLine*> PageLines(IPPage* page) {
+    std::vector<IPTextLine*> lines;
+    std::unordered_set<const void*> seen;
+    for (IPVisGroup* g = page ? page->galleys : nullptr; g && seen.insert(g).second;
+         g = g->nextGalley) {
+        for (IPTextLine* l = g->firstLine; l && l->galley == g && seen.insert(l).second;
+             l = l->next) {
+            lines.push_back(l);
+        }
+    }
+    return lines;
+}
+
+// Lines of one paragraph: a left edge this close in sizes, sizes this close in parts, and a
+// distance between baselines up to this many sizes.
+constexpr float kParagraphEdge = 1.5f;
+constexpr float kParagraphSize = 0.15f;
+constexpr float kParagraphLines = 2.0f;
+// Baselines this close (in points) are one row of text.
+constexpr float kSameRow = 0.5f;
+
+// The leading of the line's paragraph: the distance to the nearest line above or below it,
+// of any galley, whose left edge and size are the line's; else 1.2 times its size.
+float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPTextLine*>& lines,
+                         const MvtPoint& up, const MvtPoint& across) {
+    const float size0 = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
+    const float size = size0 > 0 ? size0 : kEmptyLineSize;
+    LineReach own{};
+    if (!ReachOf(line, across, &own)) {
+        return 1.2f * size;
+    }
+    float best = 0;
+    for (IPTextLine* l : lines) {
+        LineReach other{};
+        if (l == line || !ReachOf(l, across, &other)) {
+            continue;
+        }
+        const float d = std::fabs(Below(other.baseline, own.baseline, up));
+        const float otherSize = ipTLMaxFontSize(l);
+        if (d > kSameRow && d <= kParagraphLines * size &&
+            std::fabs(other.low - own.low) <= kParagraphEdge * size &&
+            std::fabs(otherSize - size) <= kParagraphSize * size && (best == 0 || d < best)) {
+            best = d;
+        }
+    }
+    return best > 0 ? best : 1.2f * size;
+}
+
+// A line below that must move down, and by how much.
+struct LineMove {
+    IPTextLine* line;
+    LineReach reach;
+    float depth;  // below the broken line
+    float by;
+};
+
+// How far a line `gap` below another that moves down by `by` must move: lines of one block
+// (at most two sizes apart) keep their distance; a line further off lets the move into the
+// white space between them, keeping 1.2 sizes.
+float PushedBy(float by, float gap, float size) {
+    const float slack = gap > kParagraphLines * size ? gap - 1.2f * size : 0.0f;
+    return by - slack;
+}
+
+bool Across(const LineReach& a, const LineReach& b) {
+    return std::min(a.high, b.high) - std::max(a.low, b.low) > kSameRow;
+}
+
+// Plans the room a new line `leading` below the line needs: every line below that lies across
+// its width, or across a line that moves, moves down by what it needs. False when a line
+// would leave the page's visible box.
+bool PlanRoom(IPTextLine* line, const std::vector<IPTextLine*>& lines, const MvtPoint& up,
+              const MvtPoint& across, float leading, std::vector<LineMove>* moves) {
+    LineReach own{};
+    if (!ReachOf(line, across, &own)) {
+        own.baseline = line->origin;
+        own.low = own.high = line->origin.x * across.x + line->origin.y * across.y;
+    }
+    const float size0 = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
+    const float size = size0 > 0 ? size0 : kEmptyLineSize;
+    std::vector<LineMove> below;
+    for (IPTextLine* l : lines) {
+        LineReach reach{};
+        if (l == line || !ReachOf(l, across, &reach)) {
+            continue;
+        }
+        const float depth = Below(reach.baseline, own.baseline, up);
+        if (depth > kSameRow) {
+            below.push_back(LineMove{l, reach, depth, 0});
+        }
+    }
+    std::sort(below.begin(), below.end(),
+              [](const LineMove& a, const LineMove& b) { return a.depth < b.depth; });
+    for (std::size_t i = 0; i < below.size(); ++i) {
+        LineMove& m = below[i];
+        const float lineSize = std::max(size, ipTLMaxFontSize(m.line));
+        // The new line stands where the broken line would stand after a move by the leading.
+        if (Across(own, m.reach)) {
+            m.by = std::max(m.by, PushedBy(leading, m.depth, lineSize));
+        }
+        for (std::size_t k = 0; k < i; ++k) {
+            const LineMove& upper = below[k];
+            if (upper.by > 0 && upper.depth + kSameRow < m.depth && Across(upper.reach, m.reach)) {
+                m.by = std::max(m.by, PushedBy(upper.by, m.depth - upper.depth,
+                                               std::max(lineSize, ipTLMaxFontSize(upper.line))));
+            }
+        }
+    }
+    const MvtRect& box = line->page->visibleBox;
+    const bool bounded = box.right > box.left && box.top > box.bottom;
+    const auto inside = [&](const MvtPoint& p) {
+        return !bounded ||
+               (p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top);
     };
-    if (line->next && line->next->galley == line->galley && down(line, line->next) > 0.5f) {
-        return down(line, line->next);
+    if (!inside(MvtPoint{own.baseline.x - up.x * leading, own.baseline.y - up.y * leading})) {
+        return false;
     }
-    if (line->previous && line->previous->galley == line->galley &&
-        down(line->previous, line) > 0.5f) {
-        return down(line->previous, line);
+    for (const LineMove& m : below) {
+        if (m.by > 0) {
+            if (!inside(
+                    MvtPoint{m.reach.baseline.x - up.x * m.by, m.reach.baseline.y - up.y * m.by})) {
+                return false;
+            }
+            moves->push_back(m);
+        }
     }
-    const float size = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
-    return 1.2f * (size > 0 ? size : kEmptyLineSize);
+    return true;
 }
 
 // Moves the line and its characters by (dx, dy); a deletion's place is then no longer where
@@ -805,8 +957,30 @@ void MoveLine(IPTextLine* line, float dx, float dy) {
 
 }  // namespace
 
+std::int32_t ipTLRoomForLineAfter(IPTextLine* line) {
+    if (!line || !line->page || !line->page->galleyChain) {
+        return 0;
+    }
+    const MvtPoint up = LineUp(line);
+    const MvtPoint across{up.y, -up.x};
+    const std::vector<IPTextLine*> lines = PageLines(line->page);
+    std::vector<LineMove> moves;
+    return PlanRoom(line, lines, up, across, ParagraphLeadingOf(line, lines, up, across), &moves)
+               ? 1
+               : 0;
+}
+
 IPTextLine* ipTLAddLineAfter(IPTextLine* line) {
     if (!line || !line->page || !line->page->galleyChain) {
+        return nullptr;
+    }
+    const MvtPoint up = LineUp(line);
+    const MvtPoint across{up.y, -up.x};
+    const std::vector<IPTextLine*> lines = PageLines(line->page);
+    const float leading = ParagraphLeadingOf(line, lines, up, across);
+    std::vector<LineMove> moves;
+    if (!PlanRoom(line, lines, up, across, leading, &moves)) {
+        mvtSetError("iptextline", 830, MVT_ERR_RANGE, "No room for a new line on the page");
         return nullptr;
     }
     auto* added = static_cast<IPTextLine*>(
@@ -815,18 +989,14 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line) {
         return nullptr;
     }
     std::memset(added, 0, sizeof(IPTextLine));
-    const MvtPoint up = LineUp(line);
-    const float leading = LeadingBelow(line, up);
     added->page = line->page;
     added->galley = line->galley;
     added->origin = MvtPoint{line->origin.x - up.x * leading, line->origin.y - up.y * leading};
     added->baselineY = added->origin.y;
     added->emptyX = added->origin.x;
     added->maxSize = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
-    std::unordered_set<const IPTextLine*> moved{line};  // a chain that runs in a circle
-    for (IPTextLine* l = line->next; l && l->galley == line->galley && moved.insert(l).second;
-         l = l->next) {
-        MoveLine(l, -up.x * leading, -up.y * leading);
+    for (const LineMove& m : moves) {
+        MoveLine(m.line, -up.x * m.by, -up.y * m.by);
     }
     IPTextLine* after = line->next;
     ipTLLink(added, after);
@@ -854,6 +1024,9 @@ std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c)
                  sizeof(IPVisText*) * std::size_t(line->count - index));
     line->chars[index] = c;
     ++line->count;
+    if (index < line->movedEnd) {
+        ++line->movedEnd;
+    }
     Touch(line);
     return 0;
 }
@@ -864,6 +1037,7 @@ void ipTLArrayTruncate(IPTextLine* line, std::int32_t n) {
     }
     line->charStore->length -= (line->count - n) * std::int32_t(sizeof(IPVisText*));
     line->count = n;
+    line->movedEnd = std::min(line->movedEnd, n);
     Touch(line);
 }
 

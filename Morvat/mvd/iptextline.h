@@ -80,6 +80,10 @@ struct IPTextLine {
     std::int32_t replacedIndex;   // where the next character typed in its stead goes
     std::int32_t replacedTyped;   // the characters typed in its stead so far
     std::uint8_t replacedGoesOn;  // the text after the deletion went on from it
+    MvtPoint replacedEnd;         // where the deleted text ended
+    // One past the characters at the line's start that a break moved here, with what was typed
+    // among them since: an edit among them moves all that follow it there as one.
+    std::int32_t movedEnd;
 };
 
 // Character accessors.
@@ -198,11 +202,16 @@ std::int32_t ipTLKeepChars(IPTextLine* line);
 // Frees the character arrays of every line of the chain.
 void ipTLReleaseChars(IPTextLine* line);
 void ipTLMarkLayout(IPTextLine* line);
-// A new empty line of the line's galley after the line, one leading below it at its left edge
-// (the distance to the galley's next or previous line, else 1.2 times its largest size); the
-// galley's lines after it move down by that leading, so that none overlaps. None when memory
-// runs out.
+// A new empty line of the line's galley after the line, one leading of its paragraph below it
+// at its left edge (the distance to the nearest line of any galley above or below it with its
+// left edge and size, else 1.2 times its largest size). Room is made for it on the page: every
+// line below that lies across the line's width, or across a line that moves, moves down, lines
+// of one block by the whole leading, a line further off only by what the white space before it
+// does not take. None, with error 19 and nothing changed, when that would move text out of the
+// page's visible box, and when memory runs out.
 IPTextLine* ipTLAddLineAfter(IPTextLine* line);
+// Whether ipTLAddLineAfter finds room for a new line after the line.
+std::int32_t ipTLRoomForLineAfter(IPTextLine* line);
 // Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or
 // the engine's error code.
 std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c);

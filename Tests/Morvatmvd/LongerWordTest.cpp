@@ -1,0 +1,60 @@
+// A word typed longer than the one it replaces never makes its line overprint itself: a later
+// run that it would reach moves right by what is needed, keeping its gap (a kern, a justified
+// space); a run placed apart, a table's next cell, stays while the text ends before it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tests/Morvatmvd/EditedPageFixture.h"
+
+namespace qel {
+namespace {
+
+using testing::EditedPage;
+using testing::kCourier12;
+using testing::Word;
+
+TEST_F(EditedPage, ALongerWordPushesTheRunsItWouldReach) {
+    struct Case {
+        const char* name;
+        const char* content;  // in Courier 12, whose letters are 7.2 points wide
+        std::int32_t at;      // the first letter of the word replaced
+        const char* old_word;
+        const char* new_word;
+        const char* next;  // the word after it
+        double shift;      // of the next word
+    };
+    const Case cases[] = {
+        // "old " ends at 100.8; "friend" starts half a point before.
+        {"a run set closer by a kern", "BT /F5 12 Tf 72 700 Td (old ) Tj 28.3 0 Td (friend) Tj ET",
+         0, "old", "older", "friend", 2 * kCourier12},
+        // A justified line: each word its own text move, 3.2 and 3.4 points apart.
+        {"one text move per word",
+         "BT /F5 12 Tf 72 700 Td (Dear) Tj 32 0 Td (old) Tj 25 0 Td (friend) Tj ET", 4, "old",
+         "older", "friend", 2 * kCourier12},
+        {"a table's next cell", "BT /F5 12 Tf 72 700 Td (Cell) Tj 100 0 Td (Next) Tj ET", 0, "Cell",
+         "Longer", "Next", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(c.content);
+        ASSERT_EQ(1u, lines.size());
+        Replace(lines[0], c.at, std::int32_t(std::string(c.old_word).size()), c.new_word);
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ASSERT_EQ(before.size(), after.size()) << Text(after);
+        ExpectApart(after);
+        const Word* typed = Find(after, c.new_word);
+        const Word* next = Find(after, c.next);
+        const Word* next_before = Find(before, c.next);
+        ASSERT_TRUE(typed && next && next_before);
+        EXPECT_NEAR(next_before->xMin + c.shift, next->xMin, 0.05);
+        EXPECT_NEAR(next_before->yMin, next->yMin, 0.05);
+        Reset();
+    }
+}
+
+}  // namespace
+}  // namespace qel
