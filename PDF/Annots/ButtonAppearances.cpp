@@ -1,5 +1,7 @@
 // Push-button, check-box and radio-button appearances.
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "Common/Matrix2D.h"
@@ -16,7 +18,6 @@
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Forms/Field.h"
-#include "PDF/Text/TextElementBBox.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -80,22 +81,63 @@ ButtonSymbol SymbolOfCaption(const std::string& caption, Field::Type type) {
     return type == Field::e_radio_button ? ButtonSymbol::e_circle : ButtonSymbol::e_check;
 }
 
-// The ZapfDingbats character of the symbol.
-char SymbolCharacter(ButtonSymbol symbol) {
+// The outline of a filled symbol, in units of the symbol square from its lower-left corner.
+struct Outline {
+    const double (*points)[2];
+    std::size_t count;
+};
+
+constexpr double kDiamond[][2] = {{0.5, 0.2}, {0.6, 0.4}, {0.8, 0.5}, {0.6, 0.6},
+                                  {0.5, 0.8}, {0.4, 0.6}, {0.2, 0.5}, {0.4, 0.4}};
+constexpr double kSquare[][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+constexpr double kStar[][2] = {{0.3, 0.2}, {0.5, 0.8}, {0.7, 0.2}, {0.2, 0.6}, {0.8, 0.6}};
+
+Outline OutlineOf(ButtonSymbol symbol) {
     switch (symbol) {
-        case ButtonSymbol::e_circle:
-            return 'l';
-        case ButtonSymbol::e_cross:
-            return '8';
         case ButtonSymbol::e_diamond:
-            return 'u';
+            return {kDiamond, std::size(kDiamond)};
         case ButtonSymbol::e_square:
-            return 'n';
-        case ButtonSymbol::e_star:
-            return 'H';
+            return {kSquare, std::size(kSquare)};
         default:
-            return '4';
+            return {kStar, std::size(kStar)};
     }
+}
+
+// The path of a symbol other than the check mark: the square's point (a, b) is
+// (x + a·q, y + b·q) placed by `place`, (x, y) being the lower-left corner of the square of
+// side q centred on the origin.
+void BuildSymbolPath(ElementBuilderImpl& e, ButtonSymbol symbol, const Matrix2D& place, double q) {
+    const auto point = [&](double a, double b) {
+        double px = (a - 0.5) * q;
+        double py = (b - 0.5) * q;
+        place.Mult(px, py);
+        return Matrix2D::Point{px, py};
+    };
+    const auto move_to = [&](double a, double b) {
+        const Matrix2D::Point p = point(a, b);
+        e.PathMoveTo(p.x, p.y);
+    };
+    const auto line_to = [&](double a, double b) {
+        const Matrix2D::Point p = point(a, b);
+        e.PathLineTo(p.x, p.y);
+    };
+    e.PrepareNewElement();
+    if (symbol == ButtonSymbol::e_circle) {
+        PathShapeWriter(e).Ellipse(place.m_h, place.m_v, 0.25 * q, 0.25 * q);
+    } else if (symbol == ButtonSymbol::e_cross) {
+        move_to(0.25, 0.25);
+        line_to(0.75, 0.75);
+        move_to(0.25, 0.75);
+        line_to(0.75, 0.25);
+    } else {
+        const Outline outline = OutlineOf(symbol);
+        move_to(outline.points[0][0], outline.points[0][1]);
+        for (std::size_t i = 1; i < outline.count; ++i) {
+            line_to(outline.points[i][0], outline.points[i][1]);
+        }
+        e.PathClosePath();
+    }
+    e.MarkElementReady();
 }
 
 }  // namespace
@@ -320,34 +362,31 @@ void GenerateCheckBoxAppearance(const Annot& annot, const RefreshOptions& option
             gs.SetFillOpacity(annot.GetFillOpacity());
             gs.SetStrokeOpacity(annot.GetStrokeOpacity());
         };
-        // Every symbol is its ZapfDingbats character, as readers draw them, so that text
-        // extraction gives the symbol (U+2714, U+25CF, U+2718, U+25C6, U+25A0, U+2605). The check
-        // mark keeps its size and place; the others are half the square wide, centred.
-        const Font dingbats = CreateBase14Font(doc, Font::e_zapf_dingbats, false);
-        const char code[2] = {SymbolCharacter(symbol), 0};
-        double size = 0.87 * square.Height();
-        if (symbol != ButtonSymbol::e_check) {
-            const double advance = dingbats.GetWidth(static_cast<std::uint8_t>(code[0])) / 1000;
-            if (advance > 0) {
-                size = 0.5 * q / advance;
-            }
+        if (symbol == ButtonSymbol::e_check) {
+            // The check mark is the ZapfDingbats character "4".
+            const Font dingbats = CreateBase14Font(doc, Font::e_zapf_dingbats, false);
+            const double size = 0.87 * square.Height();
+            writer.WriteElement(*builder.CreateTextBegin());
+            set_state(0);
+            e.SetTextFont(dingbats, size);
+            Element* run = builder.CreateTextRun("4", dingbats, size);
+            const Matrix2D m = Matrix2D::Product(
+                place, Matrix2D(1, 0, 0, 1, -0.37 * square.Width(), -0.3 * square.Height()));
+            run->SetTextMatrix(m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v);
+            writer.WriteElement(*run);
+            writer.WriteElement(*builder.CreateTextEnd());
+        } else {
+            // The other symbols are paths: the cross stroked at an eighth of the square, the
+            // rest filled.
+            const bool cross = symbol == ButtonSymbol::e_cross;
+            BuildSymbolPath(e, symbol, place, q);
+            e.SetFillFlag(!cross);
+            e.SetFillNonzero(true);
+            e.SetStrokeFlag(cross);
+            e.SetClipFlag(false);
+            set_state(cross ? q / 8 : 0);
+            writer.WriteElement(e);
         }
-        writer.WriteElement(*builder.CreateTextBegin());
-        set_state(0);
-        e.SetTextFont(dingbats, size);
-        Element* run = builder.CreateTextRun(code, dingbats, size);
-        double dx = -0.37 * square.Width();
-        double dy = -0.3 * square.Height();
-        if (symbol != ButtonSymbol::e_check) {
-            run->SetTextMatrix(1, 0, 0, 1, 0, 0);
-            const Rect ink = GetTextElementBox(*run);
-            dx = ink.Width() > 0 ? -(ink.m_x1 + ink.m_x2) / 2 : -0.25 * q;
-            dy = ink.Height() > 0 ? -(ink.m_y1 + ink.m_y2) / 2 : -0.35 * size;
-        }
-        const Matrix2D m = Matrix2D::Product(place, Matrix2D(1, 0, 0, 1, dx, dy));
-        run->SetTextMatrix(m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v);
-        writer.WriteElement(*run);
-        writer.WriteElement(*builder.CreateTextEnd());
     }
     finish(writer, on_state.c_str());
 }

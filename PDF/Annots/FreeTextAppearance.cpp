@@ -313,12 +313,14 @@ void FreeText::RefreshAppearanceImpl(RefreshOptions& options) const {
         }
     }
 
+    // The border is cut to the text box, so that a plain stroke stays inside the inner
+    // rectangle.
     Rect border_rect = GetRect();
     if (!cloudy) {
         border_rect.Inflate(-w / 2);
     }
     Rect clipped;
-    clipped.Intersect(border_rect, inner);
+    clipped.Intersect(border_rect, text_box);
     border_rect = clipped;
     GenerateBorderAppearance(*this, border_rect, writer, builder, da_state, doc, options);
     if (GetIntentName() == IntentName::e_callout) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -478,74 +479,124 @@ TEST_F(FieldAppearanceTest, BackgroundBorderAndClip) {
     EXPECT_FALSE(Has(endless, "AP"));
 }
 
-TEST_F(FieldAppearanceTest, CheckBoxesAndRadioButtons) {
+// The check mark is the ZapfDingbats character; the other symbols are black paths in the
+// symbol square (15 wide after the border, centred on (8, 8)): the cross stroked at an eighth
+// of it, the rest filled.
+TEST_F(FieldAppearanceTest, CheckBoxAndRadioSymbols) {
     PDFDoc doc;
-    SDF::Obj* check = TextWidget(doc, "c", nullptr, "Btn");
-    check->PutRect("Rect", 0, 0, 16, 16);
-    check->PutName("AS", "Yes");
-    SDF::Obj* mk = check->PutDict("MK");
-    mk->PutString("CA", "8");
-    mk->PutArray("BC")->PushBackNumber(0);
-    Annot(check).RefreshAppearanceWithDefaults();
-    const std::string off = StreamBytes(check->FindObjWithPath("AP/N/Off"));
-    const std::string on = StreamBytes(check->FindObjWithPath("AP/N/Yes"));
-    EXPECT_NE(std::string::npos, off.find("re\rS")) << off;
-    EXPECT_EQ(std::string::npos, off.find("Tj")) << off;
-    // The cross is the ZapfDingbats character, half the square (15 wide after the border)
-    // wide: 7.5 / 0.677 (the width of a24).
-    EXPECT_NE(std::string::npos, on.find("(8) Tj")) << on;
-    EXPECT_NE(std::string::npos, on.find(" 11.0783 Tf")) << on;
-
-    SDF::Obj* radio = TextWidget(doc, "r", nullptr, "Btn");
-    radio->PutNumber("Ff", 32768);
-    radio->PutName("AS", "Yes");
-    Annot(radio).RefreshAppearanceWithDefaults();
-    const std::string dot = StreamBytes(radio->FindObjWithPath("AP/N/Yes"));
-    EXPECT_NE(std::string::npos, dot.find("(l) Tj")) << dot;
-
-    SDF::Obj* plain = TextWidget(doc, "p", nullptr, "Btn");
-    plain->PutName("AS", "Yes");
-    Annot(plain).RefreshAppearanceWithDefaults();
-    EXPECT_NE(std::string::npos, StreamBytes(plain->FindObjWithPath("AP/N/Yes")).find("(4) Tj"));
+    const struct {
+        const char* caption;  // none: no /MK
+        bool radio;
+        std::vector<std::string> operators;
+    } cases[] = {
+        {"4", false, {"BT\r", "0 0 0 rg\r", " 13.05 Tf\r", "(4) Tj\r", "ET\r"}},
+        {"8",
+         false,
+         {"0 0 0 RG\r0 0 0 rg\r1.875 w\r4.25 4.25 m\r11.75 11.75 l\r4.25 11.75 m\r11.75 4.25 "
+          "l\rS\r"}},
+        {"l", false, {"0 w\r11.75 8 m\r11.75 10.0711 ", " 8.0 4.25 c\r", " 11.75 8.0 c\rh\rf\r"}},
+        {"u",
+         false,
+         {"0 w\r8 3.5 m\r9.5 6.5 l\r12.5 8 l\r9.5 9.5 l\r8 12.5 l\r6.5 9.5 l\r3.5 8 l\r6.5 6.5 "
+          "l\rh\rf\r"}},
+        {"n", false, {"0 w\r4.25 4.25 m\r11.75 4.25 l\r11.75 11.75 l\r4.25 11.75 l\rh\rf\r"}},
+        {"H", false, {"0 w\r5 3.5 m\r8 12.5 l\r11 3.5 l\r3.5 9.5 l\r12.5 9.5 l\rh\rf\r"}},
+        {nullptr, true, {"0 w\r11.75 8 m\r", "h\rf\r"}},
+        {nullptr, false, {"(4) Tj\r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption != nullptr ? c.caption : c.radio ? "radio" : "check");
+        SDF::Obj* widget = TextWidget(doc, "b", nullptr, "Btn");
+        widget->PutRect("Rect", 0, 0, 16, 16);
+        widget->PutName("AS", "Yes");
+        if (c.radio) {
+            widget->PutNumber("Ff", 32768);
+        }
+        if (c.caption != nullptr) {
+            SDF::Obj* mk = widget->PutDict("MK");
+            mk->PutString("CA", c.caption);
+            mk->PutArray("BC")->PushBackNumber(0);
+        }
+        Annot(widget).RefreshAppearanceWithDefaults();
+        const std::string off = StreamBytes(widget->FindObjWithPath("AP/N/Off"));
+        const std::string on = StreamBytes(widget->FindObjWithPath("AP/N/Yes"));
+        EXPECT_EQ(std::string::npos, off.find("0 0 0 rg")) << off;
+        EXPECT_EQ(std::string::npos, off.find("Tj")) << off;
+        for (const std::string& part : c.operators) {
+            EXPECT_NE(std::string::npos, on.find(part)) << part << " in " << on;
+        }
+        if (c.caption != nullptr && std::string(c.caption) != "4") {
+            EXPECT_EQ(std::string::npos, on.find("Tj")) << on;
+        }
+    }
 }
 
-// The symbols of check boxes and radio buttons are text of the ZapfDingbats font, so that a
-// reader extracts them as readers' own regenerated appearances give them.
-TEST_F(FieldAppearanceTest, ButtonSymbolsAreExtractedAsText) {
+// Every symbol draws black ink inside its own box, as pdftoppm renders the page, and the paths
+// cover the box centre; the check mark, text of ZapfDingbats, is extracted as U+2714.
+TEST_F(FieldAppearanceTest, ButtonSymbolsRenderInTheirBoxes) {
     PDFDoc doc;
     doc.PagePushBack(Page(PageCreate(doc.GetSDFDoc(), Rect(0, 0, 300, 100))));
     Page page = doc.GetPage(1);
     SDF::Obj* annots = page.GetSDFObj()->PutArray("Annots");
-    const struct {
-        const char* caption;
-        const char* symbol;
-    } cases[] = {{"4", "\xE2\x9C\x94"}, {"l", "\xE2\x97\x8F"}, {"8", "\xE2\x9C\x98"},
-                 {"u", "\xE2\x97\x86"}, {"n", "\xE2\x96\xA0"}, {"H", "\xE2\x98\x85"}};
-    double x = 10;
-    for (const auto& c : cases) {
-        SDF::Obj* widget = TextWidget(doc, c.caption, nullptr, "Btn");
-        widget->PutRect("Rect", x, 40, x + 20, 60);
+    const char* const captions[] = {"4", "l", "8", "u", "n", "H"};
+    for (int i = 0; i < 6; ++i) {
+        SDF::Obj* widget = TextWidget(doc, captions[i], nullptr, "Btn");
+        widget->PutRect("Rect", 10 + 40 * i, 40, 30 + 40 * i, 60);
         widget->PutName("V", "Yes");
         widget->PutName("AS", "Yes");
-        widget->PutDict("MK")->PutString("CA", c.caption);
+        widget->PutDict("MK")->PutString("CA", captions[i]);
         widget->Put(SDF::Name("P"), page.GetSDFObj());
         annots->PushBack(widget);
         Annot(widget).RefreshAppearanceWithDefaults();
-        x += 40;
     }
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("button-symbols-" + std::to_string(getpid()) + ".pdf");
-    const std::string file = path.string();
+    TestSupport::TempFolder folder;
+    const std::string file = folder.At("page.pdf");
     doc.Save(UString(file.c_str(), static_cast<std::int32_t>(file.size()), e_utf8_text), 0,
              nullptr);
-    std::string text;
-    ASSERT_EQ(0, Testing::RunCommand("pdftotext -q '" + file + "' -", text));
-    std::filesystem::remove(path);
-    std::size_t at = 0;
-    for (const auto& c : cases) {
-        const std::size_t found = text.find(c.symbol, at);
-        EXPECT_NE(std::string::npos, found) << c.caption << " in " << text;
-        at = found == std::string::npos ? at : found;
+    std::string output;
+    ASSERT_EQ(0, Testing::RunCommand("pdftotext -q '" + file + "' -", output));
+    EXPECT_NE(std::string::npos, output.find("\xE2\x9C\x94")) << output;
+    ASSERT_EQ(0, Testing::RunCommand(
+                     "pdftoppm -gray -r 72 -singlefile '" + file + "' '" + folder.At("page") + "'",
+                     output))
+        << output;
+    std::ifstream pgm(folder.At("page.pgm"), std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int max = 0;
+    pgm >> magic >> width >> height >> max;
+    pgm.get();
+    ASSERT_EQ("P5", magic);
+    ASSERT_EQ(300, width);
+    ASSERT_EQ(100, height);
+    std::vector<unsigned char> gray(static_cast<std::size_t>(width * height));
+    pgm.read(reinterpret_cast<char*>(gray.data()), static_cast<std::streamsize>(gray.size()));
+    ASSERT_TRUE(pgm);
+    const auto dark = [&](int x, int y) {
+        return gray[static_cast<std::size_t>(y * width + x)] < 128;
+    };
+    // Rows run down the page: the boxes are rows 40 to 59.
+    int outside = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool in_box = y >= 40 && y < 60 && x >= 10 && (x - 10) % 40 < 20;
+            outside += !in_box && dark(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0, outside);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(captions[i]);
+        int ink = 0;
+        for (int y = 40; y < 60; ++y) {
+            for (int x = 10 + 40 * i; x < 30 + 40 * i; ++x) {
+                ink += dark(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 15);
+        if (i > 0) {
+            EXPECT_TRUE(dark(20 + 40 * i, 50));
+        }
     }
 }
 

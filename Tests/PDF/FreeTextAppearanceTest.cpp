@@ -73,6 +73,20 @@ TEST_F(FreeTextAppearance, BoxBorderAndTextAtTheTop) {
     testing::ExpectCheckedAndDrawn(*doc, "free-text-appearance");
 }
 
+// With an inner rectangle, the border is stroked on it shrunk by half the border width, so
+// that the whole stroke stays inside it.
+TEST_F(FreeTextAppearance, TheBorderStaysInsideTheInnerRectangle) {
+    auto doc =
+        MakeAppearanceDoc({{4,
+                            "<< /Subtype /FreeText /Rect [0 0 100 50] /RD [10 10 10 10] /C [1 0 0] "
+                            "/BS << /W 2 >> /DA (/Helv 10 Tf) /Contents (In) >>"}},
+                          {}, "[4 0 R]");
+    const std::string drawn = Refresh(ObjNum(*doc, 4));
+    EXPECT_NE(std::string::npos, drawn.find("11 11 78 28 re")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("(In)")) << drawn;
+    testing::ExpectCheckedAndDrawn(*doc, "free-text-inner-border");
+}
+
 TEST_F(FreeTextAppearance, CalloutKneeAndCloudyBox) {
     auto doc = MakeAppearanceDoc(
         {{4,
