@@ -13,8 +13,13 @@ constexpr std::int32_t kLittleCMSMode = 0;
 constexpr std::int32_t kNoColorManagementMode = 2;
 
 // Both written only under the colour-management mutex; read without it by GetInstanceLocked.
+// The engine, once made, is never deleted: conversions on any thread hold it and its transforms
+// without a lock or a count of their uses, so no moment would be safe to delete it. A mode
+// without an engine only stops giving it; the next request of mode 0 gives it again, with its
+// profiles and transforms.
 std::atomic<std::int32_t> g_mode{kNoColorManagementMode};
 std::atomic<CMSBase*> g_engine{nullptr};
+CMSBase* g_made = nullptr;
 
 }  // namespace
 
@@ -29,7 +34,6 @@ void InitColorManagement(std::int32_t mode) {
     CMSBase* const engine = g_engine.load();
     if (engine != nullptr && engine->GetCMSType() != mode) {
         g_engine.store(nullptr);
-        delete engine;
     }
 }
 
@@ -42,14 +46,12 @@ CMSBase* GetInstanceLocked() {
     // The engine is made at the first request, not when the mode is set: making it opens Little
     // CMS, and most runs convert no colour at all. Another thread may have made it meanwhile.
     if (g_engine.load() == nullptr && g_mode.load() == kLittleCMSMode) {
-        g_engine.store(new LittleCMS);
+        if (g_made == nullptr) {
+            g_made = new LittleCMS;
+        }
+        g_engine.store(g_made);
     }
     return g_engine.load();
-}
-
-void ReleaseInstance() {
-    const std::lock_guard<std::recursive_mutex> lock(GetColorManagementMutex());
-    delete g_engine.exchange(nullptr);
 }
 
 ColorTransform* GetDefaultRGB2CMYKTransform() {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "CMS/ColorManagement.h"
 #include "PDF/Color/DeviceColorSpaces.h"
 #include "PDF/Runtime/ClientInfoFetcher.h"
 #include "PDF/Runtime/ResourcesDoc.h"
@@ -43,7 +42,6 @@ void InitInternals() {
 void ReleaseInternals() {
     const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
     const std::lock_guard<std::mutex> release_lock(GetReleaseMutex());
-    CMS::ReleaseInstance();
     ReleaseResourcesDoc();
     Settings::ReleaseInstance();
     Color::DeviceColorSpaces::Destroy();

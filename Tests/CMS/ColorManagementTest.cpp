@@ -62,14 +62,46 @@ TEST_F(ColorManagementTest, OtherModesGiveNoEngineAndModeZeroAgainKeepsTheEngine
     EXPECT_EQ(engine, GetInstanceLocked());
     EXPECT_EQ(transform, engine->GetRGB2CMYKTransform());
 
+    // Another mode gives no engine; mode 0 again gives the same engine with its caches.
     InitColorManagement(1);
     EXPECT_EQ(nullptr, GetInstanceLocked());
     InitColorManagement(0);
-    EXPECT_NE(nullptr, GetInstanceLocked());
+    EXPECT_EQ(engine, GetInstanceLocked());
+    EXPECT_EQ(transform, engine->GetRGB2CMYKTransform());
+}
 
-    // After a release the stored mode makes the engine again on the next request.
-    ReleaseInstance();
-    EXPECT_NE(nullptr, GetInstanceLocked());
+// A thread that holds the engine and its transforms converts colours while another switches
+// colour management off and on: what the first was given stays usable. Each switch waits for
+// one more conversion, so that the two overlap.
+TEST_F(ColorManagementTest, AnEngineInUseOutlivesAChangeOfMode) {
+    std::atomic<bool> released{false};
+    std::atomic<int> conversions{0};
+    std::thread user([&] {
+        while (!released) {
+            CMSBase* const engine = GetInstanceLocked();
+            ColorTransform* const transform =
+                engine != nullptr ? engine->GetRGB2CMYKTransform() : nullptr;
+            if (transform != nullptr) {
+                const double rgb[3] = {1, 0, 0};
+                double cmyk[4] = {};
+                transform->TransformColor(rgb, cmyk);
+                EXPECT_GT(cmyk[1], 0.9);
+            }
+            ++conversions;
+        }
+    });
+    for (int round = 0; round < 50; ++round) {
+        const int before = conversions;
+        InitColorManagement(round % 2 == 0 ? 2 : 1);
+        InitColorManagement(0);
+        ASSERT_NE(nullptr, GetInstanceLocked());
+        while (conversions == before) {
+            std::this_thread::yield();
+        }
+    }
+    released = true;
+    user.join();
+    ASSERT_NE(nullptr, GetInstanceLocked());
     EXPECT_EQ(0, GetInstanceLocked()->GetCMSType());
 }
 

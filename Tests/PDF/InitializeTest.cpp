@@ -189,8 +189,8 @@ TEST_F(InitializeTest, LeavesTheXMPToolkitToItsFirstStart) {
 }
 
 // The start-up turns colour management on without making its engine: the first request makes it,
-// which opens Little CMS. The shutdown deletes the engine and keeps the mode, so a request after
-// a new start makes it again.
+// which opens Little CMS. The engine outlives the shutdown, so a request after a new start gives
+// it again.
 TEST_F(InitializeTest, LeavesTheColourEngineToItsFirstRequest) {
     Initialize();
     EXPECT_EQ(nullptr, dlopen("liblcms2.so.2", RTLD_NOW | RTLD_NOLOAD));
@@ -202,8 +202,7 @@ TEST_F(InitializeTest, LeavesTheColourEngineToItsFirstRequest) {
     EXPECT_NE(nullptr, CMS::GetDefaultRGB2CMYKTransform());
     Terminate(0);
     Initialize();
-    ASSERT_NE(nullptr, CMS::GetInstanceLocked());
-    EXPECT_EQ(0, CMS::GetInstanceLocked()->GetCMSType());
+    EXPECT_EQ(engine, CMS::GetInstanceLocked());
     Terminate(0);
 }
 
