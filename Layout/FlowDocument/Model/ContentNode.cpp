@@ -550,7 +550,7 @@ void iContentNodeBase::SerializeNodeProperties(iTreeSerializer& serializer,
         }
     }
     if (m_struct_props) {
-        serializer.BeginObject("NestedStructProps");
+        serializer.BeginNode("StructPropArray", "NestedStructProps");
         serializer.BeginArray("NestedStructProps");
         for (const ElementStructureProps& record : *m_struct_props) {
             serializer.BeginObject(StringRef());
@@ -561,7 +561,7 @@ void iContentNodeBase::SerializeNodeProperties(iTreeSerializer& serializer,
             serializer.EndObject();
         }
         serializer.EndArray();
-        serializer.EndObject();
+        serializer.EndNode();
     }
     if ((flags & 4) == 0 && (all || m_first != nullptr)) {
         serializer.BeginArrayAt(kPropChildren);

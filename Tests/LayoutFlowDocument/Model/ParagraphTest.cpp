@@ -2,6 +2,8 @@
 // storage, validation, serialisation, copying and reading back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
@@ -14,6 +16,7 @@
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Styles/SimpleBoxBorder.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Tests/LayoutFlowDocument/DocumentFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
@@ -311,6 +314,16 @@ TEST(StructureProps, NodesWriteTheirRecords) {
         (std::vector<std::string>{"{ 3", "}", "U 122 " + std::to_string(p->GetId()),
                                   "{ NestedStructProps", "[ NestedStructProps", "{ -", "U 122 3",
                                   "}", "{ -", "U 122 4", "S 123 H1", "}", "]", "}"}));
+    // The tree writer keeps them as a node of their type, shared by equal records.
+    TestFixtures::RecordingSerializer recording;
+    TreeSerializer tree(recording);
+    p->SerializeProperties(tree, 0);
+    tree.WriteResources();
+    const std::vector<std::string>& lines = recording.m_lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "S NestedStructProps StructPropArray1"),
+              lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "{ StructPropArray1"), lines.end());
     ElementStructureProps record;
     EXPECT_TRUE(record.SetProperty(122, PropertyValue::String("7")));
     EXPECT_EQ(record.m_id, 0);
