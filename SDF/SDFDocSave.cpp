@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
@@ -179,20 +180,147 @@ void SyncFolder(const fs::path& file) {
     }
 }
 
+// Whether `target` (through its links) is an existing node that is neither a regular file nor a
+// folder: a pipe, a terminal or other device, a socket.
+bool IsSpecialFile(const fs::path& target) {
+    struct stat status;
+    return stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISDIR(status.st_mode);
+}
+
+// An open descriptor, closed when the object goes unless Close took it first.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    int Get() const { return m_fd; }
+    // Whether closing reported no error.
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void RaiseWriteError(const fs::path& target, int error) {
+    throw Filters::FileException(
+        "written", 0, kFile, "SaveToPath",
+        StringPrintf("Cannot write %s: %s", target.string().c_str(), std::strerror(error)).c_str());
+}
+
+// Every byte of the file behind `from`, from its first, written to `to`.
+void CopyAllBytes(int from, int to, const fs::path& target) {
+    std::vector<char> buffer(kBufferSize);
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(from, buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            RaiseWriteError(target, errno);
+        }
+        if (got == 0) {
+            return;
+        }
+        offset += got;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put < 0) {
+                RaiseWriteError(target, errno);
+            }
+            done += put;
+        }
+    }
+}
+
+// The save onto a node that is not a regular file (a pipe, a terminal, a device). Such a node
+// cannot be replaced by a file without cutting off whoever reads or uses it, so its bytes are
+// written into it in place, as other tools do. The node is opened first (a pipe waits for its
+// reader here); the whole document is then made in a temporary file, since the writer goes back
+// to places it wrote and a failed save must send nothing, and copied into the node once it is
+// complete. A node that cannot be opened for writing (a socket) is refused with the system's
+// error and the path. Afterwards the document reads that complete copy, its temporary file from
+// now on, and belongs to `upath`; the node cannot be read back.
+void WriteIntoSpecialFile(DocImpl& doc, const UString& upath, const fs::path& target,
+                          std::uint32_t flags, const DocumentWriter& write) {
+    Descriptor node(open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (node.Get() < 0) {
+        const int error = errno;
+        throw Filters::FileException("fd >= 0", 0, kFile, "SaveToPath",
+                                     StringPrintf("Cannot open %s for writing: %s",
+                                                  target.string().c_str(), std::strerror(error))
+                                         .c_str());
+    }
+    // Opened without truncation: a node that became a file or folder since it was looked at is
+    // left as it is.
+    struct stat status;
+    if (fstat(node.Get(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+        throw Filters::FileException(
+            "!S_ISREG(status.st_mode)", 0, kFile, "SaveToPath",
+            StringPrintf("%s changed while it was opened", target.string().c_str()).c_str());
+    }
+    auto copy = std::make_shared<TempFile>();
+    OpenTempFile(*copy);
+    {
+        Filters::StdFile output(copy->m_stream, copy->m_path, Filters::StdFile::e_write_mode,
+                                kBufferSize);
+        write(output);
+        output.Flush();
+    }
+    CopyAllBytes(fileno(copy->m_stream), node.Get(), target);
+    if (!node.Close()) {
+        RaiseWriteError(target, errno);
+    }
+    doc.AttachInputFilter(DocImpl::OpenMappedFile(copy->m_path));
+    const UString copy_path = copy->m_path;
+    // The temporary file the document read before goes now that nothing reads it.
+    doc.GetSaveState().m_temp_file = std::move(copy);
+    doc.SetRepairedXRef(false);
+    doc.GetSaveState().m_last_path_save_flags = flags;
+    doc.SetFilePath(upath);
+    doc.SetSourcePath(copy_path);
+}
+
 }  // namespace
 
 void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
                      const DocumentWriter& write) {
     const bool own_source =
         doc.GetInputFilter() != nullptr && IsSameFile(upath, doc.GetSourcePath());
-    // A symbolic link stays a link: the file it points to is the one replaced.
     const fs::path given(upath.ConvertToUtf8());
+    // Opened by the name given, since the system follows every link to the node (also the
+    // links of /dev/stdout, which name no path).
+    if (IsSpecialFile(given)) {
+        // The document reads the node it would write: the save would overwrite what it reads.
+        if (own_source) {
+            throw Filters::FileException(
+                "!own_source", 0, kFile, "SaveToPath",
+                StringPrintf("Cannot save over %s: it is not a regular file",
+                             given.string().c_str())
+                    .c_str());
+        }
+        WriteIntoSpecialFile(doc, upath, given, flags, write);
+        return;
+    }
+    // A symbolic link stays a link: the file it points to is the one replaced.
     std::error_code error;
     fs::path target = fs::weakly_canonical(given, error);
     if (error) {
         target = given;
     }
-
     RefuseUnwritableTarget(target);
     NewFileBeside file(target);
     {
@@ -288,10 +416,13 @@ bool IsSameFile(const UString& target, const UString& source) {
     if (target.IsEmpty() || source.IsEmpty()) {
         return target.IsEmpty() && source.IsEmpty();
     }
-    std::error_code error;
-    const bool same =
-        fs::equivalent(fs::path(target.ConvertToUtf8()), fs::path(source.ConvertToUtf8()), error);
-    return !error && same;
+    // By device and node, as the system follows the links: the standard library's own test
+    // gives up on two nodes that are neither files nor folders (two names of one pipe).
+    struct stat first;
+    struct stat second;
+    return stat(target.ConvertToUtf8().c_str(), &first) == 0 &&
+           stat(source.ConvertToUtf8().c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,

@@ -28,10 +28,11 @@ class SDFDoc;
 
 // Writes the document to `path`. A full save, and an incremental one to another path, put the
 // bytes into a new file in the target's folder that replaces the target only once it is complete
-// and on disk; a failed save leaves the target as it was. An incremental save onto the
-// document's own file appends only the update, and only to a file of the size the document knows
-// (raises "File is not the expected size: will not write" otherwise); a failed append cuts the
-// file back to that size. Afterwards the document reads from the written file and belongs to
+// and on disk; a failed save leaves the target as it was. A target that is neither a file nor a
+// folder (a pipe, a device) is written in place instead (ReplaceFileWith). An incremental save onto
+// the document's own file appends only the update, and only to a file of the size the document
+// knows (raises "File is not the expected size: will not write" otherwise); a failed append cuts
+// the file back to that size. Afterwards the document reads from the written file and belongs to
 // `path`. Raises "Cannot save to empty path" for an empty path, the refusals of an incremental
 // save unchanged, and any other failure with the prefix "An error occurred while trying to save
 // the file.".
@@ -68,6 +69,13 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
 // target untouched and removes the new file; a failed rename (a target that is a folder) leaves
 // the document on the complete new file (its source path), which becomes the document's
 // temporary file and is removed with it.
+// A target that exists and is neither a regular file nor a folder (a pipe, a terminal or other
+// device, through any links) is never replaced: it is opened for writing (a pipe waits for its
+// reader), the whole document is made in a new temporary file and then copied into it; the
+// document reads that temporary file (its source path) and belongs to `path`. A node that cannot
+// be opened for writing (a socket) is refused with the system's error and the path, and so is
+// such a node that the document itself reads. A hard link to a regular file is parted: the new
+// file takes the name, the other names keep the old bytes.
 using DocumentWriter = std::function<void(Filters::Filter& output)>;
 void ReplaceFileWith(DocImpl& doc, const UString& path, std::uint32_t flags,
                      const DocumentWriter& write);
@@ -89,8 +97,8 @@ void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std
 void SaveCustomSignatureToFilter(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
                                  Obj* field, Filters::Filter& output);
 
-// Whether two paths name the same existing file (by identity, whatever their text); when either
-// is empty, whether both are.
+// Whether two paths name the same existing file or other node (by device and node, through
+// links, whatever their text); when either is empty, whether both are.
 bool IsSameFile(const UString& target, const UString& source);
 
 }  // namespace SDF

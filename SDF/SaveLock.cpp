@@ -20,8 +20,12 @@ constexpr std::uint32_t kBufferSize = 65536;
 
 SaveLock::SaveLock(const UString& path, bool own_source) : m_path(path), m_own_source(own_source) {
     try {
+        // A pipe or device is left to the save, which writes it in place: opened here for
+        // reading and writing, a pipe would count as read and written by the lock.
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::path(path.ConvertToUtf8()), error)) {
+        const std::filesystem::file_status status =
+            std::filesystem::status(std::filesystem::path(path.ConvertToUtf8()), error);
+        if (std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status)) {
             m_target =
                 std::make_unique<Filters::StdFile>(path, Filters::StdFile::e_rw_mode, kBufferSize);
         }

@@ -1,6 +1,8 @@
 #include "Apps/Quillkit/InsertRemove.h"
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include "Apps/Quillkit/DocumentPages.h"
@@ -12,14 +14,30 @@
 
 namespace qel {
 namespace {
+namespace fs = std::filesystem;
 
 std::string OutputPathOf(const InputJob& job, const CommandOptions& options) {
     return job.m_output_base + options.m_extension;
 }
 
+// Without an output folder the input is saved over, which only a regular file allows: a pipe or
+// device is reported and left before it is opened. True when the job is refused so.
+bool RefusesInPlaceSave(const InputJob& job, const CommandOptions& options) {
+    std::error_code error;
+    if (!options.m_in_place || fs::is_regular_file(fs::status(job.m_input_path, error))) {
+        return false;
+    }
+    SendFileError(options, "Cannot save over an input that is not a regular file.\n",
+                  job.m_input_path);
+    return true;
+}
+
 // Inserts the pages into one input and saves it; false after a reported failure.
 bool InsertIntoJob(const InputJob& job, const std::vector<PDF::Page>& pages,
                    const CommandOptions& options, std::int32_t page, bool after) {
+    if (RefusesInPlaceSave(job, options)) {
+        return false;
+    }
     DocumentHolder input = OpenInputDocument(job.m_input_path, job.m_password, options);
     if (!input) {
         return false;
@@ -45,6 +63,9 @@ bool InsertIntoJob(const InputJob& job, const std::vector<PDF::Page>& pages,
 // Removes the listed pages from one input and saves it unless no page remains; false after a
 // reported failure.
 bool RemoveFromJob(const InputJob& job, const CommandOptions& options) {
+    if (RefusesInPlaceSave(job, options)) {
+        return false;
+    }
     DocumentHolder input = OpenInputDocument(job.m_input_path, job.m_password, options);
     if (!input) {
         return false;

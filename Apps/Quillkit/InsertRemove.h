@@ -1,6 +1,7 @@
 // The insert and remove commands: each job's document is changed and saved to its output base
-// + m_extension. Both stop at the first input that cannot be opened or saved; true when every
-// job was done.
+// + m_extension. Both stop at the first input that cannot be opened or saved, and, when they save
+// over their inputs, at the first input that is not a regular file (a pipe, a device), which is
+// never opened; true when every job was done.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,8 @@ namespace SDF {
 class SaveLock {
 public:
     // Opens an existing target for reading and writing (nothing is cut); a target that does not
-    // exist yet is left to the save, which makes it beside its folder's other files. A library
+    // exist yet is left to the save, which makes it beside its folder's other files, and so is a
+    // target that is neither a file nor a folder (a pipe, a device). A library
     // exception of the opening propagates; another standard exception is raised with its text,
     // anything else as "Access to <path> was denied".
     SaveLock(const UString& path, bool own_source);

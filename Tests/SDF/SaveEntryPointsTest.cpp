@@ -1,9 +1,12 @@
 // The save entry points: to a path (a new file or the document's own), into memory and into a
 // filter; what a failed save leaves behind; the written files checked by qpdf.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -354,6 +358,131 @@ TEST_F(SaveEntryPointsTest, SaveLockNeverTruncatesTarget) {
     const fs::path folder = m_folder / "folder.pdf";
     fs::create_directories(folder);
     EXPECT_THROW(SaveLock(U(folder.string()), false), Common::Exception);
+}
+
+// The bytes a pipe holds now, read from its open reading end.
+std::string Drain(int reader) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+// The kind of node at the path itself (a link is a link).
+mode_t KindOf(const fs::path& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+// What a save does with each kind of target. A regular file or a missing one gets a complete
+// new file (which parts a hard link: the other name keeps the old bytes). A pipe, also one
+// reached through a symbolic link, is written in place and stays a pipe: its reader gets the
+// whole document, which the document then reads from a copy while it belongs to the pipe's
+// path. A socket cannot be opened and is refused, naming it, and stays. The reading end is
+// opened without waiting before the save, so that the save finds a reader; the pipe's buffer
+// holds the small document, and a save that sends nothing leaves the test an empty pipe, never
+// a wait.
+TEST_F(SaveEntryPointsTest, EachKindOfTargetKeepsItsKind) {
+    struct Case {
+        const char* kind;
+        mode_t node;   // the kind of the target node afterwards
+        bool written;  // whether the save succeeds
+    };
+    const Case cases[] = {
+        {"file", S_IFREG, true}, {"missing", S_IFREG, true},      {"hard link", S_IFREG, true},
+        {"pipe", S_IFIFO, true}, {"link to pipe", S_IFLNK, true}, {"socket", S_IFSOCK, false},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string kind = c.kind;
+        const fs::path target = m_folder / ("target" + std::to_string(++k) + ".pdf");
+        const fs::path other = m_folder / ("other" + std::to_string(k));
+        int reader = -1;
+        int socket_fd = -1;
+        if (kind == "file") {
+            WriteFile(target, "old bytes");
+        } else if (kind == "hard link") {
+            WriteFile(other, "old bytes");
+            fs::create_hard_link(other, target);
+        } else if (kind == "pipe" || kind == "link to pipe") {
+            const fs::path pipe = kind == "pipe" ? target : other;
+            ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+            if (kind == "link to pipe") {
+                fs::create_symlink(pipe, target);
+            }
+            reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_LE(0, reader);
+        } else if (kind == "socket") {
+            socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(target.string().size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, target.c_str());
+            ASSERT_EQ(0, bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        }
+        std::string message;
+        try {
+            SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
+        } catch (const Common::Exception& e) {
+            message = e.GetMessage();
+        }
+        EXPECT_EQ(c.node, KindOf(target));
+        if (socket_fd >= 0) {
+            close(socket_fd);
+        }
+        if (!c.written) {
+            EXPECT_NE(std::string::npos, message.find("Cannot open " + target.string() +
+                                                      " for writing: No such device or address"))
+                << message;
+            continue;
+        }
+        EXPECT_EQ("", message);
+        const std::string bytes = reader >= 0 ? Drain(reader) : ReadFile(target);
+        if (reader >= 0) {
+            close(reader);
+            EXPECT_EQ(S_IFIFO, KindOf(kind == "pipe" ? target : other));
+            // The document reads a copy of what the pipe got, and belongs to the pipe.
+            EXPECT_EQ(bytes, ReadFile(m_pdf.Impl().GetSourcePath().ConvertToUtf8()));
+        } else {
+            EXPECT_EQ(target.string(), m_pdf.Impl().GetSourcePath().ConvertToUtf8());
+        }
+        EXPECT_EQ(target.string(), m_pdf.Impl().GetFilePath().ConvertToUtf8());
+        EXPECT_EQ(0u, bytes.find("%PDF-1.7")) << bytes;
+        ExpectPageAtItsOffset(bytes);
+        const fs::path received = m_folder / ("received" + std::to_string(k) + ".pdf");
+        WriteFile(received, bytes);
+        ExpectQpdfAccepts(received);
+        if (kind == "hard link") {
+            EXPECT_EQ("old bytes", ReadFile(other));
+            EXPECT_EQ(1u, fs::hard_link_count(target));
+        }
+    }
+}
+
+// A document that reads a node which is not a regular file is never saved over it: the save
+// would overwrite the bytes it reads. The node gets nothing.
+TEST_F(SaveEntryPointsTest, SaveOverItsOwnPipeIsRefused) {
+    SaveToPath(m_pdf.Doc(), U((m_folder / "first.pdf").string()), 0, nullptr, "%PDF-1.7");
+    const fs::path pipe = m_folder / "pipe.pdf";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_LE(0, reader);
+    m_pdf.Impl().SetSourcePath(U(pipe.string()));
+    std::string message;
+    try {
+        SaveToPath(m_pdf.Doc(), U(pipe.string()), 0, nullptr, "%PDF-1.7");
+    } catch (const Common::Exception& e) {
+        message = e.GetMessage();
+    }
+    EXPECT_NE(std::string::npos,
+              message.find("Cannot save over " + pipe.string() + ": it is not a regular file"))
+        << message;
+    EXPECT_EQ("", Drain(reader));
+    close(reader);
+    EXPECT_EQ(S_IFIFO, KindOf(pipe));
 }
 
 TEST(SaveEntryPointsSameFileTest, ComparesFileIdentity) {

@@ -1,0 +1,127 @@
+// Black-box tests of what the program's saves do with targets that are not plain files: a pipe
+// (also through a symbolic link) is written in place and its reader gets the document; a file
+// or a missing one is written as usual, a hard link parted from its other name; an input that
+// would be saved over while it is a pipe is refused and never opened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PdfCheckers.h"
+#include "QuillkitTestSupport.h"
+#include "SamplePdf.h"
+#include "Tests/Support/FileBytes.h"
+
+namespace qel {
+namespace {
+using namespace testing_support;
+namespace fs = std::filesystem;
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
+
+// The bytes a pipe holds now, read from its open reading end.
+std::string Drain(int reader) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+// The kind of node at the path itself (a link is a link).
+mode_t KindOf(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+class SaveTargetKinds : public ::testing::Test {
+protected:
+    void SetUp() override { WriteSamplePdf(m_folder.At("two.pdf"), Pages("T", 2)); }
+
+    ScratchFolder m_folder;
+};
+
+// The reading end of a pipe is opened without waiting before the program runs, so that its
+// save finds a reader; the pipe's buffer holds the small output, so the program ends before the
+// test reads, and a program that sends nothing leaves an empty pipe, never a wait.
+TEST_F(SaveTargetKinds, MergeOutputKeepsTheKindOfItsTarget) {
+    struct Case {
+        const char* kind;
+        std::vector<std::string> options;
+        mode_t node;  // the kind of the target node afterwards
+    };
+    const Case cases[] = {
+        {"file", {}, S_IFREG}, {"missing", {}, S_IFREG},  {"hard link", {}, S_IFREG},
+        {"pipe", {}, S_IFIFO}, {"pipe", {"-l"}, S_IFIFO}, {"link to pipe", {}, S_IFLNK},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string kind = c.kind;
+        const std::string target = m_folder.At("out" + std::to_string(++k) + ".pdf");
+        const std::string other = m_folder.At("other" + std::to_string(k));
+        int reader = -1;
+        if (kind == "file") {
+            WriteFile(target, "old bytes");
+        } else if (kind == "hard link") {
+            WriteFile(other, "old bytes");
+            fs::create_hard_link(other, target);
+        } else if (kind != "missing") {
+            const std::string pipe = kind == "pipe" ? target : other;
+            ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+            if (kind == "link to pipe") {
+                fs::create_symlink(pipe, target);
+            }
+            reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_LE(0, reader);
+        }
+        std::vector<std::string> arguments = {"-m", "two.pdf", "-o", target};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramResult result = RunProgram(m_folder.Path(), arguments);
+        const std::string context = ::testing::PrintToString(arguments) + "\n" + result.output;
+        EXPECT_EQ(0, result.status) << context;
+        EXPECT_EQ(c.node, KindOf(target)) << context;
+        std::string received = target;
+        if (reader >= 0) {
+            received = m_folder.At("received" + std::to_string(k) + ".pdf");
+            WriteFile(received, Drain(reader));
+            close(reader);
+        }
+        EXPECT_EQ("T1 T2", PageLabels(received)) << context;
+        if (!c.options.empty()) {
+            EXPECT_TRUE(PassesLinearizationCheck(received)) << context;
+        }
+        if (kind == "hard link") {
+            EXPECT_EQ("old bytes", ReadFile(other)) << context;
+        }
+    }
+}
+
+// The test holds the pipe open for writing too, so that a program that did open the input would
+// find it empty instead of waiting for a writer.
+TEST_F(SaveTargetKinds, SavingOverAPipeInputIsRefused) {
+    const std::string pipe = m_folder.At("pipe.pdf");
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    const int holder = open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_LE(0, holder);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-r", "pipe.pdf,1"}, {"-i", "two.pdf", "pipe.pdf"}}) {
+        const ProgramResult result = RunProgram(m_folder.Path(), arguments);
+        const std::string context = ::testing::PrintToString(arguments) + "\n" + result.output;
+        EXPECT_EQ(6, result.status) << context;
+        EXPECT_NE(std::string::npos,
+                  result.output.find("Error: Cannot save over an input that is not a regular "
+                                     "file.\n" +
+                                     pipe + "\n"))
+            << context;
+        EXPECT_EQ(S_IFIFO, KindOf(pipe)) << context;
+    }
+    close(holder);
+}
+
+}  // namespace
+}  // namespace qel
