@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Layout/FlowDocument/Model/SectionRecords.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Styles/Tab.h"
 #include "Layout/FlowDocument/Styles/TextStyle.h"
@@ -309,6 +310,37 @@ TEST_F(FlowDocumentToPDFTest, ARepeatedWordKeepsTheWidthOfItsSize) {
         EXPECT_NEAR(widths[0] * sizes[i] / sizes[0], widths[i], 0.2) << i;
     }
     EXPECT_DOUBLE_EQ(widths[0], widths[2]);
+}
+
+// Numbered lines count a line that holds a page break once: the numbers run on over the break
+// one a line.
+TEST_F(FlowDocumentToPDFTest, LineNumbersRunOnOverAPageBreakOneALine) {
+    Layout::LineNumbering& numbering = m_document.GetCurrentSection().GetOrCreateLineNumbering();
+    numbering.SetCountBy(1);
+    numbering.SetIndent(240);
+    Layout::StyleHandle numbers = m_document.GetStyleManager().CreateParagraphStyle();
+    numbers.Resolve()->SetFontFace("DejaVu Sans");
+    numbers.Resolve()->SetFontSize(12);
+    numbering.SetStyleHandle(numbers);
+    Paragraph("First");
+    Paragraph("Second")->InsertSignal(4, Layout::ChildPosition::AtEnd());
+    Paragraph("Third");
+    Paragraph("Fourth");
+    ASSERT_EQ(2, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    // Each line as its words on their page.
+    std::vector<std::string> lines;
+    const Word* first = nullptr;
+    for (const Word& word : extracted.m_words) {
+        if (first == nullptr || word.m_page != first->m_page || word.m_top > first->m_top + 1) {
+            lines.emplace_back();
+            first = &word;
+        }
+        lines.back() +=
+            (lines.back().empty() ? "" : " ") + word.m_text + "@" + std::to_string(word.m_page);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"1@1 First@1", "2@1 Second@1", "3@2 Third@2",
+                                               "4@2 Fourth@2"}));
 }
 
 }  // namespace

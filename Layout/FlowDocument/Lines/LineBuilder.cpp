@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Lines/Private/FlexibleSpace.h"
 #include "Layout/FlowDocument/Lines/Private/LineMetrics.h"
+#include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
@@ -384,11 +385,19 @@ LineBuilder::Sizing LineBuilder::SizeLine(PlacementContext& context) {
             m_pagination.GetDocument().GetLayoutMode() != 1) {
             return Sizing::eSized;
         }
-        // Emulation mode 1: a line of markers only takes the height of its text.
+        // Emulation mode 1: a line of markers only takes the height of its text; the first
+        // flagged piece sizes it as a piece of text, its descent included.
         const iTextStyle* text =
             m_first_flagged != nullptr ? m_first_flagged->GetTextStyle() : nullptr;
-        if (text == nullptr &&
-            (m_line_bb.m_flags & (ResultBox::kCannotPlace | kMarkerPiece)) != 0 &&
+        if (text != nullptr) {
+            const MutableTextRun* run = m_first_flagged->As<MutableTextRun>();
+            ApplyElementLineMetrics(*text, run != nullptr ? &run->GetParagraphStyle() : &style,
+                                    m_first_flagged->GetFlags() & ~kMarkerPiece,
+                                    run != nullptr ? run->GetNominalFontSize() : 0, m_pagination,
+                                    line.m_extents, line.m_padding_extents, down, false);
+            return Sizing::eSized;
+        }
+        if ((m_line_bb.m_flags & (ResultBox::kCannotPlace | kMarkerPiece)) != 0 &&
             m_last_visible != nullptr) {
             text = m_last_visible->GetTextStyle();
         }

@@ -299,10 +299,10 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
             return BreakPageOrColumn(context, signal, next);
         case kSignalZeroWidthNoBreakSpace:
             context.m_axis_state[inline_axis] |= PlacementContext::kNoBreakBefore;
-            return next;
+            return go_on();
         case kSignalBeginStructureTag:
             if (source == nullptr) {
-                return next;
+                return go_on();
             }
             if (props != nullptr) {
                 m_open_tag = StructureTagText(*props);
@@ -328,14 +328,14 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
             return go_on();
         case kSignalCarriageReturn:
             if (!breaks_allowed) {
-                return next;
+                return go_on();
             }
             m_last_line = true;
             EndLineAtBreak(context, signal, next);
             return nullptr;
         case kSignalNewLineClearAll:
             if (!breaks_allowed) {
-                return next;
+                return go_on();
             }
             if (!m_intervals.empty()) {
                 m_clear_floats = true;
@@ -346,7 +346,7 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
             if (!m_reordered) {
                 MoveToNextInterval(context);
             }
-            return next;
+            return go_on();
         case kSignalLineHeightHint:
             ApplyLineHeightHint(context, signal);
             return go_on();
@@ -539,10 +539,8 @@ const iConstElement* LineBuilder::BreakPageOrColumn(PlacementContext& context,
         m_line_elements.erase(&signal);
         return next;
     }
+    // The line that holds the break is counted once, when it is committed.
     m_current_el = next;
-    for (std::int32_t& counter : m_pagination.GetCounters().m_lines) {
-        ++counter;
-    }
     m_last_line = true;
     if (m_pieces_placed == 0) {
         m_collapse =

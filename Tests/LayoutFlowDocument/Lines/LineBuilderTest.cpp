@@ -983,6 +983,32 @@ TEST_F(VisualOrderTest, ASingleWordWiderThanTheLineStaysAtTheLineStart) {
     }
 }
 
+// In older documents a line that holds only the run that ends a paragraph takes the height of
+// that run as text: at its own size where it has one, with its descent.
+TEST_F(VisualOrderTest, AnOlderLineOfTheParagraphEndRunAloneTakesTheRunsSize) {
+    m_document.EnterLayoutMode1();
+    std::vector<std::int32_t> heights;
+    for (const double size : {0.0, 24.0}) {
+        MutableTextRun* end = Runs({""});
+        // The flag of the paragraph-end run.
+        end->AddFlags(0x8);
+        end->SetNominalFontSize(size);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, end);
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        builder->SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder->MakeNextLine());
+        const PaddingX4& extents = builder->GetLineBox().Block().m_extents;
+        heights.push_back(extents.m_top + extents.m_bottom);
+        builder->SetParentContext(nullptr, nullptr);
+    }
+    m_document.LeaveLayoutMode1();
+    // The fake face stands 0.8 of its size above the baseline and 0.2 below.
+    EXPECT_EQ(heights, (std::vector<std::int32_t>{480, 960}));
+}
+
 TEST_F(VisualOrderTest, AHebrewStretchOfALeftToRightLineComesOutReversed) {
     EXPECT_EQ(Written(Runs({"one ", "\u05d0\u05d1 ", "\u05d2\u05d3", " two"}), 100000),
               (Calls{"\"{{R2LLineLen}}4,-5,4,\"", "\"one \"", "\"\u05d2\u05d3\"",
@@ -1327,6 +1353,32 @@ TEST_F(LineSignalTest, ALineFeedThatEndsTheParagraphEndsAnEmptyLastLine) {
     EXPECT_EQ(builder.GetCurrentElement(), nullptr);
 }
 
+// A signal that only marks, or a break where breaks are off, that ends the content ends it: one
+// line, the paragraph done and its mark written after the last piece.
+TEST_F(LineSignalTest, ASignalThatEndsTheContentEndsTheParagraph) {
+    const struct {
+        std::int32_t kind;
+        std::int32_t rule;
+    } cases[] = {{7, 1}, {8, 1}, {15, 1}, {3, 5}, {11, 5}, {12, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.rule);
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_node.GetStyle().SetLineBreakingRule(c.rule);
+        LinePiece* first = Piece(100, 1);
+        Signal(c.kind, first);
+        LineBuilder& builder = OwnBuilder(first);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 100);
+        EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+        ASSERT_TRUE(builder.ParentContext(m_own, *m_boxes.back()));
+        EXPECT_FALSE(builder.MakeNextLine());
+        m_boxes.back()->FinalizeContent(false);
+        const Calls signals = Signals(m_output.Take());
+        EXPECT_EQ(1,
+                  std::count(signals.begin(), signals.end(), "HandleSignal \"{{ParagraphMark}}\""));
+    }
+}
+
 TEST_F(LineSignalTest, APageBreakWherePageBreaksAreForbiddenOnlyEndsTheLine) {
     m_lines.m_axis_state[0] |= 0x20;
     LinePiece* first = Piece(100, 1);
@@ -1350,11 +1402,13 @@ TEST_F(LineSignalTest, APageBreakEndsLineAndPageAfterTheMarkersThatFollowIt) {
     // The end tag moved in front of the break.
     EXPECT_EQ(open->Next(), close);
     EXPECT_EQ(close->Next(), page);
-    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 1);
     // The break ended the paragraph's last content: an empty line follows on the next page.
     ASSERT_NE(builder.GetCurrentElement(), nullptr);
     EXPECT_NE(builder.GetCurrentElement()->AsConst<NullElement>(), nullptr);
+    // The line is counted when it is committed, not for its break.
+    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 0);
     builder.ParentContext(m_own, *m_boxes.back());
+    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 1);
     EXPECT_EQ(Tags(),
               (Calls{"BeginTag \"<<NonStruct::3>>Span\"", "EndTag \"<<NonStruct::3>>Span\""}));
 }
