@@ -69,6 +69,14 @@ void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
     m_pin_tried = false;
     m_check_reader.reset();
     ForgetScannedLocations();
+    // A save refuses while chunks are missing, so the new input holds the whole document, and
+    // what the downloader is given later it ignores as delivered before. It is not freed under
+    // its owner, who may still hold it and deliver to it.
+    if (m_progressive_download && m_input != nullptr) {
+        m_download_input = std::move(m_input);
+        m_progressive_download = false;
+        m_download_catalog = nullptr;
+    }
     m_input = std::move(input);
     if (m_input != nullptr && m_input->CanSeek()) {
         m_obj_parser = std::make_unique<ObjParser>(this, m_input.get());

@@ -55,6 +55,16 @@ bool IsNamed(const char* name, const char* expected) {
     return name != nullptr && std::string(name) == expected;
 }
 
+// What has not arrived of a progressive download would be written as null objects, or not at
+// all.
+void RefuseIncompleteDownload(const DocImpl& doc) {
+    if (doc.IsDownloadIncomplete()) {
+        throw Common::FormatException(
+            "!IsDownloadIncomplete()", 0, kFile, kFunction,
+            "The document cannot be saved until its download is complete");
+    }
+}
+
 void ReportLoadFailure(DocSaveState& state, std::uint32_t obj_num, const std::string& reason) {
     ++state.m_lost_objects;
     const std::string message =
@@ -372,6 +382,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
 }  // namespace
 
 Indirect* PrepareDocumentForSave(DocImpl& doc) {
+    RefuseIncompleteDownload(doc);
     doc.FinalizeFonts();
     doc.EncodePNGCompressImages();
     doc.EncodeJBIG2Images();
@@ -423,6 +434,7 @@ void WriteIndirectObject(Filters::FilterWriter& writer, Indirect& entry, bool lo
 void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output,
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context) {
+    RefuseIncompleteDownload(doc);
     XRefTable& table = doc.GetXRef();
     if (table.IsEmpty() || table.GetEntry(0) == nullptr || doc.GetHandle() == nullptr) {
         throw Common::FormatException("false", 0, kFile, kFunction, "Corrupt PDF");

@@ -1,5 +1,6 @@
 #include "PDF/Linearized/Downloader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -158,7 +159,7 @@ void Downloader::ReceiveChunk(std::uint64_t offset, const std::uint8_t* bytes, s
         ThrowBadChunkSize(190, "ReceiveChunk");
     }
     const std::uint64_t left = offset < m_file_size ? m_file_size - offset : 0;
-    if (offset % chunk_size != 0 || left == 0 || size != (left < chunk_size ? left : chunk_size) ||
+    if (!IsChunkOffset(offset) || size != (left < chunk_size ? left : chunk_size) ||
         bytes == nullptr) {
         throw Common::FormatException("chunk of the file", 196, kFile, "ReceiveChunk", "Bad chunk");
     }
@@ -174,20 +175,7 @@ void Downloader::ReceiveChunk(std::uint64_t offset, const std::uint8_t* bytes, s
         if (m_requests_in_flight > 0) {
             --m_requests_in_flight;
         }
-        // The request freed sends the first queued one whose chunk is still missing.
-        while (m_requests_in_flight < kMaxRequestsInFlight && !m_queue.empty() && !m_stopped) {
-            const std::pair<std::uint64_t, std::uint32_t> next = m_queue.front();
-            m_queue.pop_front();
-            const std::uint64_t index = next.first / chunk_size;
-            if (index < m_chunk_states.size() &&
-                m_chunk_states[static_cast<std::size_t>(index)] != 0) {
-                continue;
-            }
-            ++m_requests_in_flight;
-            if (m_request != nullptr) {
-                m_request(m_user1, next.first, next.second, m_user2, &m_callback_context);
-            }
-        }
+        SendQueuedNoLock();
         // A part is complete when its last missing chunk arrives.
         if (m_outline.chunks.erase(offset) != 0 && m_outline.chunks.empty()) {
             MarkOutlineRangeDone();
@@ -197,6 +185,49 @@ void Downloader::ReceiveChunk(std::uint64_t offset, const std::uint8_t* bytes, s
         }
     }
     OnChunkArrived(offset);
+}
+
+bool Downloader::IsChunkOffset(std::uint64_t offset) const {
+    return offset % m_options.m_chunk_size == 0 && offset < m_file_size;
+}
+
+void Downloader::SendQueuedNoLock() {
+    while (m_requests_in_flight < kMaxRequestsInFlight && !m_queue.empty() && !m_stopped) {
+        const std::pair<std::uint64_t, std::uint32_t> next = m_queue.front();
+        m_queue.pop_front();
+        const std::uint64_t index = next.first / m_options.m_chunk_size;
+        if (index < m_chunk_states.size() && m_chunk_states[static_cast<std::size_t>(index)] != 0) {
+            continue;
+        }
+        ++m_requests_in_flight;
+        if (m_request != nullptr) {
+            m_request(m_user1, next.first, next.second, m_user2, &m_callback_context);
+        }
+    }
+}
+
+void Downloader::ReportFailedChunk(std::uint64_t offset) {
+    if (m_options.m_chunk_size == 0) {
+        ThrowBadChunkSize(236, "ReportFailedChunk");
+    }
+    if (!IsChunkOffset(offset)) {
+        throw Common::FormatException("chunk of the file", 239, kFile, "ReportFailedChunk",
+                                      "Bad chunk");
+    }
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    // A chunk requested that has neither arrived nor waits in the queue is in flight.
+    const bool arrived =
+        m_chunk_states[static_cast<std::size_t>(offset / m_options.m_chunk_size)] != 0;
+    const bool waiting = std::any_of(m_queue.begin(), m_queue.end(),
+                                     [&](const auto& request) { return request.first == offset; });
+    if (arrived || waiting || m_requested.count(offset) == 0 || m_requests_in_flight == 0) {
+        return;
+    }
+    --m_requests_in_flight;
+    const std::uint64_t left = m_file_size - offset;
+    m_queue.emplace_back(offset, left < m_options.m_chunk_size ? static_cast<std::uint32_t>(left)
+                                                               : m_options.m_chunk_size);
+    SendQueuedNoLock();
 }
 
 void Downloader::OnChunkArrived(std::uint64_t) {
@@ -402,8 +433,13 @@ void Downloader::RequestPart(std::unique_lock<std::mutex>& request_lock, bool ou
         return;
     }
     if (range.length == 0) {
-        std::lock_guard<std::mutex> state(m_state_mutex);
-        part.done = true;  // nothing to wait for: no signal
+        {
+            std::lock_guard<std::mutex> state(m_state_mutex);
+            part.done = true;  // nothing to wait for: no signal
+        }
+        if (!outline) {
+            TellNamesDone();
+        }
         return;
     }
     if (part.chunks.empty()) {
@@ -448,19 +484,29 @@ void Downloader::MarkOutlineRangeDone() {
 }
 
 void Downloader::MarkNamesRangeDone() {
-    std::lock_guard<std::mutex> state(m_state_mutex);
-    if (m_names.done) {
-        return;
-    }
-    m_names.done = true;
-    std::lock_guard<std::mutex> wait(m_wait_mutex);
-    if (m_pending_signal) {
-        m_outline_signalled = true;
-        m_pending_signal = false;
+    {
+        std::lock_guard<std::mutex> state(m_state_mutex);
+        if (m_names.done) {
+            return;
+        }
+        m_names.done = true;
+        std::lock_guard<std::mutex> wait(m_wait_mutex);
+        if (m_pending_signal) {
+            m_outline_signalled = true;
+            m_pending_signal = false;
+            m_wait_condition.notify_all();
+        }
+        m_names_signalled = true;
         m_wait_condition.notify_all();
     }
-    m_names_signalled = true;
-    m_wait_condition.notify_all();
+    // A part found complete at its first request has no chunk left to arrive and tell it.
+    TellNamesDone();
+}
+
+void Downloader::TellNamesDone() {
+    if (m_doc != nullptr) {
+        m_doc->MarkDownloadNamesDone();
+    }
 }
 
 bool Downloader::IsOutlineDone() const {

@@ -10,9 +10,13 @@
 //                                                user1, user2);
 //   Downloader& state = *download;
 //   state.Start();
-//   ... deliver every requested chunk with state.ReceiveChunk(...) until state.IsReadyToOpen()
+//   ... deliver every requested chunk with state.ReceiveChunk(...), or report a transfer that
+//   failed with state.ReportFailedChunk(offset), until state.IsReadyToOpen()
 //   std::unique_ptr<PDFDoc> doc = OpenDownload(std::move(download));
 //   ... go on delivering; the document shows each page once its bytes are there.
+// The document owns the downloader from the open on: `state` stays valid as long as the
+// document lives (after a save too) and no longer. A save is refused while chunks are missing;
+// once saved, the document reads the file it wrote and chunks delivered again are ignored.
 // Deliveries and the use of the document must not overlap: the caller delivers on the
 // document's thread or holds the document while it delivers. Reading bytes that have not
 // arrived requests their chunk and raises "The bytes at %llu have not arrived yet".
@@ -142,6 +146,11 @@ public:
     // file when it is not linearized). A chunk that is no chunk of the file, or of a wrong
     // size, raises "Bad chunk"; one delivered again is ignored.
     void ReceiveChunk(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t size);
+    // Tells that the transfer the request function started for the chunk at `offset` failed:
+    // its request no longer counts as in flight, and the chunk is asked for again behind the
+    // requests waiting. A chunk that is no chunk of the file raises "Bad chunk"; one that has
+    // arrived, was not handed to the request function or is still waiting is ignored.
+    void ReportFailedChunk(std::uint64_t offset);
     // Whether the bytes the open reads have arrived: the first page's part, the hint stream and
     // the main cross-reference data of a linearized file, every chunk of any other.
     bool IsReadyToOpen() const;
@@ -168,7 +177,7 @@ public:
     void RequestOutlineRange(std::unique_lock<std::mutex>& request_lock);
     void RequestNamesRange(std::unique_lock<std::mutex>& request_lock);
     // Marks a part complete and signals the waiter: the outline part's signal waits until the
-    // names part is complete too.
+    // names part is complete too. The document is told when the names part is complete.
     void MarkOutlineRangeDone();
     void MarkNamesRangeDone();
 
@@ -204,6 +213,13 @@ private:
     void RequestRange(ByteRange range);
     // What the arrival of the chunk at `offset` completes.
     void OnChunkArrived(std::uint64_t offset);
+    // Whether `offset` starts a chunk of the file.
+    bool IsChunkOffset(std::uint64_t offset) const;
+    // Hands queued requests whose chunks are still missing to the request function while
+    // fewer than kMaxRequestsInFlight are in flight. The caller holds the request mutex.
+    void SendQueuedNoLock();
+    // Tells the document (if any) that the names part is complete.
+    void TellNamesDone();
     void AttachDocument(SDF::SDFDoc& doc);
 
     std::uint64_t m_file_size = 0;

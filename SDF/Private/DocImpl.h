@@ -98,7 +98,9 @@ public:
     void SetTrailerFromStream(bool from_stream) { m_trailer_from_stream = from_stream; }
 
     // The input. Attaching takes the filter over and replaces the object parser by one over
-    // it (none for an input that cannot seek); the previous parser and input go.
+    // it (none for an input that cannot seek); the previous parser and input go, but for a
+    // progressive download's input, which stays as long as the document (its owner may still
+    // hold it and deliver chunks to it): the document reads the new input as a complete file.
     void AttachInputFilter(std::unique_ptr<Filters::Filter> input);
     Filters::Filter* GetInputFilter() const { return m_input.get(); }
     // Appends `member` to the input: an input that is no multiple-filter adaptor becomes the
@@ -136,7 +138,8 @@ public:
     bool HasRepairedXRef() const { return m_repaired; }
     void SetRepairedXRef(bool repaired) { m_repaired = repaired; }
 
-    // Whether the input is a progressive download (fixed at construction).
+    // Whether the input is a progressive download: set at open, cleared when a save attaches
+    // the document to the bytes it wrote.
     bool IsProgressiveDownload() const { return m_progressive_download; }
     // Set by the owner of a progressive download once the names part of the file has arrived.
     void MarkDownloadNamesDone() { m_download_names_done = true; }
@@ -522,6 +525,8 @@ private:
     std::vector<ScannedLocation> m_scanned_locations;
     std::set<std::uint32_t> m_relocated_entries;
     bool m_progressive_download = false;
+    // The progressive download's input once a save has attached the document to other bytes.
+    std::unique_ptr<Filters::Filter> m_download_input;
     bool m_download_names_done = false;
     bool m_download_complete = false;
     // Object numbers of the pages that have not arrived to their page numbers (from 1).

@@ -49,6 +49,8 @@ struct DocSaveState {
 // Writes the document on `output`: a full rewrite, or an update appended to what the output
 // holds already. `header` is the first line without its line end ("%PDF-1.7"); `context` goes to
 // every object's writer. Every failure raises; what was written so far stays in the output.
+// While chunks of a progressive download are missing it raises "The document cannot be saved
+// until its download is complete" and writes nothing.
 void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output,
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context);
@@ -61,7 +63,8 @@ void HandOffLinearizedSave(DocImpl& doc);
 // The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer
 // has none and no security handler is set, the catalog entries a rewritten file must not keep, and
 // the encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
-// encryption dictionary's entry, or none.
+// encryption dictionary's entry, or none. Raises "The document cannot be saved until its download
+// is complete" first while chunks of a progressive download are missing.
 Indirect* PrepareDocumentForSave(DocImpl& doc);
 
 }  // namespace SDF

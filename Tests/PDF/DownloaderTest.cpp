@@ -95,6 +95,46 @@ TEST(Downloader, AtMostEightRequestsAreInFlight) {
     EXPECT_THROW(no_size.AddRequestNoLock(0), Common::Exception);
 }
 
+// A transfer that failed frees its request: the first one waiting goes, and the chunk is asked
+// for again behind it. A report of a chunk that is not in flight changes nothing.
+TEST(Downloader, AFailedTransferIsAskedForAgain) {
+    Requests made;
+    Downloader downloader({1024}, 16, &Requests::Record, &made, nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(downloader.GetRequestMutex());
+        for (std::uint64_t i = 0; i < 9; ++i) {
+            downloader.AddRequestNoLock(i * 1024);
+        }
+    }
+    downloader.ReportFailedChunk(8 * 1024);   // waiting
+    downloader.ReportFailedChunk(12 * 1024);  // never asked for
+    EXPECT_EQ(8u, made.offsets.size());
+    EXPECT_EQ(1u, downloader.GetQueue().size());
+
+    downloader.ReportFailedChunk(3 * 1024);
+    ASSERT_EQ(9u, made.offsets.size());
+    EXPECT_EQ(8u * 1024, made.offsets.back());
+    EXPECT_EQ(8u, downloader.GetRequestsInFlight());
+    const std::uint8_t bytes[1024] = {};
+    downloader.ReceiveChunk(0, bytes, 1024);
+    ASSERT_EQ(10u, made.offsets.size());
+    EXPECT_EQ(3u * 1024, made.offsets.back());
+    EXPECT_TRUE(downloader.GetQueue().empty());
+
+    downloader.ReceiveChunk(3 * 1024, bytes, 1024);
+    downloader.ReportFailedChunk(3 * 1024);  // arrived
+    EXPECT_EQ(10u, made.offsets.size());
+    EXPECT_EQ(7u, downloader.GetRequestsInFlight());
+    for (const std::uint64_t offset : {std::uint64_t{100}, std::uint64_t{16 * 1024}}) {
+        try {
+            downloader.ReportFailedChunk(offset);
+            ADD_FAILURE() << "no exception at " << offset;
+        } catch (const Common::Exception& e) {
+            EXPECT_STREQ("Bad chunk", e.GetMessage());
+        }
+    }
+}
+
 class Parts : public iLinearizationInfo {
 public:
     bool IsReady() const override { return true; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -25,6 +26,7 @@
 #include "SDF/SaveFlags.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -48,7 +50,8 @@ std::string PageText(int page) {
 }
 
 // A four-page linearized file with an outline, a named destination "there" on page 3 in the
-// catalog's name tree, and the catalog's /OpenAction naming it.
+// catalog's name tree, the catalog's /OpenAction naming it, and a destination "here" on page 2
+// in the catalog's /Dests that the catalog's /Start names.
 std::string LinearizedFile() {
     testing::LinearizationDoc doc;
     std::vector<SDF::Indirect*> pages;
@@ -81,6 +84,10 @@ std::string LinearizedFile() {
     dest->PushBackName("Fit", 3);
     doc.Catalog().PutDict("Names")->Put(SDF::Name("Dests"), tree);
     doc.Catalog().PutString("OpenAction", "there");
+    SDF::Obj* here = doc.Catalog().PutDict("Dests")->PutArray("here");
+    here->PushBack(pages[1]);
+    here->PushBackName("Fit", 3);
+    doc.Catalog().PutName("Start", "here");
     const std::string path =
         doc.Save("download.pdf", SDF::SaveFlags::e_linear_layout | SDF::SaveFlags::e_pdf14_syntax);
     return TestSupport::ReadFile(path);
@@ -301,6 +308,73 @@ TEST_F(ProgressiveDownloadTest, NamedDestinationsWaitForTheNamesPart) {
     SDF::Obj* page = Destination(dest).GetExplicitDestPage();
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(Drawn(3) == ContentOf(Page(page)));
+}
+
+// The names part arrived before any lookup asked for it: the first lookup of a name in the
+// catalog's /Dests finds it.
+TEST_F(ProgressiveDownloadTest, NamesThatArrivedAheadAreFoundAtOnce) {
+    const RefCountedPtr<SDF::SDFDoc> file = TestSupport::OpenDoc(*s_file);
+    const std::vector<std::uint8_t> states(s_file->size(), 1);
+    FileLinearization info(states, 1, s_file->size());
+    ASSERT_TRUE(
+        info.ReadDictionary(reinterpret_cast<const std::uint8_t*>(s_file->data()), s_file->size()));
+    info.ReadHints(*file);
+    const ByteRange names = info.GetNamesRange();
+    ASSERT_NE(0u, names.length);
+
+    OpenedDownload download(*s_file);
+    for (std::uint64_t offset = names.offset / kChunk * kChunk;
+         offset < names.offset + names.length; offset += kChunk) {
+        download.server.Deliver(offset);
+    }
+    ASSERT_TRUE(download.state->IsIncomplete());
+    SDF::Obj* start = download.Sdf().GetRoot()->FindObj(SDF::Name("Start"));
+    ASSERT_NE(nullptr, start);
+    SDF::Obj* dest = Destination::ResolveNamed(start);
+    ASSERT_NE(nullptr, dest);
+    EXPECT_EQ(file->GetRoot()->FindObj(SDF::Name("Dests"))->FindObj(SDF::Name("here"))->Size(),
+              dest->Size());
+}
+
+// A save is refused while chunks are missing, and the document shows what it showed. Once the
+// file is all there the save is made, the document reads the file it wrote, and the downloader,
+// which the document keeps, ignores a chunk delivered again.
+TEST_F(ProgressiveDownloadTest, ASaveWaitsForTheWholeFile) {
+    TestSupport::TempFolder folder;
+    OpenedDownload download(*s_file);
+    const std::string refused = folder.At("refused.pdf");
+    const std::string message = "The document cannot be saved until its download is complete";
+    for (const std::uint32_t flags : {0u, SDF::SaveFlags::e_incremental}) {
+        EXPECT_NE(std::string::npos, Message([&] {
+                                         download.Sdf().Save(testing::U(refused), flags, nullptr,
+                                                             nullptr);
+                                     }).find(message))
+            << flags;
+    }
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    EXPECT_NE(std::string::npos, Message([&] {
+                                     download.Sdf().SaveToMemory(bytes, size, 0, nullptr, nullptr);
+                                 }).find(message));
+    // The document's own save reads the page tree first, which has not arrived.
+    EXPECT_THROW(download.doc->Save(testing::U(refused), SDF::SaveFlags::e_linear_layout, nullptr),
+                 Common::Exception);
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    EXPECT_TRUE(download.Sdf().IsDownloadIncomplete());
+    EXPECT_EQ(std::vector<int>{1}, IteratedPages(*download.doc));
+
+    download.server.DeliverInOrderUntil([] { return false; });
+    const std::string saved = folder.At("saved.pdf");
+    download.doc->Save(testing::U(saved), 0, nullptr);
+    EXPECT_FALSE(download.Sdf().IsProgressiveDownload());
+    download.server.Deliver(0);
+    download.state->ReportFailedChunk(kChunk);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), IteratedPages(*download.doc));
+    EXPECT_EQ("here",
+              std::string(download.Sdf().GetRoot()->FindObj(SDF::Name("Start"))->GetName()));
+    std::string check;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + saved, check)) << check;
+    EXPECT_EQ(*s_file, TestSupport::ReadFile(saved));
 }
 
 // The hint tables place the pages as if the hint stream were not in the file: a page is there
