@@ -181,7 +181,7 @@ TEST_F(FieldRefreshTest, AStateWithoutAnAppearanceIsDrawnBesideTheActiveOne) {
     EXPECT_STREQ("Choice1", Entry(radio, "AS")->GetName());
     SDF::Obj* const dot = radio->FindObjWithPath("AP/N/Choice1");
     ASSERT_TRUE(dot != nullptr && dot->IsStream());
-    EXPECT_NE(std::string::npos, StreamBytes(dot).find("(l) Tj")) << StreamBytes(dot);
+    EXPECT_NE(std::string::npos, StreamBytes(dot).find(" c\rh\rf\r")) << StreamBytes(dot);
     EXPECT_TRUE(radio->FindObjWithPath("AP/N/Off")->IsStream());
 }
 
