@@ -22,7 +22,6 @@ void SaveContextState(SavedContextState& record, const PlacementContext& placeme
     record.m_position[1] = placement.m_position[1];
     record.m_context_value = context.m_context_value;
     record.m_page_start = context.m_page_start;
-    record.m_open_states.assign(context.m_open_elements.size(), 0);
     record.m_saved_boxes = context.m_saved_boxes;
     record.m_saved_box_position = context.m_saved_box_position;
     record.m_known_references = context.m_known_references;

@@ -49,8 +49,6 @@ struct SavedContextState {
     std::int32_t m_position[2] = {0, 0};
     std::int32_t m_context_value = 0;
     std::uint8_t m_page_start = 0;
-    // Per open element, the value of its state query (0 for an empty slot).
-    std::vector<std::int32_t> m_open_states;
     std::vector<std::vector<SavedBox>> m_saved_boxes;
     std::int32_t m_saved_box_position = 0;
     std::map<std::int32_t, std::pair<std::int32_t, std::string>> m_known_references;

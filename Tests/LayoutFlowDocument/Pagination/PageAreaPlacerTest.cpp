@@ -72,7 +72,6 @@ TEST(PageAreaPlacer, SavesThePageLevelStateOfThePagination) {
     EXPECT_EQ(60, record.m_position[1]);
     EXPECT_EQ(1, record.m_page_start);
     EXPECT_EQ(1, record.m_top_level_section);
-    EXPECT_EQ((std::vector<std::int32_t>{0, 0}), record.m_open_states);
     ASSERT_EQ(2u, record.m_saved_boxes.size());
     EXPECT_EQ(9, record.m_saved_boxes[0][0].m_x);
     EXPECT_EQ(1, record.m_saved_box_position);
