@@ -372,14 +372,21 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
 namespace {
 
 // The whole document on `output`, then a pending signature made over it; a failure leaves the
-// document's entries as they were.
+// document's entries as they were. With `reader`, the output is then flushed and `reader`
+// receives a new reader over it, made while a failure still puts the entries back: an output
+// that cannot be read again fails the save as one that cannot be written does.
 void WriteWholeDocument(DocImpl& doc, Filters::Filter& output, std::uint32_t flags,
-                        SaveProgressMonitor* progress, const char* header) {
+                        SaveProgressMonitor* progress, const char* header,
+                        std::unique_ptr<Filters::Filter>* reader = nullptr) {
     DocSaveState& state = doc.GetSaveState();
     SaveRollback rollback(doc, state);
     try {
         SaveToStreamImpl(doc, state, output, flags, progress, header, nullptr);
         state.m_signatures.FinishPendingSignature(output);
+        if (reader != nullptr) {
+            output.Flush();
+            *reader = output.CreateInputIterator();
+        }
     } catch (...) {
         rollback.Restore();
         throw;
@@ -544,12 +551,23 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
         }
         const bool appending =
             output.CanSeek() && (own_source || OutputHoldsExactly(output, GetSourceSize(impl)));
-        if ((flags & SaveFlags::e_incremental_data_only) != 0 && appending) {
-            // The update goes straight onto the end of the document's bytes in the output.
+        const bool full = (flags & SaveFlags::e_incremental) == 0;
+        // A full save goes straight into an output it can go back in, unless that output is the
+        // file the document reads: the save would overwrite what it still reads, so that one
+        // gets the bytes from memory.
+        const bool into_output = full && output.CanSeek() && !own_source;
+        if (into_output || ((flags & SaveFlags::e_incremental_data_only) != 0 && appending)) {
+            // The update goes straight onto the end of the document's bytes in the output, or
+            // the whole document into it.
             impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
-            IncrementalSaveImpl(impl, output, flags, progress, header);
-            output.Flush();
-            std::unique_ptr<Filters::Filter> reader = output.CreateInputIterator();
+            std::unique_ptr<Filters::Filter> reader;
+            if (full) {
+                WriteWholeDocument(impl, output, flags, progress, header, &reader);
+            } else {
+                IncrementalSaveImpl(impl, output, flags, progress, header);
+                output.Flush();
+                reader = output.CreateInputIterator();
+            }
             impl.AttachInputFilter(std::move(reader));
             impl.SetRepairedXRef(false);
             impl.GetSaveState().m_last_path_save_flags = 0;

@@ -47,10 +47,12 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
 void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_size,
                   std::uint32_t flags, SaveProgressMonitor* progress, const char* header);
 
-// The document onto `output` (written and flushed, not owned). An incremental save with
+// The document onto `output` (written and flushed, not owned). A full save onto an output that
+// can seek and is not the document's own file goes straight into it; an incremental save with
 // SaveFlags::e_incremental_data_only onto an output that holds exactly the document's bytes (or
-// is its own file) appends the update there and the document reads the output; otherwise the
-// memory save, then all its bytes copied into `output`.
+// is its own file) appends the update there. In both the document then reads a new reader over
+// the output and belongs to the output's file path when it has one. Otherwise the memory save,
+// then its bytes copied into `output`; the document reads the memory.
 void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                   SaveProgressMonitor* progress, const char* header);
 

@@ -26,6 +26,7 @@
 #include "Common/UString.h"
 #include "DocTestSupport.h"
 #include "Filters/MemoryFilter.h"
+#include "Filters/StdFile.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -245,6 +246,34 @@ TEST_F(SaveEntryPointsTest, SaveToFilterCopiesTheWholeFile) {
     const fs::path file = m_folder / "filter.pdf";
     WriteFile(file, bytes);
     ExpectQpdfAccepts(file);
+}
+
+// A full save onto a file goes straight into it: the document reads that file from then on and
+// belongs to its path. Onto the document's own file, opened to be read and written, the bytes
+// come from memory, since the save must not overwrite what it reads.
+TEST_F(SaveEntryPointsTest, SaveToFilterOntoAFileReadsThatFile) {
+    const fs::path target = m_folder / "filter.pdf";
+    {
+        Filters::StdFile output(U(target.string()), Filters::StdFile::e_write_mode, 4096);
+        m_pdf.Impl().SetRepairedXRef(true);
+        SaveToFilter(m_pdf.Doc(), output, 0, nullptr, "%PDF-1.7");
+        EXPECT_EQ(target.string(), m_pdf.Impl().GetFilePath().ConvertToUtf8());
+        EXPECT_EQ(target.string(), m_pdf.Impl().GetInputFilter()->GetFilePath().ConvertToUtf8());
+        EXPECT_FALSE(m_pdf.Impl().HasRepairedXRef());
+    }
+    ExpectQpdfAccepts(target);
+    ExpectPageAtItsOffset(ReadFile(target));
+
+    m_info->PutString("Title", "Second");
+    {
+        Filters::StdFile output(U(target.string()), Filters::StdFile::e_rw_mode, 4096);
+        SaveToFilter(m_pdf.Doc(), output, 0, nullptr, "%PDF-1.7");
+    }
+    const std::string bytes = ReadFile(target);
+    EXPECT_NE(std::string::npos, bytes.find("(Second)"));
+    EXPECT_EQ(std::string("MemoryFilter"), m_pdf.Impl().GetInputFilter()->GetName());
+    ExpectPageAtItsOffset(bytes);
+    ExpectQpdfAccepts(target);
 }
 
 // Each save into a temporary file writes a new one that the document then reads and belongs to;
