@@ -9,6 +9,7 @@
 #include "PDF/Forms/NeedAppearances.h"
 #include "PDF/Pages/TreeBalance.h"
 #include "PDF/Pages/TreeLoops.h"
+#include "PDF/Pages/TreeMend.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -35,6 +36,7 @@ PDFDoc::PDFDoc() : mp_sdf_doc(SDF::SDFDoc::CreateNew()) {}
 PDFDoc::PDFDoc(const UString& path) : mp_sdf_doc(SDF::SDFLinarDoc::CreateFromPath(path)) {
     // The document belongs to the file it was opened from: a save to that path replaces it.
     mp_sdf_doc->SetFilePath(path);
+    MendOpenedPageTree(*mp_sdf_doc);
 }
 
 PDFDoc::PDFDoc(SDF::SDFDoc* doc) : mp_sdf_doc(doc) {
@@ -68,12 +70,21 @@ bool PDFDoc::InitStdSecurityHandler(const UString& password) {
     return true;
 }
 
+bool PDFDoc::InitStdSecurityHandler(const char* password, std::int32_t length) {
+    if (!mp_sdf_doc->InitStdSecurityHandler(password, length)) {
+        return false;
+    }
+    FinishUnlock();
+    return true;
+}
+
 SDF::Obj* PDFDoc::GetAcroForm(PDFDoc& doc) {
     SDF::Obj* form = doc.GetSDFDoc().GetRoot()->FindObj(SDF::Name(SDF::e_AcroForm));
     return SDF::ObjIsDict(form) ? form : nullptr;
 }
 
 void PDFDoc::FinishUnlock() {
+    MendOpenedPageTree(*mp_sdf_doc);
     mp_sdf_doc->InitXFAData();
     RefreshNeedAppearances(*mp_sdf_doc);
 }

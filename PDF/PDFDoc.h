@@ -37,7 +37,9 @@ class PDFDoc {
 public:
     // A new document with a catalog and an empty page tree.
     PDFDoc();
-    // Opens the file at `path` (a mapped-file input); the document belongs to that path.
+    // Opens the file at `path` (a mapped-file input); the document belongs to that path. A page
+    // tree whose counts do not match its pages is mended in memory (MendOpenedPageTree) when
+    // the document can be read, else at its unlock.
     explicit PDFDoc(const UString& path);
     // Another reference on `doc`; raises "cannot create an empty PDFDoc" for none.
     explicit PDFDoc(SDF::SDFDoc* doc);
@@ -55,11 +57,14 @@ public:
     // none removes the encryption. Setting the installed handler again changes nothing.
     void SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler);
     // Unlocks the document with the handler its encryption dictionary names (`custom_data` for
-    // custom handlers), or with a standard handler and `password`. On success the XFA data are
-    // loaded and the field appearances refreshed when the form asks for it. A refused open
-    // raises SDF::AuthorizationException.
+    // custom handlers), or with a standard handler and `password`: as text, or as bytes used
+    // unchanged (`length` below 1: up to the first zero byte). On success the page tree is
+    // mended (MendOpenedPageTree), the XFA data are loaded and the field appearances refreshed
+    // when the form asks for it. A refused open
+    // answers false and changes nothing.
     bool InitSecurityHandler(void* custom_data = nullptr);
     bool InitStdSecurityHandler(const UString& password);
+    bool InitStdSecurityHandler(const char* password, std::int32_t length);
 
     // The catalog's interactive form when it is a dictionary, else none; raises "Doc root not
     // found" for a document without catalog.
@@ -168,7 +173,8 @@ public:
     static SDF::Obj* GetOrCreateNameTree(SDF::SDFDoc& doc, const char* name);
 
 private:
-    // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.
+    // The steps after a successful unlock: the page-tree mend, the XFA data, then the
+    // NeedAppearances refresh.
     void FinishUnlock();
 
     RefCountedPtr<SDF::SDFDoc> mp_sdf_doc;

@@ -1,12 +1,12 @@
 // The security of the document implementation: the encryption information of the trailer, the
 // security handler at open and the unlocking of a document, and the handler and its saved copy.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "Common/Exception.h"
-#include "Common/ExceptionKinds.h"
 #include "Common/IntegerPart.h"
 #include "Common/UString.h"
 #include "SDF/CustomSecurityHandler.h"
@@ -50,6 +50,12 @@ bool ReadEncryptionInfo(DocImpl& doc, Obj*& encrypt, std::string& filter, SecHdl
                                   "GetDocSecHdlrInfo", "The encryption dictionary is malformed");
 }
 
+[[noreturn]] void ThrowNotStandard() {
+    throw Common::FormatException(
+        "filter == \"Standard\"", 146, kFile, "InitStdSecurityHandler",
+        "Not a standard security handler. The custom filter needs to be registered.");
+}
+
 }  // namespace
 
 bool DocImpl::InitSecurityHandler(void* custom_data, bool standard_only) {
@@ -68,16 +74,7 @@ bool DocImpl::InitSecurityHandler(void* custom_data, bool standard_only) {
     if (standard_only && filter != "Standard" && !IsCustomFilter(filter)) {
         return false;
     }
-    handler->Initialize(*m_handle, *encrypt, custom_data);
-    if (!handler->GetPermission(SecurityHandler::e_doc_open)) {
-        if (standard_only) {
-            return false;
-        }
-        throw AuthorizationException("auth_ok", 120, kFile, "InitSecurityHandler",
-                                     "Document authorization failed.");
-    }
-    InstallSecurityHandler(std::move(handler));
-    return true;
+    return AuthorizeAndInstall(std::move(handler), *encrypt, custom_data);
 }
 
 bool DocImpl::InitStdSecurityHandler(const UString& password) {
@@ -93,9 +90,7 @@ bool DocImpl::InitStdSecurityHandler(const UString& password) {
         return InitStdSecurityHandlerInternal(std::move(handler), *encrypt);
     }
     if (!IsCustomFilter(filter)) {
-        throw Common::FormatException(
-            "filter == \"Standard\"", 146, kFile, "InitStdSecurityHandler",
-            "Not a standard security handler. The custom filter needs to be registered.");
+        ThrowNotStandard();
     }
     std::unique_ptr<SecurityHandler> served =
         SecurityManager::Instance().GetSecurityHandler(filter, numbers, nullptr, false);
@@ -114,13 +109,44 @@ bool DocImpl::InitStdSecurityHandler(const UString& password) {
     return InitStdSecurityHandlerInternal(std::move(handler), *encrypt);
 }
 
+bool DocImpl::InitStdSecurityHandler(const char* password, std::int32_t length) {
+    Obj* encrypt = nullptr;
+    std::string filter;
+    SecHdlrNumbers numbers;
+    if (!ReadEncryptionInfo(*this, encrypt, filter, numbers)) {
+        return true;
+    }
+    if (filter != "Standard") {
+        ThrowNotStandard();
+    }
+    std::uint32_t count = 0;
+    if (password != nullptr) {
+        count = length > 0 ? static_cast<std::uint32_t>(length)
+                           : static_cast<std::uint32_t>(std::strlen(password));
+    }
+    static const std::uint8_t kNoBytes = 0;
+    auto handler = std::make_unique<DefaultSecurityHandler>(numbers, filter);
+    handler->SetPasswordBytes(
+        password != nullptr ? reinterpret_cast<const std::uint8_t*>(password) : &kNoBytes, count);
+    return InitStdSecurityHandlerInternal(std::move(handler), *encrypt);
+}
+
 bool DocImpl::InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                              Obj& encrypt_dict) {
-    handler->Initialize(*m_handle, encrypt_dict, nullptr);
-    if (!handler->GetPermission(SecurityHandler::e_doc_open)) {
-        throw AuthorizationException("handler->GetPermission(SecurityHandler::e_doc_open)", 176,
-                                     kFile, "InitStdSecurityHandlerInternal",
-                                     "Document authorization failed.");
+    return AuthorizeAndInstall(std::move(handler), encrypt_dict, nullptr);
+}
+
+bool DocImpl::AuthorizeAndInstall(std::unique_ptr<SecurityHandler> handler, Obj& encrypt_dict,
+                                  void* custom_data) {
+    // A dictionary the handler cannot read opens nothing, as a wrong password does: the
+    // document stays as it was (locked, when it was) and the caller is told false.
+    try {
+        handler->Initialize(*m_handle, encrypt_dict, custom_data);
+        if (!handler->GetPermission(SecurityHandler::e_doc_open)) {
+            return false;
+        }
+    } catch (const Common::Exception&) {
+        return false;
     }
     InstallSecurityHandler(std::move(handler));
     return true;
@@ -168,6 +194,15 @@ std::vector<bool> DocImpl::LoadedObjects() {
         loaded[number] = entry != nullptr && entry->IsLoaded();
     }
     return loaded;
+}
+
+bool DocImpl::IsLocked() {
+    if (m_security_initialized || m_xref.IsEmpty()) {
+        return false;
+    }
+    // The entry as stored: looking at it loads nothing, so this never reads an object.
+    const Indirect* trailer = m_xref.GetEntry(0);
+    return trailer != nullptr && trailer->FindObj(Name(e_Encrypt)) != nullptr;
 }
 
 bool DocImpl::GetDocSecHdlrInfo(Obj*& encrypt, std::string& filter, SecHdlrNumbers& numbers) {

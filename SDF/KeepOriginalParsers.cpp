@@ -1,6 +1,5 @@
 #include "SDF/Private/KeepOriginalParsers.h"
 
-#include "Common/Exception.h"
 #include "SDF/Indirect.h"
 #include "SDF/Number.h"
 #include "SDF/Private/DocImpl.h"
@@ -25,23 +24,7 @@ void KeepOriginalStringObjParser::PushOperand(double value) {
 
 void KeepOriginalStringObjParser::LoadCompressedObject(Indirect& entry, Indirect& obj_stm) {
     KeepOriginalStringObjStmParser parser(obj_stm, *mp_doc, false);
-    for (std::uint32_t pair = 0; pair < parser.GetPairCount(); ++pair) {
-        if (parser.GetPairObjNum(pair) != entry.GetObjNum()) {
-            continue;
-        }
-        parser.SetPairIndex(pair);
-        // None when the object would lie before what was read already (reported).
-        Obj* value = parser.GetNextObj();
-        if (value == nullptr) {
-            entry.SetState(Indirect::e_free);
-            continue;
-        }
-        mp_doc->AssocObjWithEntry(entry, value);
-        return;
-    }
-    throw Common::FormatException("false", 41, "SDF/KeepOriginalStringObjParser",
-                                  "LoadCompressedObject",
-                                  "Could not locate expected object in object stream");
+    LoadOneCompressedObject(parser, *mp_doc, entry);
 }
 
 void KeepOriginalStringObjStmParser::PushOperand(double value) {

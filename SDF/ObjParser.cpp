@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/StringPrintf.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
@@ -81,6 +82,14 @@ void ObjParser::GetObj(Indirect& entry) {
     // place holds no object header, and which the scan finds nowhere else, is an object the file
     // does not define: it reads as the null object.
     m_reading_header = false;
+    // The object streams of an encrypted file are encrypted as a whole: without the handler
+    // their bytes are no objects, and the reason is the missing unlock, not a damaged file.
+    if (entry.GetState() == Indirect::e_compressed && mp_doc->IsLocked()) {
+        throw AuthorizationException("IsSecurityInitialized()", 66, kFile, "GetObj",
+                                     "The document is encrypted and locked: unlock it "
+                                     "(InitStdSecurityHandler or InitSecurityHandler) before "
+                                     "reading its objects");
+    }
     try {
         if (LoadEntry(entry)) {
             return;

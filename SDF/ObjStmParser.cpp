@@ -223,6 +223,25 @@ bool HasObjectStreamCycle(const Obj* value, const Obj& obj_stm, DocImpl& doc,
     return cycle;
 }
 
+void LoadOneCompressedObject(ObjStmParser& parser, DocImpl& doc, Indirect& entry) {
+    for (std::uint32_t pair = 0; pair < parser.GetPairCount(); ++pair) {
+        if (parser.GetPairObjNum(pair) != entry.GetObjNum()) {
+            continue;
+        }
+        parser.SetPairIndex(pair);
+        // None when the object would lie before what was read already (reported).
+        Obj* value = parser.GetNextObj();
+        if (value == nullptr) {
+            entry.SetState(Indirect::e_free);
+            continue;
+        }
+        doc.AssocObjWithEntry(entry, value);
+        return;
+    }
+    throw Common::FormatException("false", 41, kFile, "LoadCompressedObject",
+                                  "Could not locate expected object in object stream");
+}
+
 void LoadCompressedObjects(DocImpl& doc, Indirect& obj_stm) {
     const std::unique_ptr<ObjStmParser> parser =
         std::make_unique<ObjStmParser>(obj_stm, doc, false);

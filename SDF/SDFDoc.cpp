@@ -143,6 +143,10 @@ bool SDFDoc::InitStdSecurityHandler(const UString& password) {
     return m_impl->InitStdSecurityHandler(password);
 }
 
+bool SDFDoc::InitStdSecurityHandler(const char* password, std::int32_t length) {
+    return m_impl->InitStdSecurityHandler(password, length);
+}
+
 bool SDFDoc::IsSecurityInitialized() const {
     return m_impl->IsSecurityInitialized();
 }

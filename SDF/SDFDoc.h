@@ -127,14 +127,17 @@ public:
     // Security. The current handler (none: not encrypted; the document owns it); setting one
     // deletes the previous handler. InitSecurityHandler installs the handler named by the
     // encryption dictionary when it authorises opening (with `standard_only`, only standard
-    // handlers); InitStdSecurityHandler tries a password with a standard handler. A refusal
-    // raises AuthorizationException ("Document authorization failed."), but gives false to
-    // InitSecurityHandler with `standard_only`. Both answer true for an unencrypted document.
-    // IsSecurityInitialized: unencrypted or unlocked.
+    // handlers); InitStdSecurityHandler tries a password with a standard handler: as text, or
+    // as bytes used unchanged as both passwords (`length` below 1: up to the first zero byte).
+    // A refused password, or an encryption dictionary the handler cannot read, gives false and
+    // installs nothing. Both answer true for an unencrypted document. Until an encrypted
+    // document is unlocked, loading an object of one of its object streams raises
+    // AuthorizationException. IsSecurityInitialized: unencrypted or unlocked.
     SecurityHandler* GetSecurityHandler() const;
     void SetSecurityHandler(std::unique_ptr<SecurityHandler> handler);
     bool InitSecurityHandler(void* custom_data, bool standard_only);
     bool InitStdSecurityHandler(const UString& password);
+    bool InitStdSecurityHandler(const char* password, std::int32_t length);
     bool IsSecurityInitialized() const;
 
     // The form data the document keeps: loads the XFA data once (not while a progressive

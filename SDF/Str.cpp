@@ -4,6 +4,7 @@
 #include "Common/UString.h"
 #include "SDF/Indirect.h"
 #include "SDF/ObjVisitor.h"
+#include "SDF/Private/RawStringReader.h"
 
 namespace qel {
 namespace SDF {
@@ -45,10 +46,7 @@ FlexVector<std::uint8_t> Str::GetRawBuffer() const {
         throw Common::FormatException("mp_ref_obj->IsIndirect()", 45, "SDF/Str", "GetRawBuffer",
                                       "The parent object is not indirect");
     }
-    // Re-reading the holder needs the input of its document; entries that belong to no
-    // document have none.
-    throw Common::FormatException("doc", 50, "SDF/Str", "GetRawBuffer",
-                                  "Document is not attached to a file");
+    return ReadRawString(*m_owner, *this);
 }
 
 void Str::GetAsPDFText(UString& text) const {

@@ -7,7 +7,6 @@
 #include "Apps/Quillkit/ConsolePassword.h"
 #include "Apps/Quillkit/DocumentPages.h"
 #include "Common/Exception.h"
-#include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 
 namespace qel {
@@ -41,7 +40,6 @@ bool TryPassword(PDF::PDFDoc& doc, const std::string& password) {
             if (doc.InitStdSecurityHandler(text)) {
                 return true;
             }
-        } catch (const SDF::AuthorizationException&) {
         } catch (const Common::Exception& e) {
             if (e.GetCondition() != "passwords_ok") {
                 throw;
@@ -49,14 +47,6 @@ bool TryPassword(PDF::PDFDoc& doc, const std::string& password) {
         }
     }
     return false;
-}
-
-bool TryWithoutPassword(PDF::PDFDoc& doc) {
-    try {
-        return doc.InitSecurityHandler();
-    } catch (const SDF::AuthorizationException&) {
-        return false;
-    }
 }
 
 bool UnlockWithGivenPasswords(PDF::PDFDoc& doc, const std::string& password,
@@ -67,7 +57,7 @@ bool UnlockWithGivenPasswords(PDF::PDFDoc& doc, const std::string& password,
     if (!options.m_pass.empty()) {
         return TryPassword(doc, options.m_pass);
     }
-    return TryWithoutPassword(doc);
+    return doc.InitSecurityHandler();
 }
 
 bool UnlockAtTheConsole(PDF::PDFDoc& doc, const std::string& path, const CommandOptions& options) {

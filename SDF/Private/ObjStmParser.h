@@ -77,6 +77,12 @@ private:
 // an entry. The caller holds the document's loading mutex.
 void LoadCompressedObjects(DocImpl& doc, Indirect& obj_stm);
 
+// Loads `entry` alone from the object stream that `parser` reads: the object of the first pair
+// naming it is bound to it; a pair whose object lies behind the reading position makes the entry
+// free and the search goes on. Raises "Could not locate expected object in object stream" when
+// no pair binds it.
+void LoadOneCompressedObject(ObjStmParser& parser, DocImpl& doc, Indirect& entry);
+
 // Makes the document's table hold object number n; raises "Bad obj num" for n above 1048575.
 void XRefResize(DocImpl& doc, std::uint32_t obj_num);
 

@@ -136,7 +136,7 @@ TEST(PDFDocTest, EncryptedFilesUnlockWithTheirPasswords) {
         for (const char* password : {"secret", "master"}) {
             PDFDoc doc(U(locked));
             EXPECT_FALSE(doc.GetSDFDoc().IsSecurityInitialized());
-            EXPECT_THROW(doc.InitStdSecurityHandler(U("wrong")), Common::Exception);
+            EXPECT_FALSE(doc.InitStdSecurityHandler(U("wrong")));
             EXPECT_FALSE(doc.GetSDFDoc().IsSecurityInitialized());
             EXPECT_TRUE(doc.InitStdSecurityHandler(U(password))) << password;
             EXPECT_TRUE(doc.GetSDFDoc().IsSecurityInitialized());
