@@ -262,11 +262,13 @@ public:
 
     // Security at open and unlocking. InitSecurityHandler installs the handler named by the
     // encryption dictionary when it authorises opening (with `standard_only`, only standard
-    // handlers); InitStdSecurityHandler tries a password with a standard handler. A refusal
-    // raises AuthorizationException ("Document authorization failed."), but gives false to
-    // InitSecurityHandler with `standard_only`. Both answer true for an unencrypted document.
+    // handlers); InitStdSecurityHandler tries a password with a standard handler: as text, or
+    // as bytes used unchanged as both passwords (`length` below 1: up to the first zero byte).
+    // A refused password, or an encryption dictionary the handler cannot read, gives false and
+    // installs nothing. Both answer true for an unencrypted document.
     bool InitSecurityHandler(void* custom_data, bool standard_only);
     bool InitStdSecurityHandler(const UString& password);
+    bool InitStdSecurityHandler(const char* password, std::int32_t length);
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                         Obj& encrypt_dict);
 
@@ -280,6 +282,9 @@ public:
 
     // Whether the document is unencrypted or unlocked.
     bool IsSecurityInitialized() const { return m_security_initialized; }
+    // Whether the document is encrypted (its trailer has "Encrypt") and no handler has unlocked
+    // it.
+    bool IsLocked();
 
     // The trailer's "Encrypt" dictionary, its "Filter" name and its "R", "V" and "Length"
     // numbers; false (outputs possibly partly filled) when there is none or it is malformed.
@@ -468,6 +473,10 @@ private:
     TempFile& GetTempDataFile();
     // Installs the handler and keeps a copy of it for what is read from the input.
     void InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler);
+    // Reads the encryption dictionary into the handler and installs it when it authorises
+    // opening; false (nothing installed) on a refusal or a dictionary it cannot read.
+    bool AuthorizeAndInstall(std::unique_ptr<SecurityHandler> handler, Obj& encrypt_dict,
+                             void* custom_data);
     // Fails the opening unless the catalog has "Pages", no kid of the tree root is the
     // trailer and, with the document services' page iteration, a tree whose "Count" is not 0
     // yields a first page that is not the trailer.
