@@ -48,7 +48,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/SheafmillConfig.cmake
 # The pkg-config file of a project built without CMake: the static archives from the top of the
 # library down (each before the archives it stands on), then what they link: Boost's and
 # libdeflate's archives, the pkg-config modules, the C libraries. The paths are relative to the
-# file, so that the prefix may move.
+# file, so that the prefix may move. FreeType and HarfBuzz, which the library opens at their
+# first use and does not link, are private modules: their include folders, outside the
+# compiler's own, are in the flags that the installed font headers need, and their libraries are
+# not in the link.
 set(pkgconfig_libraries ${sheafmill_libraries})
 list(REVERSE pkgconfig_libraries)
 list(APPEND pkgconfig_libraries LzmaSdkDecoder DuktapeEngine StbSprintf)
@@ -73,6 +76,7 @@ Name: sheafmill
 Description: The PDF library of sheafmill (static archives)
 Version: ${PROJECT_VERSION}
 Requires: libxxhash libbrotlidec polyclipping libagg qrcodegencpp libcmark-gfm zlib libcrypto
+Requires.private: freetype2 harfbuzz
 Cflags: -I\${includedir} -D_FILE_OFFSET_BITS=64
 Libs: ${pkgconfig_options}-L\${libdir} ${pkgconfig_libraries} \
 $<TARGET_FILE:Boost::thread> $<TARGET_FILE:Boost::regex> $<TARGET_FILE:Boost::date_time> \

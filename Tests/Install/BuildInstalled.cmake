@@ -3,8 +3,9 @@
 # user's linker would optimise again at every link); the examples in SOURCE, configured in WORK
 # with PREFIX as the only place to find the package and built; the programs of PROGRAMS (an image
 # in a float, a signed page) built in a project of BUILD_TYPE and in one of the other build type
-# that maps its configuration to the installed one; and one example built without CMake through
-# the pkg-config file. The programs of PROGRAMS are run too, and what they write is read back.
+# that maps its configuration to the installed one; one example built without CMake through
+# the pkg-config file, with the installed font headers; and the package's version against the
+# releases a project may ask for. The programs of PROGRAMS are run too, and what they write is read back.
 # Fails on the first step that fails.
 # At most two links at a time: a program linked from the sanitizer build's archives takes over
 # 3 GiB, and the tests run beside this one. Each project's folder goes once it has built: the
@@ -81,6 +82,25 @@ execute_process(COMMAND pkg-config --cflags --libs sheafmill OUTPUT_VARIABLE fla
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 run(${CXX} ${CXX_FLAGS} -std=c++17 ${SOURCE}/merge_files.cpp -o ${WORK}/merge_files_pc ${flags})
+# The installed headers that include FreeType's and HarfBuzz's compile with those flags too.
+file(WRITE ${WORK}/font_headers.cpp "#include \"FontSupport/FreeTypeFace.h\"
+#include \"FontSupport/TextShaper.h\"
+")
+run(${CXX} ${CXX_FLAGS} -std=c++17 -fsyntax-only ${WORK}/font_headers.cpp ${flags})
+
+# The package's version is the release's: a request for its minor number finds it, a request
+# for a higher minor number does not.
+foreach(request IN ITEMS 11.9 11.10)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/version -B
+                            ${WORK}/version-${request} -G ${GENERATOR} -DREQUEST=${request}
+                            -DCMAKE_PREFIX_PATH=${PREFIX} ${toolchain}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(request STREQUAL "11.9" AND NOT status EQUAL 0)
+        message(FATAL_ERROR "find_package(Sheafmill ${request}) fails:\n${output}")
+    elseif(request STREQUAL "11.10" AND status EQUAL 0)
+        message(FATAL_ERROR "find_package(Sheafmill ${request}) finds the package:\n${output}")
+    endif()
+endforeach()
 
 # The prefix holds a copy of every library: it goes once the build has shown it works.
 file(REMOVE_RECURSE ${PREFIX} ${WORK})
