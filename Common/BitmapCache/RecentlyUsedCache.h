@@ -79,8 +79,9 @@ public:
     // extension) the front of the list, dropping an equal entry, evicts what no longer fits
     // (Shrink) and writes the record file (WriteListToDisk).
     void AddPath(const UString& path);
-    // When the front entry is the file at `old_path`: renames that file to `new_path`, drops
-    // the old entry and adds the new one (AddPath); otherwise nothing.
+    // When the front entry is named after `old_path`: renames the entry's file in the cache
+    // folder to the file of the entry named after `new_path` (the files at the two paths are
+    // never touched), drops the old entry and adds the new one (AddPath); otherwise nothing.
     void RenameFront(const UString& old_path, const UString& new_path);
     // Writes the record file; raises "Unable to write the record file to disk." when it cannot
     // be opened.

@@ -38,10 +38,13 @@ void RecentlyUsedCache::AddPath(const UString& path) {
 
 void RecentlyUsedCache::RenameFront(const UString& old_path, const UString& new_path) {
     std::lock_guard<std::recursive_mutex> lock(GetProcessMutex());
-    if (m_entries.empty() || !m_entries.front().m_name.IsEqual(EntryName(old_path))) {
+    const UString old_name = EntryName(old_path);
+    if (m_entries.empty() || !m_entries.front().m_name.IsEqual(old_name)) {
         return;
     }
-    RenameFile(StringRef(old_path.ConvertToUtf8()), StringRef(new_path.ConvertToUtf8()));
+    // Only the entry's own file in the cache folder moves, never the file the paths name: they
+    // may be a user's documents.
+    RenameFile(StringRef(EntryPath(old_name)), StringRef(EntryPath(EntryName(new_path))));
     // The old record names a file that is gone now.
     m_entries.pop_front();
     AddPath(new_path);

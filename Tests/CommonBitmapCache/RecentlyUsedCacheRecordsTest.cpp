@@ -69,6 +69,22 @@ TEST_F(RecentlyUsedCacheRecords, RenameFrontRenamesOnlyTheFrontEntry) {
     EXPECT_EQ("DT_50\n0.35\n3\nc 0 0 0 1\na 0 0 0 2\n", Record());
 }
 
+// The paths name a document elsewhere, whose file name the front entry shares: only the cache's
+// own file moves, and the document stays where it is.
+TEST_F(RecentlyUsedCacheRecords, RenameFrontMovesOnlyTheCacheFile) {
+    RecentlyUsedCache cache(m_base);
+    WriteFile("b.png", "z");
+    cache.AddPath(U(m_folder + "/b.png"));
+    const std::string document = m_base + "/b.pdf";
+    std::ofstream(document, std::ios::binary) << "document";
+    cache.RenameFront(U(document), U(m_base + "/c.pdf"));
+    EXPECT_TRUE(fs::exists(document));
+    EXPECT_FALSE(fs::exists(m_base + "/c.pdf"));
+    EXPECT_FALSE(fs::exists(m_folder + "/b.png"));
+    EXPECT_TRUE(fs::exists(m_folder + "/c.png"));
+    EXPECT_EQ("DT_50\n0.35\n1\nc 0 0 0 1\n", Record());
+}
+
 TEST_F(RecentlyUsedCacheRecords, ARecordFileThatCannotBeWrittenRaises) {
     RecentlyUsedCache cache(m_base);
     fs::create_directory(m_folder + "/record.qel");
