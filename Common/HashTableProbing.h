@@ -14,10 +14,10 @@ namespace qel {
 // unsigned 32-bit number). A number key is its own hash: its home slot is key AND (bucket count
 // - 1). A pointer key's home leaves out the four low bits of its address, which the allocator's
 // 16-byte alignment keeps at zero: with them only one slot in 16 could be a home, and a table of
-// millions of objects took ten probes a key. The i-th probe looks at offset i x (i + 1) / 2 from
-// the home, which visits every slot of the power-of-two slot array. The table is kept less than
-// half full and keys are never removed. The key with all bits set marks empty slots and cannot be
-// stored.
+// millions of objects took ten probes a key (bench/HashTableProbingKeys). The i-th probe looks at
+// offset i x (i + 1) / 2 from the home, which visits every slot of the power-of-two slot array. The
+// table is kept less than half full and keys are never removed. The key with all bits set marks
+// empty slots and cannot be stored.
 template <class K, class V, class tBlockAllocator = MallocBlockAllocator>
 class HashTableProbing {
     static_assert((std::is_integral<K>::value && std::is_unsigned<K>::value && sizeof(K) == 4) ||

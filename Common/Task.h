@@ -70,16 +70,6 @@ void NameCurrentThread(const char* name);
 void StartTaskThread(std::shared_ptr<iTask> task, const char* name);
 void StartTaskThread(std::shared_ptr<iTask> task);
 
-// The process-wide token that initialisation creates and termination destroys; code that starts
-// snapshot tasks starts nothing while it does not exist. There is no queue and no worker pool:
-// the worker count and the product name are ignored.
-class TaskQueue {
-public:
-    TaskQueue(std::int32_t /*worker_count*/, const char* /*product_name*/) {}
-    TaskQueue(const TaskQueue&) = delete;
-    TaskQueue& operator=(const TaskQueue&) = delete;
-};
-
 // Sleeps the calling thread for the given time on the monotonic clock; 0 or less returns at once.
 void SleepMilliseconds(std::int32_t milliseconds);
 
