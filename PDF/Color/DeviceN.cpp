@@ -90,7 +90,8 @@ void DeviceN::ReadColorants(std::int32_t depth) {
                                   ? colorants->FindObj(SDF::Name(name.c_str()))
                                   : nullptr;
         if (own != nullptr) {
-            entry.space = Create(own, depth + 1);
+            // The colorant's own space is a Separation array; any other value fails the space.
+            entry.space = std::make_unique<Separation>(own, depth + 1);
         } else if (IsProcessColorantName(name)) {
             for (std::int32_t k = 0; k < 4; ++k) {
                 entry.cmyk[k] = name == kProcessColorants[k] ? 1 : 0;

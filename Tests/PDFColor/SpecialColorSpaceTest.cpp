@@ -219,6 +219,12 @@ TEST_F(SpecialTest, DeviceNSpotWithoutColorantSpaceUsesTheTintTransform) {
     space.Convert2RGB(tints, out);
     cmyk.Convert2RGB(through, expected);
     ExpectNear(Components(expected, 3), out, 1e-12);
+    // A colorant's own space is a Separation array: any other value fails the space.
+    EXPECT_NE("", CaughtMessage([&] {
+                  DeviceN(Single("[/DeviceN [/Spot] /DeviceCMYK " + Tint("0 1 0 0") +
+                                 " << /Colorants << /Spot /DeviceCMYK >> >>]"),
+                          0);
+              }));
 }
 
 TEST_F(SpecialTest, DeviceNColorantsMultiplyInGrayAndRGB) {
