@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
@@ -144,8 +145,13 @@ Page GetPage(SDF::SDFDoc& doc, std::int32_t n) {
     std::int32_t number = n;
     PDFDoc::LookupPage(doc, page_obj, number);
     if (page_obj == nullptr) {
+        // The message names the page asked for and the count, so that a caller that went by a
+        // count of its own sees which of the two is wrong.
+        const std::int32_t count = FindCatalog(doc) != nullptr ? GetPageTreeCount(doc) : 0;
+        const std::string message =
+            "The page does not exist: page " + std::to_string(n) + " of " + std::to_string(count);
         throw PageNotFoundException("page_obj != 0", 134, "PDF/PDFDocPages", "GetPage",
-                                    "The page does not exist");
+                                    message.c_str());
     }
     return Page(page_obj);
 }

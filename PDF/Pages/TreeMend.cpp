@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "Common/Exception.h"
+#include "Common/Warning.h"
 #include "PDF/PageIterator.h"
 #include "PDF/PageIteratorImpl.h"
 #include "SDF/DictIterator.h"
@@ -19,6 +22,8 @@ namespace qel {
 namespace PDF {
 
 namespace {
+
+constexpr const char* kFile = "PDF/Pages/TreeMend";
 
 // The copies of pages reached more than once that a mend makes, far above what a real file
 // repeats.
@@ -38,32 +43,37 @@ SDF::Obj* KidsArrayOf(const SDF::Obj& node) {
     return SDF::ObjIsArray(kids) ? kids : nullptr;
 }
 
-// Writes the count into the node unless it holds that number already.
-void SetCount(SDF::Obj& node, std::int64_t pages) {
+// Writes the count into the node unless it holds that number already; whether it wrote.
+bool SetCount(SDF::Obj& node, std::int64_t pages) {
     const auto count = static_cast<double>(
         std::min<std::int64_t>(pages, std::numeric_limits<std::int32_t>::max()));
     const SDF::Obj* current = node.FindObj(SDF::Name(SDF::e_Count));
     if (!SDF::ObjIsNumber(current) || current->GetNumber() != count) {
         node.PutNumberForKeyId(SDF::e_Count, count);
+        return true;
     }
+    return false;
 }
 
 // Writes the name as the node's "Type" unless it holds it already: a page or node that the
 // walks take for one by its entries alone is written so that every reader takes it for one.
-void SetType(SDF::Obj& node, SDF::PredefinedNameId type, const char* name) {
+// Whether it wrote.
+bool SetType(SDF::Obj& node, SDF::PredefinedNameId type, const char* name) {
     const SDF::Obj* current = node.FindObj(SDF::Name(SDF::e_Type));
     if (!SDF::ObjIsName(current) || std::strcmp(current->GetName(), name) != 0) {
         node.PutNameIdForKeyId(SDF::e_Type, type);
+        return true;
     }
+    return false;
 }
 
 }  // namespace
 
-void MendPageTree(SDF::SDFDoc& doc) {
+bool MendPageTree(SDF::SDFDoc& doc) {
     SDF::Obj* root = GetPagesDict(doc);
     SDF::Obj* root_kids = root == nullptr ? nullptr : KidsArrayOf(*root);
     if (root_kids == nullptr) {
-        return;
+        return false;
     }
     // Kids are read as the iterator reads them, the dummy page standing for unusable ones.
     PageIteratorImpl reader;
@@ -76,12 +86,12 @@ void MendPageTree(SDF::SDFDoc& doc) {
     // own.
     std::unordered_set<const SDF::Obj*> pages;
     std::uint32_t copies = 0;
-    SetType(*root, SDF::e_Pages, "Pages");
+    bool changed = SetType(*root, SDF::e_Pages, "Pages");
     std::vector<OpenNode> path{{root, root_kids, 0, 0}};
     while (!path.empty()) {
         OpenNode& open = path.back();
         if (open.next >= open.kids->Size()) {
-            SetCount(*open.node, open.pages);
+            changed |= SetCount(*open.node, open.pages);
             const std::int64_t pages = open.pages;
             path.pop_back();
             if (!path.empty()) {
@@ -97,22 +107,25 @@ void MendPageTree(SDF::SDFDoc& doc) {
             if (!kid->IsIndirect() && open.kids->GetAt(open.next) == kid) {
                 kid = doc.AddObj(kid->Clone());
                 open.kids->Replace(open.next, kid);
+                changed = true;
             } else if (!kid->IsDummyPage() && !pages.insert(kid).second) {
                 if (++copies > kMaxPageCopies) {
                     // A file that lists a page past that many times gets no more copies, each
                     // of which would copy the page's direct values: the place is dropped, as
                     // a node reached twice is.
                     open.kids->EraseAt(open.next);
+                    changed = true;
                     continue;
                 }
                 kid = doc.AddObj(kid->GetDirectObj(true)->Clone());
+                changed = true;
                 open.kids->Replace(open.next, kid);
                 if (open.node->IsIndirect()) {
                     kid->Put(SDF::Name(SDF::e_Parent), open.node);
                 }
             }
             if (!kid->IsDummyPage()) {
-                SetType(*kid, SDF::e_Page, "Page");
+                changed |= SetType(*kid, SDF::e_Page, "Page");
             }
             ++open.pages;
             ++open.next;
@@ -120,17 +133,37 @@ void MendPageTree(SDF::SDFDoc& doc) {
             SDF::Obj* kid_kids = KidsArrayOf(*kid);
             if (!entered.insert(kid).second || !entered_kids.insert(kid_kids).second) {
                 open.kids->EraseAt(open.next);
+                changed = true;
                 continue;
             }
-            SetType(*kid, SDF::e_Pages, "Pages");
+            changed |= SetType(*kid, SDF::e_Pages, "Pages");
             ++open.next;
             path.push_back({kid, kid_kids, 0, 0});
         } else {
             if (kid != nullptr && KidsArrayOf(*kid) != nullptr) {
-                SetCount(*kid, 0);
+                changed |= SetCount(*kid, 0);
             }
             ++open.next;
         }
+    }
+    return changed;
+}
+
+void MendOpenedPageTree(SDF::SDFDoc& doc) {
+    if (!doc.IsSecurityInitialized() || doc.IsDownloadIncomplete()) {
+        return;
+    }
+    try {
+        if (MendPageTree(doc)) {
+            const std::string text =
+                "The page tree's counts did not match its pages: mended to the " +
+                std::to_string(GetPageTreeCount(doc)) + " pages it holds";
+            Common::ReportWarning("false", 193, kFile, "MendOpenedPageTree", text.c_str());
+        }
+    } catch (const Common::Exception& e) {
+        const std::string text =
+            std::string("The page tree could not be mended: ") + e.GetMessage();
+        Common::ReportWarning("false", 199, kFile, "MendOpenedPageTree", text.c_str());
     }
 }
 

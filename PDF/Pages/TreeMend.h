@@ -21,8 +21,15 @@ namespace PDF {
 // second time (listed twice, or through two nodes) stays where it is met first, and each later
 // place gets a new copy of it whose "Parent" is the node of that place. Every page and node the
 // walk recognises gets its "Type" ("Page", "Pages") when it lacks it. Nothing for a document
-// without a page tree or whose root has no "Kids" array.
-void MendPageTree(SDF::SDFDoc& doc);
+// without a page tree or whose root has no "Kids" array. True when it changed the tree.
+bool MendPageTree(SDF::SDFDoc& doc);
+
+// Mends the page tree of a document that was just opened or unlocked (MendPageTree), so that its
+// page count, its walks and its page lookup give the pages the tree holds, whatever its counts
+// said; a mend that changed the tree is reported as a warning that names the page count found.
+// Nothing for a document whose objects cannot be read yet (encrypted and not unlocked) or whose
+// download is incomplete. Never raises: a failure is reported as a warning.
+void MendOpenedPageTree(SDF::SDFDoc& doc);
 
 }  // namespace PDF
 }  // namespace qel

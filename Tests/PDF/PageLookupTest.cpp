@@ -54,7 +54,8 @@ TEST(PageLookupTest, PagesAndNumbersAnswerEachOther) {
     EXPECT_EQ(doc.GetPage(1).GetSDFObj(), doc.GetPageChecked().GetSDFObj());
     EXPECT_EQ(5, doc.CountPages());
     for (const std::int32_t missing : {0, -1, 6}) {
-        EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(missing); }));
+        EXPECT_EQ("The page does not exist: page " + std::to_string(missing) + " of 5",
+                  CaughtMessage([&] { doc.GetPage(missing); }));
     }
     EXPECT_EQ(0, Page().GetIndex());
 }
@@ -82,16 +83,22 @@ TEST(PageLookupTest, EditsOfThePageTreeRenumberPages) {
     PageIterator it = doc.GetPageIterator(2);
     it.GetImpl().ErasePage();
     EXPECT_EQ("b", PageName(doc.GetPage(2).GetSDFObj()));
-    EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(5); }));
+    EXPECT_EQ("The page does not exist: page 5 of 4", CaughtMessage([&] { doc.GetPage(5); }));
 }
 
 TEST(PageLookupTest, MissingOrZeroCountFindsNoPageByNumber) {
-    for (const char* count : {"", "/Count 0"}) {
-        SCOPED_TRACE(count);
+    // The message gives the tree count, 1 for a missing /Count.
+    const struct {
+        const char* count;
+        const char* message;
+    } cases[] = {{"", "The page does not exist: page 1 of 1"},
+                 {"/Count 0", "The page does not exist: page 1 of 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
         PDFDoc doc(OpenPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                            {2, std::string("<< /Type /Pages /Kids [3 0 R] ") + count + " >>"},
+                            {2, std::string("<< /Type /Pages /Kids [3 0 R] ") + c.count + " >>"},
                             {3, PageText(2, "a")}}));
-        EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(1); }));
+        EXPECT_EQ(c.message, CaughtMessage([&] { doc.GetPage(1); }));
     }
     // Iteration still yields the page when /Count is missing.
     PDFDoc doc(OpenPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
@@ -111,7 +118,7 @@ TEST(PageLookupTest, DocumentWithoutPageTreeHasNoPages) {
     PDFDoc doc(OpenPdf({{1, "<< /Type /Catalog >>"}}));
     EXPECT_EQ(0, doc.CountPages());
     EXPECT_TRUE(doc.PageBegin().Equals(doc.PageEnd()));
-    EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(1); }));
+    EXPECT_EQ("The page does not exist: page 1 of 0", CaughtMessage([&] { doc.GetPage(1); }));
 }
 
 TEST(PageLookupTest, HugeCountDoesNotSizeTheList) {
@@ -119,7 +126,8 @@ TEST(PageLookupTest, HugeCountDoesNotSizeTheList) {
                         {2, "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>"},
                         {3, PageText(2, "a")}}));
     EXPECT_EQ("a", PageName(doc.GetPage(1).GetSDFObj()));
-    EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(1999999999); }));
+    EXPECT_EQ("The page does not exist: page 1999999999 of 2000000000",
+              CaughtMessage([&] { doc.GetPage(1999999999); }));
 }
 
 TEST(PageLookupTest, ThreadsShareTheCache) {

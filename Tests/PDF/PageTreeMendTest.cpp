@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "Common/UString.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Pages/TreeMend.h"
@@ -14,6 +15,11 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/PageTreeFixture.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -293,6 +299,72 @@ TEST(PageTreeMendTest, DeepTreesAreWalkedWhole) {
     EXPECT_TRUE(in_order);
     EXPECT_EQ(20000, number);
     EXPECT_EQ("p19999", PageName(pages.GetPageIterator(19999).Current().GetSDFObj()));
+}
+
+// Eleven pages under two nodes whose counts, and the root's, say otherwise.
+Objects ElevenPagesCounted(std::int32_t root_count) {
+    Objects objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count " + std::to_string(root_count) + " >>"},
+        {3,
+         "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R] "
+         "/Count 3 >>"},
+        {4, "<< /Type /Pages /Parent 2 0 R /Kids [16 0 R 17 0 R 18 0 R 19 0 R 20 0 R] /Count 2 >>"},
+    };
+    for (std::uint32_t n = 10; n <= 20; ++n) {
+        objects[n] = PageText(n < 16 ? 3 : 4, "p" + std::to_string(n - 9));
+    }
+    return objects;
+}
+
+// A file opened through the document handle gets the pages its tree holds, whatever its counts
+// say: the count, the walk and the lookup by number agree, the mend is reported, and the file
+// itself is left as it was.
+TEST(PageTreeMendTest, OpeningAFileMendsItsCounts) {
+    const std::string pages = "p1 p2 p3 p4 p5 p6 p7 p8 p9 p10 p11";
+    const TestSupport::TempFolder folder;
+    for (const std::int32_t root_count : {5, 20}) {
+        SCOPED_TRACE(root_count);
+        const std::string bytes =
+            TestSupport::MakePdf(ElevenPagesCounted(root_count), "/Root 1 0 R");
+        const std::string path = folder.At("counted.pdf");
+        TestSupport::WriteFile(path, bytes);
+        const TestSupport::WarningRecorder warnings;
+        {
+            PDFDoc doc{UString(path)};
+            EXPECT_EQ(11, doc.CountPages());
+            EXPECT_EQ(pages, WalkNames(doc.PageBegin(), doc.PageEnd()));
+            std::string by_number;
+            for (std::int32_t n = 1; n <= 11; ++n) {
+                by_number += (n == 1 ? "" : " ") + PageName(doc.GetPage(n).GetSDFObj());
+            }
+            EXPECT_EQ(pages, by_number);
+            EXPECT_EQ(pages, NamesByNumber(doc));
+            EXPECT_EQ("The page does not exist: page 12 of 11",
+                      TestSupport::CaughtMessage([&] { doc.GetPage(12); }));
+        }
+        ASSERT_EQ(1u, warnings.Get().size());
+        EXPECT_EQ("The page tree's counts did not match its pages: mended to the 11 pages it holds",
+                  warnings.Get()[0].message);
+        EXPECT_EQ(bytes, TestSupport::ReadFile(path));
+    }
+}
+
+// A document unlocked through the handle is mended too; a tree that is right is left alone,
+// with no warning.
+TEST(PageTreeMendTest, UnlockingMendsTheCountsOnce) {
+    PDFDoc doc(OpenPdf(ElevenPagesCounted(5)));
+    EXPECT_EQ(5, doc.CountPages());
+    {
+        const TestSupport::WarningRecorder warnings;
+        ASSERT_TRUE(doc.InitSecurityHandler());
+        EXPECT_EQ(1u, warnings.Get().size());
+    }
+    EXPECT_EQ(11, doc.CountPages());
+    const TestSupport::WarningRecorder warnings;
+    ASSERT_TRUE(doc.InitSecurityHandler());
+    EXPECT_TRUE(warnings.Get().empty());
+    EXPECT_EQ(11, doc.CountPages());
 }
 
 }  // namespace
