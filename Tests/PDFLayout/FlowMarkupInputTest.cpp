@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Styles/StyleManager.h"
 #include "Tests/PDFLayout/FlowDocumentFixture.h"
 #include "Tests/PDFLayout/StructureReadBack.h"
@@ -67,6 +68,64 @@ protected:
             const Word word = OnlyWord(extracted, plain);
             EXPECT_EQ(0, InkOf(extracted.m_render, word, scale, yellow).m_background);
         }
+    }
+
+    // What each link of the first page does, by the word of `words` it lies over: "page N" for
+    // a jump, else its action's type and URI.
+    static std::map<std::string, std::string> LinkActions(
+        const ExtractedText& extracted, std::initializer_list<const char*> words) {
+        std::map<std::string, std::string> actions;
+        const QpdfObjects objects(QpdfObjects::FromJson{}, extracted.m_json);
+        const std::vector<std::string> page_refs = objects.PageRefs();
+        if (page_refs.empty()) {
+            ADD_FAILURE() << "no page";
+            return actions;
+        }
+        JsonValue value;
+        const JsonNode* annots = objects.Entry(objects.Object(page_refs.front()), "/Annots", value);
+        if (annots == nullptr) {
+            ADD_FAILURE() << "no links";
+            return actions;
+        }
+        for (std::uint32_t i = 0; i < JsonDocument(annots).GetSize(); ++i) {
+            JsonValue ref;
+            EXPECT_EQ(kJsonString,
+                      JsonDocument(annots).GetValue(static_cast<std::int32_t>(i), ref));
+            const JsonNode* annot = objects.Object(ref.string);
+            JsonValue rect;
+            EXPECT_EQ(kJsonArray, JsonDocument(annot).GetValue("/Rect", rect));
+            JsonValue left;
+            JsonDocument(rect.node).GetValue(0, left);
+            std::string word;
+            for (const char* text : words) {
+                if (std::abs(OnlyWord(extracted, text).m_left - left.number) < 1) {
+                    word = text;
+                }
+            }
+            const JsonNode* action = objects.Entry(annot, "/A", value);
+            if (action == nullptr) {
+                ADD_FAILURE() << "a link without an action over " << word;
+                continue;
+            }
+            JsonValue type;
+            JsonDocument(action).GetValue("/S", type);
+            if (type.string == "/GoTo") {
+                const JsonNode* destination = objects.Entry(action, "/D", value);
+                if (destination == nullptr) {
+                    ADD_FAILURE() << "a jump without a destination over " << word;
+                    continue;
+                }
+                JsonValue page;
+                JsonDocument(destination).GetValue(0, page);
+                actions[word] =
+                    "page " + std::to_string(objects.PageNumber(page.string.ToString()));
+            } else {
+                JsonValue uri;
+                JsonDocument(action).GetValue("/URI", uri);
+                actions[word] = type.string.ToString() + " " + uri.string.ToString();
+            }
+        }
+        return actions;
     }
 };
 
@@ -329,44 +388,8 @@ TEST_F(FlowMarkupInputTest, FragmentLinksJumpToTheirTargets) {
     EXPECT_LT(heading_pages[1], heading_pages[2]);
     const int anchor_page = OnlyWord(extracted, "anchor").m_page;
 
-    const QpdfObjects objects(QpdfObjects::FromJson{}, extracted.m_json);
-    const std::vector<std::string> page_refs = objects.PageRefs();
-    ASSERT_FALSE(page_refs.empty());
-    JsonValue value;
-    const JsonNode* annots = objects.Entry(objects.Object(page_refs.front()), "/Annots", value);
-    ASSERT_NE(nullptr, annots);
-    // What each link does by the word it lies over: the page it jumps to, or its URI.
-    std::map<std::string, std::string> actions;
-    for (std::uint32_t i = 0; i < JsonDocument(annots).GetSize(); ++i) {
-        JsonValue ref;
-        ASSERT_EQ(kJsonString, JsonDocument(annots).GetValue(static_cast<std::int32_t>(i), ref));
-        const JsonNode* annot = objects.Object(ref.string);
-        JsonValue rect;
-        ASSERT_EQ(kJsonArray, JsonDocument(annot).GetValue("/Rect", rect));
-        JsonValue left;
-        JsonDocument(rect.node).GetValue(0, left);
-        std::string word;
-        for (const char* text : {"Second", "First", "Third", "Plain", "Nowhere"}) {
-            if (std::abs(OnlyWord(extracted, text).m_left - left.number) < 1) {
-                word = text;
-            }
-        }
-        const JsonNode* action = objects.Entry(annot, "/A", value);
-        ASSERT_NE(nullptr, action);
-        JsonValue type;
-        JsonDocument(action).GetValue("/S", type);
-        if (type.string == "/GoTo") {
-            const JsonNode* destination = objects.Entry(action, "/D", value);
-            ASSERT_NE(nullptr, destination);
-            JsonValue page;
-            JsonDocument(destination).GetValue(0, page);
-            actions[word] = "page " + std::to_string(objects.PageNumber(page.string.ToString()));
-        } else {
-            JsonValue uri;
-            JsonDocument(action).GetValue("/URI", uri);
-            actions[word] = type.string.ToString() + " " + uri.string.ToString();
-        }
-    }
+    const std::map<std::string, std::string> actions =
+        LinkActions(extracted, {"Second", "First", "Third", "Plain", "Nowhere"});
     const std::map<std::string, std::string> expected = {
         {"Second", "page " + std::to_string(heading_pages[1])},
         {"First", "page " + std::to_string(heading_pages[0])},
@@ -375,6 +398,101 @@ TEST_F(FlowMarkupInputTest, FragmentLinksJumpToTheirTargets) {
         {"Nowhere", "/URI u:#nowhere"}};
     EXPECT_EQ(expected, actions);
 }
+
+struct MarkCase {
+    const char* m_name;
+    std::int32_t m_kind;
+    const char* m_markup;
+    // The words pdftotext reads of the page.
+    std::vector<std::string> m_words;
+};
+
+void PrintTo(const MarkCase& mark, std::ostream* out) {
+    *out << mark.m_name;
+}
+
+class ByteOrderMarkTest : public FlowMarkupInputTest,
+                          public ::testing::WithParamInterface<MarkCase> {};
+
+// A byte-order mark that opens the text, as editors write it, is no content; U+FEFF (a zero-width
+// no-break space) at a paragraph's end or inside one shows nothing and the paragraph is laid out
+// on the one page it needs.
+TEST_P(ByteOrderMarkTest, IsLaidOutAtOnce) {
+    Markup(GetParam().m_markup, GetParam().m_kind);
+    ASSERT_EQ(1, Paginate());
+    EXPECT_EQ(GetParam().m_words, Words(SaveCheckAndExtract().m_text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ByteOrderMarkTest,
+    ::testing::Values(
+        MarkCase{"HtmlLeading", 1, "\xEF\xBB\xBF<p>Hello world</p>", {"Hello", "world"}},
+        MarkCase{"HtmlAtParagraphEnd",
+                 1,
+                 "<p>Hello world&#65279;</p><p>Next</p>",
+                 {"Hello", "world", "Next"}},
+        MarkCase{"HtmlInside", 1, "<p>Hello&#65279; world</p>", {"Hello", "world"}},
+        MarkCase{"MarkdownLeading", 2, "\xEF\xBB\xBFHello world\n", {"Hello", "world"}},
+        MarkCase{"MarkdownAtParagraphEnd",
+                 2,
+                 "Hello world\xEF\xBB\xBF\n\nNext\n",
+                 {"Hello", "world", "Next"}},
+        MarkCase{"MarkdownInside", 2, "Hello\xEF\xBB\xBF world\n", {"Hello", "world"}}),
+    [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.m_name); });
+
+struct LinkCase {
+    const char* m_name;
+    // Markup in which a link "Jump" goes to "#there", which names the paragraph "Target".
+    const char* m_markup;
+    // Whether inserting the markup raises.
+    bool m_raises;
+};
+
+void PrintTo(const LinkCase& link, std::ostream* out) {
+    *out << link.m_name;
+}
+
+class InDocumentLinkTest : public FlowMarkupInputTest,
+                           public ::testing::WithParamInterface<LinkCase> {};
+
+// A link jumps to a target named by a self-closing anchor, and to a target inserted before an
+// element that the input refuses: what was inserted stays, its links working.
+TEST_P(InDocumentLinkTest, JumpsToItsTarget) {
+    std::string filler;
+    for (int i = 0; i < 30; ++i) {
+        filler += "Filler text that takes the room of a page. ";
+    }
+    std::string markup = GetParam().m_markup;
+    markup.replace(markup.find("FILLER"), 6, filler);
+    bool raised = false;
+    try {
+        Markup(markup, 1);
+    } catch (const Layout::TemplateException&) {
+        raised = true;
+    }
+    EXPECT_EQ(GetParam().m_raises, raised);
+    ASSERT_GE(Paginate(), 2);
+    const ExtractedText extracted = SaveCheckAndExtract(0, true);
+    const int target_page = OnlyWord(extracted, "Target").m_page;
+    EXPECT_GT(target_page, 1);
+    EXPECT_EQ((std::map<std::string, std::string>{{"Jump", "page " + std::to_string(target_page)}}),
+              LinkActions(extracted, {"Jump"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Html, InDocumentLinkTest,
+    ::testing::Values(
+        LinkCase{"SelfClosingAnchor",
+                 "<p><a href=\"#there\">Jump</a></p><p>FILLER</p><a name=\"there\"/><p>Target</p>",
+                 false},
+        LinkCase{"EmptyElementWithAnId",
+                 "<p><a href=\"#there\">Jump</a></p><p>FILLER</p><p>Target<br id=\"there\"/></p>",
+                 false},
+        LinkCase{"BeforeARefusedElement",
+                 "<p><a href=\"#there\">Jump</a></p><p>FILLER</p><h2 id=\"there\">Target</h2>"
+                 "<p><span style=\"font-size: 1 pt\">refused</span></p>",
+                 true}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.m_name); });
 
 }  // namespace
 }  // namespace PDF

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string_view>
 
+#include "Common/ExceptionKinds.h"
+#include "Common/StringPrintf.h"
+#include "Common/UnicodeUtils.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/Model/ListStyle.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
@@ -284,6 +288,19 @@ void HTMLToLayout::NameTarget(StringRef name) {
         m_targets.emplace(name.ToString(), CurrentParagraph()->GetId());
     } else {
         m_pending_targets.push_back(name.ToString());
+    }
+}
+
+void HTMLToLayout::NameTargets(const MarkupElement& element) {
+    // An element's id, and an anchor's name, name the paragraph that holds the element's
+    // content (or, for an empty element, its place): in-document links to them jump there.
+    if (const MarkupAttribute* id = FindAttribute(element, "id")) {
+        NameTarget(id->m_value);
+    }
+    if (element.m_tag == HTMLTag::kA) {
+        if (const MarkupAttribute* name = FindAttribute(element, "name")) {
+            NameTarget(name->m_value);
+        }
     }
 }
 
@@ -621,16 +638,7 @@ void HTMLToLayout::StartElement(const MarkupElement& element) {
         default:
             break;
     }
-    // An element's id, and an anchor's name, name the paragraph that holds the element's
-    // content: in-document links to them jump there.
-    if (const MarkupAttribute* id = FindAttribute(element, "id")) {
-        NameTarget(id->m_value);
-    }
-    if (element.m_tag == HTMLTag::kA) {
-        if (const MarkupAttribute* name = FindAttribute(element, "name")) {
-            NameTarget(name->m_value);
-        }
-    }
+    NameTargets(element);
     if (const MarkupAttribute* style = FindAttribute(element, "style")) {
         ApplyCSS(style->m_value, &ElementTextStyle(), level, &m_document.GetDefaultStyle());
     }
@@ -685,6 +693,7 @@ void HTMLToLayout::EmptyElement(const MarkupElement& element) {
     } else if (element.m_tag == HTMLTag::kHr) {
         AddHorizontalRule();
     }
+    NameTargets(element);
 }
 
 void HTMLToLayout::HandleText(StringRef text) {
@@ -714,10 +723,28 @@ void HTMLToLayout::ReportParseError(std::uint32_t, StringRef message) {
 void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument& document,
                   const InsertionPath& path, Layout::RunInfoSink* sink) {
     if (kind == static_cast<std::int32_t>(MarkupKind::kHTML)) {
+        // The tokenizer takes the bytes as they are; text that is not UTF-8 is refused here, at
+        // its first bad byte, rather than when its runs are laid out.
+        if (const std::optional<std::uint32_t> bad = FindInvalidUtf8(text)) {
+            throw Uni::UnicodeException(
+                "!FindInvalidUtf8(text)", 476, kFile, "InsertMarkup",
+                StringPrintf("The HTML text is not valid UTF-8 at byte %u.", *bad).c_str());
+        }
+        // A byte-order mark that opens the text, as editors write it, is no content (the
+        // Markdown parser skips it itself).
+        if (text.Length() >= 3 && StringRef(text.Data(), 3) == StringRef("\xEF\xBB\xBF")) {
+            text = text.Substr(3);
+        }
         HTMLToLayout writer(document, path, sink);
         HTMLTokenizer tokenizer(writer, text, true, true);
-        while (!tokenizer.AtEnd()) {
-            tokenizer.ParseNextToken();
+        try {
+            while (!tokenizer.AtEnd()) {
+                tokenizer.ParseNextToken();
+            }
+        } catch (...) {
+            // What was inserted before the error stays in the document: its links work.
+            writer.ResolveFragmentLinks();
+            throw;
         }
         writer.ResolveFragmentLinks();
         if (!writer.HTMLStackIsEmpty()) {
@@ -726,7 +753,12 @@ void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument&
         }
     } else if (kind == static_cast<std::int32_t>(MarkupKind::kMarkdown)) {
         MarkdownToLayout writer(text, document, path, sink);
-        writer.Walk();
+        try {
+            writer.Walk();
+        } catch (...) {
+            writer.ResolveFragmentLinks();
+            throw;
+        }
         writer.ResolveFragmentLinks();
         if (!writer.HTMLStackIsEmpty()) {
             RaiseTemplateError("writer.HTMLStackIsEmpty()", 488, kFile, "InsertMarkup",

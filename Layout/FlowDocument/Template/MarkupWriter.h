@@ -126,6 +126,8 @@ private:
     // Whether an element or list opened now at `depth` would lie at `bound` or deeper; the first
     // time, says in the run information that the deeper markup is flattened.
     bool TooDeep(std::size_t depth, std::size_t bound);
+    // Names the element's id, and an anchor's name, as targets of in-document links.
+    void NameTargets(const MarkupElement& element);
 
     Layout::RunInfoSink* m_sink = nullptr;
     Layout::StyleHandle m_base_style;

@@ -131,6 +131,45 @@ TEST(HTMLInput, ErrorsAndWarnings) {
               "Template error: Invalid CSS length: '1 pt'.");
 }
 
+// Text that is not UTF-8 (ISO-8859-1 "é") is refused before anything is inserted, the error
+// naming the offset of its first bad byte; a byte-order mark is not refused.
+TEST(MarkupInput, TextThatIsNotUtf8IsRefusedAtItsFirstBadByte) {
+    const struct {
+        std::int32_t kind;
+        const char* text;
+        const char* message;
+        const char* file;
+        std::int32_t line;
+    } cases[] = {
+        {1, "<p>caf\xE9</p>", "The HTML text is not valid UTF-8 at byte 6.", "MarkupWriter", 476},
+        {2,
+         "\xEF\xBB\xBF"
+         "caf\xE9\n",
+         "The Markdown text is not valid UTF-8 at byte 6.", "MarkdownToLayout", 31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        MarkupDocument fixture;
+        const std::string before = DescribeParagraphs(fixture.m_document.GetCurrentSection());
+        try {
+            InsertMarkup(c.text, c.kind, fixture.m_document, fixture.Path(), nullptr);
+            ADD_FAILURE() << "not refused";
+        } catch (const Uni::UnicodeException& e) {
+            EXPECT_STREQ(e.GetMessage(), c.message);
+            EXPECT_EQ(e.GetFileName(), c.file);
+            EXPECT_EQ(e.GetLine(), c.line);
+            EXPECT_EQ(e.GetCondition(), "!FindInvalidUtf8(text)");
+        }
+        EXPECT_EQ(DescribeParagraphs(fixture.m_document.GetCurrentSection()), before);
+    }
+    MarkupDocument fixture;
+    InsertMarkup("\xEF\xBB\xBF<p>caf\xC3\xA9</p>", 1, fixture.m_document, fixture.Path(), nullptr);
+    EXPECT_NE(DescribeParagraphs(fixture.m_document.GetCurrentSection()).find("caf\xC3\xA9"),
+              std::string::npos);
+    EXPECT_EQ(DescribeParagraphs(fixture.m_document.GetCurrentSection()).find("\xEF\xBB\xBF"),
+              std::string::npos);
+}
+
 TEST(HTMLInput, StylesOfElements) {
     MarkupDocument fixture;
     InsertMarkup("<span style='color: red'>r<u>u</u></span>b<a href='l'>k</a>", 1,
