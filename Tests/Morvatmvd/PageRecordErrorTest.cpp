@@ -71,7 +71,7 @@ TEST_F(PageRecordErrors, AFailedPageReadFillsTheErrorRecordAndPrintsNothing) {
     EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
     EXPECT_EQ(MVT_ERR_INVALID, status);
     EXPECT_EQ(MVT_ERR_INVALID, mvtGetError());
-    EXPECT_STREQ("The page does not exist", mvtCurrentErrorRecord()->message);
+    EXPECT_STREQ("The page does not exist: page 6 of 1", mvtCurrentErrorRecord()->message);
     // The page that exists reads.
     EXPECT_NE(nullptr, ipPageMakeGalleys(m_page, &status));
     EXPECT_EQ(0, status);

@@ -445,14 +445,14 @@ TEST_F(ApplyXFDFAnnotTest, AnImageAppearanceGivesWayOnlyToAnEqualReference) {
         EXPECT_FALSE(annot->HasKey("imagedata"));
     }
 
-    // Image data that cannot become an appearance (three zero bytes are no image) stays, with
-    // a warning.
+    // Image data that cannot become an appearance (three zero bytes are no image) go all the
+    // same, with a warning.
     SDF::Obj* plain =
         ApplyXFDFAnnotation(*m_doc, Record(2), nullptr, -1, Obj(8), {}, nullptr, kContext);
     ASSERT_NE(nullptr, plain);
     ASSERT_EQ(1u, warnings.Get().size());
     EXPECT_EQ("IMPL_QEL_FDFDocPutAP", warnings.Get()[0].function);
-    EXPECT_TRUE(plain->HasKey("imagedata"));
+    EXPECT_FALSE(plain->HasKey("imagedata"));
     EXPECT_FALSE(plain->HasKey("AP"));
     ExpectSavedFileChecks();
 }
