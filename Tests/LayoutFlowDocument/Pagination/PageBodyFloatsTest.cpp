@@ -18,6 +18,7 @@
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Pagination/Private/SimplePagination.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/FloatFixtures.h"
@@ -329,6 +330,34 @@ TEST_F(PageBodyFloatsTest, APagePlacedAgainOnRequestStartsWithTheFloatIdsItStart
     EXPECT_EQ(1, std::count(m_output.GetCalls().begin(), m_output.GetCalls().end(),
                             "BeginPage 8000 8000"));
     EXPECT_FALSE(m_output.m_runs.empty());
+}
+
+TEST_F(TextBesideFloatTest, AHeaderPlacedAgainForItsFloatsReservesTheRoomTheyTook) {
+    // The header's float stands against the body area and reaches 1200 below the top margin (it
+    // starts at the header's top, 10 pt down, and is 1600 high): the header is placed again
+    // with its body area 1200 lower, and the body starts 1200 lower.
+    Description().SetHeaderMargin(10);
+    m_float_rect = IntBox{kMargin, 400, 3000, 1600};
+    std::vector<std::int32_t> body_tops;
+    DocumentSection& header = *m_document.GetCurrentSection().GetOrAddHeaderFooter(1, 3);
+    header.Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks,
+        [this, &body_tops](TestFixtures::CountingElement& e, ResultBox& box) {
+            if (m_register) {
+                body_tops.push_back(m_pagination->GetContext().RefPosition(kRefBody).y);
+                RegisterFloat();
+                Floats().m_flags |= FloatManager::kBodyAreaFloat;
+            }
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    const FloatRuns runs = PlaceWithoutAndWith();
+    ASSERT_EQ(2u, body_tops.size());
+    EXPECT_EQ(1200, body_tops[1] - body_tops[0]);
+    ASSERT_FALSE(runs.m_plain.empty());
+    ASSERT_FALSE(runs.m_beside.empty());
+    EXPECT_EQ(1200, runs.m_beside[0].y - runs.m_plain[0].y);
 }
 
 TEST_F(TextBesideFloatTest, AFooterFloatReachingAboveTheBottomMarginEndsTheBodyAboveIt) {
