@@ -212,6 +212,12 @@ void DocImpl::EncodeJBIG2Images() {
         // (1 black) and readers invert the decoded page back, so no Decode entry is needed.
         const std::vector<std::uint8_t> coded = Filters::EncodeJBIG2Page(
             samples.data(), width, height, static_cast<std::size_t>(row_size));
+        // The Flate data the image was queued with stay where they are shorter than the coding
+        // (its globals hold nothing): a small or noisy image can code larger, and the save would
+        // grow.
+        if (stream->GetRawStreamLength() < coded.size()) {
+            continue;
+        }
         if (in_group == 0) {
             globals = m_handle->CreateIndirectStream(nullptr, 0);
         }

@@ -184,21 +184,21 @@ TEST_F(ImageSaveTest, IndependentReadersListTheImages) {
         << list;
 }
 
-// Rows of a 1-bit image of `width` x `height` (DeviceGray sense, 1 white), padding bits set:
-// white, black and repeated rows among irregular ones.
+// Rows of a 1-bit image of `width` x `height` (DeviceGray sense, 1 white), padding bits set: a
+// black ellipse with a white ring inside it, a shape whose JBIG2 coding is smaller than its Flate
+// data (the save keeps the smaller one).
 std::vector<std::uint8_t> OneBitRows(std::int32_t width, std::int32_t height) {
     const std::size_t row_size = (static_cast<std::size_t>(width) + 7) / 8;
-    std::vector<std::uint8_t> rows;
+    std::vector<std::uint8_t> rows(row_size * static_cast<std::size_t>(height), 0xFF);
     for (std::int32_t y = 0; y < height; ++y) {
-        for (std::size_t i = 0; i < row_size; ++i) {
-            const int kind = y % 6;
-            rows.push_back(kind == 0   ? 0xFF
-                           : kind == 1 ? 0x00
-                           : kind < 4  ? static_cast<std::uint8_t>(0xC3 >> (i % 3))
-                                       : static_cast<std::uint8_t>(y * 29 + i * 53));
-        }
-        if (width % 8 != 0) {
-            rows.back() |= static_cast<std::uint8_t>(0xFF >> (width % 8));
+        for (std::int32_t x = 0; x < width; ++x) {
+            const double dx = (x - width / 2.0) / (width / 2.0);
+            const double dy = (y - height / 2.0) / (height / 2.0);
+            const double r = dx * dx + dy * dy;
+            if (r < 0.8 && !(r > 0.3 && r < 0.4)) {
+                rows[static_cast<std::size_t>(y) * row_size + static_cast<std::size_t>(x / 8)] &=
+                    static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+            }
         }
     }
     return rows;
@@ -256,14 +256,19 @@ std::vector<std::string> ListedEncodings(const std::string& path, const std::str
 }
 
 TEST_F(ImageSaveTest, JBIG2QueuedImagesAreWrittenAsJBIG2OfTheSameSamples) {
-    constexpr std::int32_t kWidth = 37;
-    constexpr std::int32_t kHeight = 23;
+    constexpr std::int32_t kWidth = 301;
+    constexpr std::int32_t kHeight = 203;
     const std::vector<std::uint8_t> rows = OneBitRows(kWidth, kHeight);
     const std::string samples = WithoutPadding(std::string(rows.begin(), rows.end()), kWidth);
-    // A stencil mask from pixels: 1 where the second byte is not 0.
+    // A stencil mask from pixels: 1 where the second byte is not 0, here where the rows are
+    // black in the upper half.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+    const std::size_t row_size = (static_cast<std::size_t>(kWidth) + 7) / 8;
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i + 1] = static_cast<std::uint8_t>((i / 4) % 5 == 0 ? 1 : 0);
+        const std::size_t x = i / 4 % kWidth;
+        const std::size_t y = i / 4 / kWidth;
+        const bool black = (rows[y * row_size + x / 8] & (0x80 >> (x % 8))) == 0;
+        pixels[i + 1] = static_cast<std::uint8_t>(black && y < kHeight / 2 ? 1 : 0);
     }
     const std::string path = m_path + ".saved.pdf";
     const std::pair<const char*, std::uint32_t> saves[] = {

@@ -24,7 +24,9 @@ namespace {
 using testing::ReadAll;
 using testing::ScopedDocumentServices;
 
-enum class Data { e_whole, e_short, e_damaged };
+// e_tiny: the four bytes F0 0F AA 55, an 8 x 4 image whose JBIG2 coding is larger than its Flate
+// data.
+enum class Data { e_whole, e_tiny, e_short, e_damaged };
 
 struct Case {
     const char* what;
@@ -36,9 +38,30 @@ struct Case {
     bool jbig2;
 };
 
-// An 8 x 4 image of 1-bit rows, FlateDecode, with the entries the case names.
+constexpr std::int32_t kSide = 128;
+
+// A black disc on white, 1-bit rows of `side` pixels: JBIG2 codes it in far fewer bytes than
+// Flate does.
+std::vector<std::uint8_t> Disc(std::int32_t side) {
+    const std::int32_t row_size = (side + 7) / 8;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(row_size * side), 0xFF);
+    const std::int32_t middle = side / 2;
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            if ((x - middle) * (x - middle) + (y - middle) * (y - middle) < middle * middle / 2) {
+                rows[static_cast<std::size_t>(y * row_size + x / 8)] &=
+                    static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+            }
+        }
+    }
+    return rows;
+}
+
+// The disc as an image of 1-bit rows, FlateDecode, with the entries the case names (the case's
+// width and height stand in its dictionary).
 Obj* MakeImage(SDFDoc& doc, const Case& c) {
-    const std::vector<std::uint8_t> rows = {0xF0, 0x0F, 0xAA, 0x55};
+    const std::vector<std::uint8_t> rows =
+        c.data == Data::e_tiny ? std::vector<std::uint8_t>{0xF0, 0x0F, 0xAA, 0x55} : Disc(kSide);
     Obj* image = nullptr;
     if (c.data == Data::e_damaged) {
         const std::string bytes = "not zlib data";
@@ -46,7 +69,7 @@ Obj* MakeImage(SDFDoc& doc, const Case& c) {
                                          bytes.size());
         image->PutName("Filter", "FlateDecode");
     } else {
-        const std::size_t length = c.data == Data::e_short ? 3 : rows.size();
+        const std::size_t length = c.data == Data::e_short ? rows.size() - 1 : rows.size();
         image = doc.CreateIndirectStream(rows.data(), length,
                                          std::make_unique<Filters::FlateEncode>(nullptr, 9, 4096));
     }
@@ -78,14 +101,15 @@ ImageColorSpaceInfo OneComponent(Obj&) {
 
 TEST(JBIG2SaveTest, QueuedImagesBecomeJBIG2OrStayAsTheyAre) {
     const Case cases[] = {
-        {"gray", 8, 4, "gray", Data::e_whole, false, true},
-        {"stencil mask", 8, 4, "mask", Data::e_whole, false, true},
-        {"one component by the services", 8, 4, "calgray", Data::e_whole, true, true},
-        {"space unknown without services", 8, 4, "calgray", Data::e_whole, false, false},
-        {"three components", 8, 4, "rgb", Data::e_whole, false, false},
-        {"8 bits", 8, 4, "bpc8", Data::e_whole, false, false},
-        {"data too short", 8, 4, "gray", Data::e_short, false, false},
-        {"damaged data", 8, 4, "gray", Data::e_damaged, false, false},
+        {"gray", kSide, kSide, "gray", Data::e_whole, false, true},
+        {"stencil mask", kSide, kSide, "mask", Data::e_whole, false, true},
+        {"one component by the services", kSide, kSide, "calgray", Data::e_whole, true, true},
+        {"space unknown without services", kSide, kSide, "calgray", Data::e_whole, false, false},
+        {"three components", kSide, kSide, "rgb", Data::e_whole, false, false},
+        {"8 bits", kSide, kSide, "bpc8", Data::e_whole, false, false},
+        {"data too short", kSide, kSide, "gray", Data::e_short, false, false},
+        {"damaged data", kSide, kSide, "gray", Data::e_damaged, false, false},
+        {"coding larger than the data", 8, 4, "gray", Data::e_tiny, false, false},
         // 2^31 - 1 squared bytes: only a 64-bit product sees that it is too large.
         {"huge", 2147483647.0, 2147483647.0, "gray", Data::e_whole, false, false},
         {"wider than 32 bits", 4294967304.0, 1, "gray", Data::e_whole, false, false},
@@ -114,7 +138,9 @@ TEST(JBIG2SaveTest, QueuedImagesBecomeJBIG2OrStayAsTheyAre) {
         ASSERT_NE(nullptr, filter);
         if (c.jbig2) {
             EXPECT_STREQ("JBIG2Decode", filter->GetName());
-            EXPECT_EQ(std::string("\xF0\x0F\xAA\x55", 4), ReadAll(*image->GetDecodedStream()));
+            const std::vector<std::uint8_t> disc = Disc(kSide);
+            EXPECT_EQ(std::string(disc.begin(), disc.end()), ReadAll(*image->GetDecodedStream()));
+            EXPECT_LT(image->GetRawStreamLength(), raw_before.size());
         } else {
             EXPECT_STREQ("FlateDecode", filter->GetName());
             EXPECT_EQ(raw_before, ReadAll(*image->GetRawStream(false)));
@@ -123,8 +149,8 @@ TEST(JBIG2SaveTest, QueuedImagesBecomeJBIG2OrStayAsTheyAre) {
 }
 
 TEST(JBIG2SaveTest, EachRunOfPagesSharesOneGlobalsStream) {
-    // Rows of width 9 are 2 bytes long; the padding bits are white, as the decoder gives them.
-    const std::vector<std::uint8_t> rows = {0xF0, 0xFF, 0x0F, 0x7F, 0xAA, 0xFF};
+    // Rows of width 129 are 17 bytes long; the padding bits are white, as the decoder gives them.
+    const std::vector<std::uint8_t> rows = Disc(kSide + 1);
     struct Grouping {
         std::int32_t share_pages;
         std::vector<std::size_t> groups;  // the group of each of five images
@@ -138,8 +164,8 @@ TEST(JBIG2SaveTest, EachRunOfPagesSharesOneGlobalsStream) {
             Obj* const image = doc->CreateIndirectStream(
                 rows.data(), rows.size(), std::make_unique<Filters::FlateEncode>(nullptr, 9, 4096));
             image->PutBool("ImageMask", true);
-            image->PutNumber("Width", 9);
-            image->PutNumber("Height", 3);
+            image->PutNumber("Width", kSide + 1);
+            image->PutNumber("Height", kSide + 1);
             images.push_back(image);
             doc->GetJBIG2Queue().m_images.push_back(image->GetObjNum());
         }
