@@ -1,6 +1,5 @@
-// The files of a document besides its objects: the path it belongs to, a mapped-file input and
-// its handling around saves, and the temporary data file that keeps new stream data out of
-// memory.
+// The files of a document besides its objects: the path it belongs to, a mapped-file input, and
+// the temporary data file that keeps new stream data out of memory.
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -9,13 +8,11 @@
 #include <string>
 
 #include "Filters/MappedFile.h"
-#include "Filters/MultipleFilterAdaptor.h"
 #include "Filters/PinnedFile.h"
 #include "Filters/StdFile.h"
 #include "Filters/ThreadSafeFilter.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/LoadingLock.h"
-#include "SDF/Private/ObjParser.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/TempFile.h"
 
@@ -41,49 +38,6 @@ void SDFDoc::EnableDiskCaching(bool enable) {
 
 std::unique_ptr<Filters::MappedFile> DocImpl::OpenMappedFile(const UString& path) {
     return std::make_unique<Filters::MappedFile>(path, Filters::StdFile::e_read_mode);
-}
-
-Filters::MappedFile* DocImpl::FindMappedFile(Filters::Filter* filter) {
-    if (filter != nullptr && std::strcmp(filter->GetName(), "MultipleFilterAdaptor") == 0) {
-        filter = static_cast<Filters::MultipleFilterAdaptor*>(filter)->GetFirstFilter();
-    }
-    if (filter != nullptr && std::strcmp(filter->GetName(), "MappedFile") == 0) {
-        return static_cast<Filters::MappedFile*>(filter);
-    }
-    return nullptr;
-}
-
-void DocImpl::ReleaseFileMapping() {
-    Filters::MappedFile* mapped = FindMappedFile(m_input.get());
-    if (mapped == nullptr) {
-        return;
-    }
-    // Copies made until now keep reading the file as it was; later ones read it anew.
-    m_pinned_input.reset();
-    m_pin_tried = false;
-    m_check_reader.reset();
-    mapped->ReleaseMappings();
-    ReattachInput();
-}
-
-void DocImpl::RemapFile(std::uint64_t new_length) {
-    Filters::MappedFile* mapped = FindMappedFile(m_input.get());
-    if (mapped == nullptr) {
-        return;
-    }
-    m_pinned_input.reset();
-    m_pin_tried = false;
-    m_check_reader.reset();
-    ForgetScannedLocations();
-    mapped->SetFileSize(new_length);
-    ReattachInput();
-}
-
-void DocImpl::ReattachInput() {
-    m_input->Seek(0, Filters::Filter::e_begin);
-    if (m_obj_parser != nullptr) {
-        m_obj_parser->AttachInput(m_input.get());
-    }
 }
 
 TempFile& DocImpl::GetTempDataFile() {

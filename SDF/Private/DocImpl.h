@@ -335,8 +335,9 @@ public:
     // kept clamped to 0.4..0.9 and its page-sharing count to at least 1; each run of that many
     // coded images, in queue order, shares one new JBIG2Globals stream, which holds no segment
     // (lossless coding defines no symbols), and the threshold changes no data. An image whose sizes
-    // are not positive whole numbers, whose samples exceed kMaxJBIG2Samples bytes, or whose data
-    // cannot be read in full stays as it is. Nothing for a document that no handle holds.
+    // are not positive whole numbers, whose samples exceed kMaxJBIG2Samples bytes, whose data
+    // cannot be read in full, or whose Flate data are shorter than the coding stays as it is.
+    // Nothing for a document that no handle holds.
     void EncodeJBIG2Images();
     // The largest image, in bytes of 1-bit samples, that EncodeJBIG2Images codes: a quarter of
     // what the JBIG2 decoder may use, which holds the page and the region bitmap at once.
@@ -417,14 +418,6 @@ public:
     // A mapped-file input.
     static std::unique_ptr<Filters::MappedFile> OpenMappedFile(const UString& path);
 
-    // The mapped file behind a filter (the first filter of a multiple-filter adaptor), or none.
-    static Filters::MappedFile* FindMappedFile(Filters::Filter* filter);
-
-    // Around a save into the file the document reads: drop the mappings, or map the file at
-    // its new length. Both then move the input to 0 and re-attach the parser's reader.
-    void ReleaseFileMapping();
-    void RemapFile(std::uint64_t new_length);
-
     // Whether new stream data go to the temporary data file (else they stay in memory).
     bool IsDiskCachingEnabled() const { return m_disk_caching; }
 
@@ -481,8 +474,6 @@ private:
     // trailer and, with the document services' page iteration, a tree whose "Count" is not 0
     // yields a first page that is not the trailer.
     void CheckPageTree();
-    // Moves the input to 0 and lets the parser read it from there.
-    void ReattachInput();
     Obj* CopyShape(const Obj& obj, std::int32_t depth);
 
     // First, so that it goes last: the objects of the document live in it.

@@ -413,7 +413,6 @@ TEST(XRefTableTest, IsInputFilterKnowsTheDocumentsInput) {
     Filters::Filter* input = pdf.Impl().GetInputFilter();
     EXPECT_TRUE(pdf.Impl().IsInputFilter(input));
     EXPECT_FALSE(pdf.Impl().IsInputFilter(nullptr));
-    EXPECT_EQ(nullptr, DocImpl::FindMappedFile(input));
     EXPECT_NE(nullptr, pdf.Impl().GetObjParser());
 }
 
