@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Common/Exception.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/Content/GState.h"
@@ -92,7 +91,8 @@ bool AreAllType3GlyphsEmpty(const Font& font) {
                 return false;
             }
         }
-    } catch (const Common::Exception&) {
+    } catch (...) {
+        // Whatever stops the scan leaves the font drawn as a font with glyphs.
         return false;
     }
     impl.m_empty_glyph_scan = Scan::e_all_empty;
