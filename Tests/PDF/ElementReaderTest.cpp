@@ -369,6 +369,35 @@ TEST_F(ElementReaderTest, FormsAreReadInPlaceAndRecursionIsRefused) {
     EXPECT_TRUE(reader.End());
 }
 
+// Distinct forms that each place the next never repeat an open form: the depth bound ends them.
+TEST_F(ElementReaderTest, FormsNestedPastTheBoundOpenEmpty) {
+    std::map<std::uint32_t, std::string> forms;
+    for (std::uint32_t number = 5; number < 105; ++number) {
+        forms[number] = Stream("/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /F " +
+                                   std::to_string(number + 1) + " 0 R >> >>",
+                               "/F Do");
+    }
+    forms[105] = Stream("/Subtype /Form /BBox [0 0 1 1]", "0 0 m 1 1 l S");
+    OpenContent("/F Do", "<< /XObject << /F 5 0 R >> >>", forms);
+    TestSupport::WarningRecorder warnings;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    std::int32_t opened = 0;
+    while (Element* element = reader.Next()) {
+        ASSERT_EQ(Element::e_form, element->GetType());
+        reader.FormBegin();
+        ASSERT_LT(++opened, 100);
+    }
+    EXPECT_TRUE(warnings.Has("Content nested too deep"));
+    // The page and 63 forms are read; the 64th form opens empty.
+    EXPECT_EQ(64, opened);
+    for (std::int32_t level = 0; level < opened; ++level) {
+        EXPECT_FALSE(reader.End());
+        EXPECT_EQ(nullptr, reader.Next());
+    }
+    EXPECT_TRUE(reader.End());
+}
+
 TEST_F(ElementReaderTest, ScopedFormBeginEndsTheLevel) {
     OpenContent("/Fm1 Do 0 0 m 1 1 l S", "<< /XObject << /Fm1 5 0 R >> >>",
                 {{5, Stream("/Subtype /Form /BBox [0 0 1 1]", "0 0 m 5 5 l S 0 0 m 1 1 l S")}});
