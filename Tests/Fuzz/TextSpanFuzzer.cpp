@@ -112,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool right_to_left = (flags & 0x20) != 0;
     const bool allow_fallback = (flags & 0x40) != 0;
     SimplePaginationOptions& options = setup.m_document.GetPaginationOptions();
-    options.m_show_formatting_marks = (flags & 0x80) != 0;
-    options.m_typography_mode = (flags & 0x10) != 0 ? 1 : 0;
-    options.m_auto_hyphenation = true;
+    options.SetShowFormattingMarks((flags & 0x80) != 0);
+    options.SetTypographyMode((flags & 0x10) != 0 ? 1 : 0);
+    options.SetAutoHyphenation(true);
     context.m_shaping.m_direction = direction;
 
     const std::string math = ConvertToMathematicalText(text, *style);

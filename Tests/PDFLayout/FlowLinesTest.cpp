@@ -29,8 +29,8 @@ class FlowJustifiedHyphenationTest : public FlowDocumentToPDFTest,
                                      public ::testing::WithParamInterface<HyphenationCase> {};
 
 TEST_P(FlowJustifiedHyphenationTest, EveryLineButTheLastEndsAtTheMarginWithItsHyphen) {
-    m_document.GetPaginationOptions().m_auto_hyphenation = GetParam().m_hyphenation;
-    m_document.GetPaginationOptions().m_hyphenation_zone = GetParam().m_zone;
+    m_document.GetPaginationOptions().SetAutoHyphenation(GetParam().m_hyphenation);
+    m_document.GetPaginationOptions().SetHyphenationZone(GetParam().m_zone);
     // The same text left-aligned and justified, each in a paragraph of English text.
     const std::string text =
         "Typographers recommend hyphenation whenever justified paragraphs otherwise "

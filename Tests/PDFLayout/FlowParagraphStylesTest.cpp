@@ -21,7 +21,7 @@ constexpr const char* kText =
     "notwithstanding comprehensible internationalisation considerations.";
 
 TEST_F(FlowParagraphStylesTest, AStyleSetAfterTheTextLaysOutAsOneSetBefore) {
-    m_document.GetPaginationOptions().m_auto_hyphenation = true;
+    m_document.GetPaginationOptions().SetAutoHyphenation(true);
     const auto style = [](Layout::iParagraphStyle& paragraph) {
         paragraph.SetFontFace("DejaVu Sans");
         paragraph.SetFontSize(20);

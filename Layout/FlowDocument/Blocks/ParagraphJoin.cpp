@@ -12,7 +12,7 @@ namespace qel {
 namespace Layout {
 
 bool MarkHiddenIn(const SimpleParagraph& paragraph, PlacementContext& context) {
-    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    const std::int32_t view = context.GetPaginationOptions().GetChangeView();
     if (view == 2) {
         return false;
     }
@@ -48,7 +48,7 @@ iContentElement* FollowingAfterJoin(SimpleGroup& group, PlacementContext& contex
     SimpleParagraph* target = following != nullptr ? following->As<SimpleParagraph>() : nullptr;
     // The view that shows the changes hides no mark: nothing runs on, and the group's end is
     // not looked for.
-    if (target == nullptr || context.GetPaginationOptions().m_change_view == 2) {
+    if (target == nullptr || context.GetPaginationOptions().GetChangeView() == 2) {
         return following;
     }
     // The paragraph at the group's end, through the groups nested at its end, all laid out.

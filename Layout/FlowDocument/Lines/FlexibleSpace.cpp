@@ -114,7 +114,7 @@ ResultBox& FlexibleSpace::PlaceContentImpl(PlacementContext& context, ResultBox&
         block.HandleSignal("{{" + kind + "_END}}" + m_link);
         block.EndTag(tag);
     }
-    if (m_tab_mark && pc.GetPaginationOptions().m_show_formatting_marks) {
+    if (m_tab_mark && pc.GetPaginationOptions().GetShowFormattingMarks()) {
         DrawTabMark(block, kMarkUnitPerPoint * m_paragraph->GetFontSize(), PointsFromUnits(w));
     }
     return box;

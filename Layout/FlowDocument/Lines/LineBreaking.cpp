@@ -73,7 +73,7 @@ bool BreaksBetween(const FontSupport::ShapedGlyph* glyphs, std::uint32_t n) {
 }
 
 bool AutoHyphenation(PaginationContext& context, const RunBreakState& run) {
-    return context.GetPaginationOptions().m_auto_hyphenation &&
+    return context.GetPaginationOptions().GetAutoHyphenation() &&
            !run.m_paragraph_style->GetSuppressAutoHyphens();
 }
 
@@ -117,7 +117,7 @@ HyphenationCheck CheckHyphenationBreak(PaginationContext& context, RunBreakState
             return check;
         }
     }
-    const std::int32_t zone = context.GetPaginationOptions().m_hyphenation_zone;
+    const std::int32_t zone = context.GetPaginationOptions().GetHyphenationZone();
     if (run.m_pending_break < 0 && !run.m_text.IsEmpty() && line.m_word_breaking[0] &&
         line.m_word_breaking[1] && zone < reach) {
         const std::vector<std::int32_t> marks = MarksOf(context, run, run.m_text);
@@ -217,7 +217,7 @@ LineBreak FindLineBreak(PaginationContext& context, RunBreakState& run,
         if (k >= 1 && fitted_bytes != 0 && fitted_bytes >= min_bytes) {
             return {k, fitted_bytes, false};
         }
-        if (context.GetPaginationOptions().m_hyphenation_zone < reach &&
+        if (context.GetPaginationOptions().GetHyphenationZone() < reach &&
             (line.m_flags & kNoHyphenationFlag) == 0 && line.m_word_breaking[0]) {
             const std::vector<std::int32_t> marks =
                 MarksOf(context, run, run.m_text.Substr(static_cast<std::int32_t>(offset), length));

@@ -193,7 +193,7 @@ void LineBuilder::CutTrailingSpaces(PlacementContext& context) {
         }
     }
     if (!m_decorations.empty() && m_decorations.back().m_element == m_last_placed &&
-        !m_pagination.GetPaginationOptions().m_trailing_space_decoration) {
+        !m_pagination.GetPaginationOptions().GetTrailingSpaceDecoration()) {
         DecorationRange& last = m_decorations.back();
         last.m_length = std::max(SaturateUnits(std::int64_t(last.m_length) - cut), 0);
     }

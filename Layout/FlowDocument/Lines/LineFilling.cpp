@@ -544,7 +544,7 @@ const iConstElement* LineBuilder::BreakPageOrColumn(PlacementContext& context,
     m_last_line = true;
     if (m_pieces_placed == 0) {
         m_collapse =
-            !page || next != nullptr || m_pagination.GetPaginationOptions().m_leading_page_break;
+            !page || next != nullptr || m_pagination.GetPaginationOptions().GetLeadingPageBreak();
     }
     ++m_pieces_placed;
     if (page) {
@@ -755,8 +755,8 @@ void LineBuilder::DistributeSegmentRoom(const PlacementContext& context) {
         SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
                       context.m_margins.At(forward) - context.m_margins.At(back));
     // A line ended by a line break is a last line too, unless the options justify such lines.
-    const bool last =
-        m_last_line || (m_line_break && !m_pagination.GetPaginationOptions().m_justify_line_breaks);
+    const bool last = m_last_line ||
+                      (m_line_break && !m_pagination.GetPaginationOptions().GetJustifyLineBreaks());
     if (room >= 0 && last) {
         return;
     }

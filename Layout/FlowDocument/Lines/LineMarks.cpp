@@ -54,7 +54,7 @@ std::int32_t LineBuilder::PlaceMarkLabel(PlacementContext& context, StringRef la
 
 void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
     ContentBlock& block = m_line_content->Block();
-    const bool shown = m_pagination.GetPaginationOptions().m_show_formatting_marks;
+    const bool shown = m_pagination.GetPaginationOptions().GetShowFormattingMarks();
     std::int32_t moved = 0;
     if (m_status == ePageBreakMet) {
         block.HandleSignal(kPageBreakText);
@@ -95,7 +95,7 @@ void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
 void LineBuilder::DrawParagraphMark(PlacementContext& context, bool right_to_left) {
     ContentBlock& block = m_line_content->Block();
     block.HandleSignal(kParagraphMarkText);
-    if (!m_pagination.GetPaginationOptions().m_show_formatting_marks) {
+    if (!m_pagination.GetPaginationOptions().GetShowFormattingMarks()) {
         return;
     }
     // The pilcrow in the paragraph's style without underline and strike-through, kept by the
@@ -107,7 +107,7 @@ void LineBuilder::DrawParagraphMark(PlacementContext& context, bool right_to_lef
     style.SetUnderlineStyle(0);
     style.SetStrikethrough(false);
     // Shown with change markup, the pilcrow of a changed paragraph takes its author's colour.
-    if (m_pagination.GetPaginationOptions().m_change_view == 2) {
+    if (m_pagination.GetPaginationOptions().GetChangeView() == 2) {
         const iTrackedChange* change =
             m_pagination.GetDocument().GetTrackChangesManager().GetAnyChange(
                 m_paragraph->GetParagraphNode());

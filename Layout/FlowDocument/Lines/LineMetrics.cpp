@@ -261,7 +261,7 @@ std::int32_t SpaceBeforeFirstLine(const FirstLineSpaceSource& paragraph,
     if (counted != nullptr) {
         *counted = std::min(previous, both);
     }
-    const bool spacing = pc.GetPaginationOptions().m_spacing;
+    const bool spacing = pc.GetPaginationOptions().GetSpacing();
     if (mode == 2 || (mode == 1 && !(spacing && !style.GetSpaceBeforeAuto()))) {
         return both;
     }

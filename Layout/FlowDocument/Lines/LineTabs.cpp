@@ -110,7 +110,7 @@ const iConstElement* LineBuilder::HandleTab(PlacementContext& context, MutableSi
     }
     Tab stop = style.GetNextTabStop(a);
     const bool list_number_tab = mode == 1 && (signal.GetFlags() & kListNumberTab) != 0;
-    const bool list_tab_option = m_pagination.GetPaginationOptions().m_list_tab;
+    const bool list_tab_option = m_pagination.GetPaginationOptions().GetListTab();
     if (list_number_tab) {
         if (a == m_start_indent && !list_tab_option) {
             return drop();

@@ -59,7 +59,7 @@ const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement
     }
     GetNumberText();
     const std::string symbol = m_number_text;
-    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    const std::int32_t view = context.GetPaginationOptions().GetChangeView();
     const bool renumbered = !m_old_number_text.empty();
     if (m_change_mark != 0 && !renumbered &&
         ((m_change_mark == 1 && view == 0) || (m_change_mark == 2 && view == 1))) {

@@ -311,7 +311,7 @@ SpanReader& MutableTextRun::Reader(const PlacementContext& context) {
     if (!m_buffer->m_spans) {
         SpanFlags flags;
         flags.m_cjk_punctuation = context.CheckEitherState(kCjkStart);
-        flags.m_no_hyphen_break = context.GetPaginationOptions().m_no_hyphen_break;
+        flags.m_no_hyphen_break = context.GetPaginationOptions().GetNoHyphenBreak();
         m_buffer->m_spans = std::make_unique<RunSpanCache>(m_buffer->GetText(), flags);
     }
     if (!m_reader) {
@@ -895,7 +895,7 @@ bool IsHiddenIn(const SimpleTextRun& run, PlacementContext& context) {
     if (run.IsSkipped(&context)) {
         return true;
     }
-    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    const std::int32_t view = context.GetPaginationOptions().GetChangeView();
     const iTrackedChange* change =
         context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
             run);

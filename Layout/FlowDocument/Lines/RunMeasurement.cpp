@@ -147,7 +147,7 @@ std::int32_t ContinuationLimit(PaginationContext& context, const MutableTextRun&
     const std::optional<HyphenationRecord>& record = run.GetHyphenationRecord();
     if (record && record->m_zone_on && !record->m_zone_closed &&
         context.GetDocument().GetLayoutMode() == 1 &&
-        context.GetPaginationOptions().m_compatibility_level >= 15.0f) {
+        context.GetPaginationOptions().GetCompatibilityLevel() >= 15.0f) {
         if (record->m_no_limit) {
             limit = measured;
         } else {
@@ -166,7 +166,7 @@ std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun&
         return 0;
     }
     FontState& fonts = context.GetFontState();
-    const bool dashes_join = context.GetPaginationOptions().m_no_hyphen_break;
+    const bool dashes_join = context.GetPaginationOptions().GetNoHyphenBreak();
     const iTextStyle& default_style = context.GetDocument().GetStyleManager().GetDefaultTextStyle();
     std::uint32_t previous = LastCodePoint(text);
     std::int32_t total = 0;

@@ -62,7 +62,7 @@ public:
         const std::int32_t justification = request.m_paragraph_style.GetJustification();
         m_right_trim = justification == kRightJustification;
         m_justify_mark = justification == kFullJustification &&
-                         request.m_context.GetPaginationOptions().m_justify;
+                         request.m_context.GetPaginationOptions().GetJustify();
     }
 
     bool RightTrim() const { return m_right_trim; }

@@ -17,7 +17,7 @@ class iContentElement;
 class iContentNode;
 class PaginationDescription;
 class SimpleFlowDocument;
-struct SimplePaginationOptions;
+class SimplePaginationOptions;
 
 // A root node registered with its document under an id; the last release of its shared entry
 // destroys the node.

@@ -85,9 +85,9 @@ public:
     // The compatibility level of the word processor whose layout is emulated (0 until set), kept
     // in single precision in the pagination options.
     void SetEmulationVersion(double version) {
-        m_options.m_compatibility_level = static_cast<float>(version);
+        m_options.SetCompatibilityLevel(static_cast<float>(version));
     }
-    double GetEmulationVersion() const { return m_options.m_compatibility_level; }
+    double GetEmulationVersion() const { return m_options.GetCompatibilityLevel(); }
     SimplePaginationOptions& GetPaginationOptions() { return m_options; }
     const SimplePaginationOptions& GetPaginationOptions() const override { return m_options; }
     void SetDefaultLocale(StringRef locale);

@@ -46,7 +46,7 @@ StyleHandle TrackedRunStyle(const iTextRun& run) {
     }
     SimpleFlowDocument& document = parent->GetResourceProvider().GetDocument();
     if (document.GetTrackChangesDisplay() == 1 &&
-        document.GetPaginationOptions().m_change_view == 2) {
+        document.GetPaginationOptions().GetChangeView() == 2) {
         const SimpleTrackChangesManager& changes = document.GetTrackChangesManager();
         for (const iTrackedChange* change : {changes.GetInsertion(run), changes.GetDeletion(run)}) {
             if (change != nullptr) {

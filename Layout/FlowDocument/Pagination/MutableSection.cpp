@@ -247,7 +247,7 @@ void MutableSection::UpdatePageNumbers(PlacementContext& context) {
     const SimplePaginationOptions& options = context.GetPaginationOptions();
     PaginationState& state = pc.GetPaginationState();
     const std::int32_t first = m_description.GetFirstPageNumber();
-    m_first_page_index = NextPageNumber(m_break_type, first, options.m_page_parity, state);
+    m_first_page_index = NextPageNumber(m_break_type, first, options.GetPageParity(), state);
     const SectionPageState& page = pc.m_section_page;
     if (first == SimpleSectionDescription::kFirstPageNumberNotSet) {
         m_first_page_number = m_first_page_index + (page.m_last_displayed_page - state.m_last_page);
@@ -262,7 +262,7 @@ void MutableSection::UpdatePageNumbers(PlacementContext& context) {
             }
         }
     }
-    if (options.m_page_parity &&
+    if (options.GetPageParity() &&
         state.m_parity_flag == (((m_first_page_number ^ m_first_page_index) & 1) ^ 1)) {
         ++m_first_page_number;
     }
@@ -383,7 +383,7 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
     if (m_margin_override[1] >= 0) {
         m_description.SetBottomMargin(m_margin_override[1]);
     }
-    m_mirrored = context.GetPaginationOptions().m_mirror_margins &&
+    m_mirrored = context.GetPaginationOptions().GetMirrorMargins() &&
                  pc.GetPaginationState().m_last_page % 2 == 0;
     PaddingX4& margins = m_description.Margins();
     if (m_mirrored) {

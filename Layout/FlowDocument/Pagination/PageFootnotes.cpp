@@ -53,7 +53,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     const std::int32_t area_bottom =
         SaturateUnits(std::int64_t(height) - margins.m_bottom - m_body->m_footer_extent);
     // The notes take the body's sides, which change places on even pages as the body's do.
-    const bool mirrored = context.GetPaginationOptions().m_mirror_margins &&
+    const bool mirrored = context.GetPaginationOptions().GetMirrorMargins() &&
                           m_context.GetPaginationState().m_last_page % 2 == 0;
     const std::int32_t notes_x = mirrored ? margins.m_right : margins.m_left;
     PlacementContext body(context);

@@ -15,7 +15,7 @@ namespace Layout {
 class MutableElementPools;
 class PaginationContext;
 struct PaginationState;
-struct SimplePaginationOptions;
+class SimplePaginationOptions;
 
 // Directions: bit 0 the axis (0 horizontal, 1 vertical), bit 1 the sign (set for right and
 // down); y grows downwards.

@@ -237,7 +237,7 @@ std::int32_t AvailableTableWidth(iColumnWidthTable& host, const PlacementContext
         area + host.LegacyLastCellInset(context) + host.LegacyFirstCellInset(context);
     const bool layout_mode_1 = context.GetPaginationContext().GetDocument().GetLayoutMode() == 1;
     if (layout_mode_1 && (context.CheckEitherState(kInTableCell) ||
-                          context.GetPaginationOptions().m_compatibility_level >= 15.0f)) {
+                          context.GetPaginationOptions().GetCompatibilityLevel() >= 15.0f)) {
         SimpleTable& table = host.SourceTable();
         const std::uint32_t last = std::max<std::uint32_t>(table.NumColumns(), 1) - 1;
         const std::int64_t right = BorderEdgeDrawnWidth(table.CellBorder(last, 0, eRightDir, true));

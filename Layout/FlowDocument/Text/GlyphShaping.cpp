@@ -69,7 +69,7 @@ ShapedGlyphRun ShapeWithFont(PaginationContext& context, StringRef text,
     run.m_script = shaped.script;
     run.m_direction = shaped.mark;
 
-    if (context.GetPaginationOptions().m_show_formatting_marks && HasSpace(run.m_text)) {
+    if (context.GetPaginationOptions().GetShowFormattingMarks() && HasSpace(run.m_text)) {
         const std::uint32_t dot = shaper.GetFace().GetCharIndex(kMiddleDot);
         if (dot != 0) {
             MoveToGlyphBuffer(state, run);

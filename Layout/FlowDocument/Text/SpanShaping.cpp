@@ -98,7 +98,7 @@ ShapedGlyphRun ShapeText(PaginationContext& context, StringRef text,
     }
     const std::int32_t spacing = style.GetSpacingAdjustment();
     const FontSupport::FeatureMask features =
-        SpanFeatures(style, context.GetPaginationOptions().m_typography_mode);
+        SpanFeatures(style, context.GetPaginationOptions().GetTypographyMode());
     const DirectionVector u = DirectionOf(state.m_direction);
     FontState& fonts = context.GetFontState();
     const std::int32_t baseline = fonts.CurrentBaselineOffset();

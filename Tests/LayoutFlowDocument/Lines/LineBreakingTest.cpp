@@ -84,9 +84,9 @@ TEST_F(LineBreaking, APendingHyphenationPointGivesTheGlyphsUpToItsGlyph) {
 }
 
 TEST_F(LineBreaking, HyphenationKeepsTwoGlyphsBeforeThePointAndTheLastFittedGlyphFree) {
-    m_setup.m_document.GetPaginationOptions().m_auto_hyphenation = true;
+    m_setup.m_document.GetPaginationOptions().SetAutoHyphenation(true);
     // The line is narrower than the default hyphenation zone.
-    m_setup.m_document.GetPaginationOptions().m_hyphenation_zone = 0;
+    m_setup.m_document.GetPaginationOptions().SetHyphenationZone(0);
     m_line.m_word_breaking[0] = true;
     Reach(450);  // four glyphs of 100 fit
     struct Case {
@@ -149,9 +149,9 @@ TEST_F(LineBreaking, FittedGlyphsBreakOpportunitiesAndForcedBreaks) {
 
 TEST_F(LineBreaking, TheCheckChoosesAPendingPointOrMovesOrOverflows) {
     Reach(450);
-    m_setup.m_document.GetPaginationOptions().m_auto_hyphenation = true;
+    m_setup.m_document.GetPaginationOptions().SetAutoHyphenation(true);
     // The line is narrower than the default hyphenation zone.
-    m_setup.m_document.GetPaginationOptions().m_hyphenation_zone = 0;
+    m_setup.m_document.GetPaginationOptions().SetHyphenationZone(0);
     m_run.m_text = StringRef(m_text =
                                  "abc\xC2\xAD"
                                  "defgh");

@@ -857,7 +857,7 @@ TEST_F(JustifiedLineTest, TheSpaceThatEndsAWrappedLineHangsAndTakesNoExtraWidth)
 
 TEST_F(JustifiedLineTest, ALineEndedByALineBreakIsStretchedOnlyWhenTheOptionsAskForIt) {
     for (const bool option : {false, true}) {
-        m_document.GetPaginationOptions().m_justify_line_breaks = option;
+        m_document.GetPaginationOptions().SetJustifyLineBreaks(option);
         MutableTextRun* run =
             m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle());
         run->Setup(MakeSharedTextBuffer("a b c d"), 0, 7);
@@ -1203,7 +1203,7 @@ TEST_F(LineDecorationTest, TrailingSpacesAreUnderlinedOnlyWhenTheOptionsAskForIt
     m_text.SetUnderlineStyle(1);
     EXPECT_EQ(Strokes(StyledRuns({"ab  "})), (Calls{"SetLineWidth 30", "SetDashArray",
                                                     "MoveRelative 0 96", "LineRelative 480 0"}));
-    m_document.GetPaginationOptions().m_trailing_space_decoration = true;
+    m_document.GetPaginationOptions().SetTrailingSpaceDecoration(true);
     EXPECT_EQ(Strokes(StyledRuns({"ab  "})), (Calls{"SetLineWidth 30", "SetDashArray",
                                                     "MoveRelative 0 96", "LineRelative 960 0"}));
 }
@@ -1495,7 +1495,7 @@ TEST_F(LineSignalTest, ShownMarksDrawThePageBreakLabelAndThePilcrow) {
     m_setup.m_document.GetFonts().AddEmbeddedFont("Arial", false, false, face);
     m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
     m_node.GetStyle().SetFontFace("Fake Face");
-    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_setup.m_document.GetPaginationOptions().SetShowFormattingMarks(true);
     LinePiece* first = Piece(100, 1);
     PieceAfter(100, Signal(4, first));
     LineBuilder& builder = OwnBuilder(first);
@@ -1517,7 +1517,7 @@ TEST_F(LineSignalTest, TheShownPilcrowOfAChangedParagraphTakesItsAuthorsColour) 
     const std::string face = TestFixtures::FakeFace::Bytes(false);
     m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
     m_node.GetStyle().SetFontFace("Fake Face");
-    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_setup.m_document.GetPaginationOptions().SetShowFormattingMarks(true);
     SimpleTrackChangesManager& changes = m_setup.m_document.GetTrackChangesManager();
     const iAuthor& author = changes.GetOrAddAuthor("A");
     changes.AddChange(1, m_node, &author, 10);
@@ -1525,7 +1525,7 @@ TEST_F(LineSignalTest, TheShownPilcrowOfAChangedParagraphTakesItsAuthorsColour) 
     std::snprintf(colour, sizeof colour, " %08X", static_cast<unsigned>(author.GetColor()));
     // Shown with change markup, and shown without it.
     for (const std::uint32_t view : {2u, 1u}) {
-        m_setup.m_document.GetPaginationOptions().m_change_view = view;
+        m_setup.m_document.GetPaginationOptions().SetChangeView(view);
         LineBuilder& builder = OwnBuilder(Piece(100, 1));
         EXPECT_EQ(LineWidths(builder).size(), 1u);
         m_boxes.back()->FinalizeContent(false);
@@ -1538,7 +1538,7 @@ TEST_F(LineSignalTest, TheShownPilcrowOfAChangedParagraphTakesItsAuthorsColour) 
 }
 
 TEST_F(LineSignalTest, AShownLineBreakDrawsItsArrowAtTheLineEnd) {
-    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_setup.m_document.GetPaginationOptions().SetShowFormattingMarks(true);
     m_node.GetStyle().SetFontSize(20);
     LinePiece* first = Piece(100, 1);
     PieceAfter(100, Signal(3, first));
@@ -1742,7 +1742,7 @@ TEST_F(TextTabTest, ALeaderFillsTheSpaceToALeftStop) {
 }
 
 TEST_F(TextTabTest, AShownTabMarkIsAnArrowCentredInTheTabSpace) {
-    m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_document.GetPaginationOptions().SetShowFormattingMarks(true);
     m_node.GetStyle().SetFontFace("Fake Face");
     m_node.GetStyle().SetFontSize(20);
     m_node.GetStyle().SetTabStops({Tab(4000)});

@@ -181,7 +181,7 @@ TEST(LineMetricsTest, SpaceBeforeTheFirstLineAgainstThePreviousParagraph) {
         } else if (c.mode == 3) {
             setup.m_document.EnterLayoutMode3();
         }
-        setup.m_document.GetPaginationOptions().m_spacing = c.spacing;
+        setup.m_document.GetPaginationOptions().SetSpacing(c.spacing);
         SimpleParagraphStyle style;
         style.SetSpaceBefore(6);
         style.SetSpaceBeforeAuto(c.automatic);

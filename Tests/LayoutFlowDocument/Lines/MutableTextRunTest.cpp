@@ -271,7 +271,7 @@ TEST_F(TextRunPlacement, ACutRunShowsAnEllipsisWhereTheRoomAcrossIsShort) {
 
 TEST_F(TextRunPlacement, EveryLineThatHoldsNothingYetTakesTextSoNoLineLoops) {
     // The lines here are narrower than the default hyphenation zone.
-    m_document.GetPaginationOptions().m_hyphenation_zone = 0;
+    m_document.GetPaginationOptions().SetHyphenationZone(0);
     struct Case {
         const char* text;
         std::int32_t room;
@@ -449,7 +449,7 @@ TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {
     // The deletion shows in the view before the changes, the insertion in the view after.
     const std::pair<std::int32_t, const char*> cases[] = {{0, "ac"}, {1, "bc"}};
     for (const auto& c : cases) {
-        m_document.GetPaginationOptions().m_change_view = c.first;
+        m_document.GetPaginationOptions().SetChangeView(c.first);
         SimpleParagraph* p = m_document.AddParagraph();
         const StyleHandle style = p->MakeTextStyleHandle();
         SimpleTextRun* first = p->InsertTextRun("a", style, ChildPosition::AtEnd());
@@ -469,7 +469,7 @@ TEST_F(TextRunPlacement, MarkedRunsLayOutInTheirMarkedStyleAndMergeOnlyWithTheir
     // The document shows its changes; the view decides whether they are marked.
     m_document.SetTrackChangesDisplay(1);
     for (const std::int32_t view : {1, 2}) {
-        m_document.GetPaginationOptions().m_change_view = view;
+        m_document.GetPaginationOptions().SetChangeView(view);
         SimpleParagraph* p = m_document.AddParagraph();
         const StyleHandle style = p->MakeTextStyleHandle();
         SimpleTextRun* inserted = p->InsertTextRun("new", style, ChildPosition::AtEnd());

@@ -289,7 +289,7 @@ TEST_F(ParagraphPlacementTest, AParagraphWhoseMarkIsHiddenRunsOnIntoTheNext) {
         SimpleParagraph* second = Paragraph("Beta");
         second->GetStyle().SetJustification(2);
         m_document.GetTrackChangesManager().AddChange(c.m_kind, *first, nullptr, 1);
-        m_document.GetPaginationOptions().m_change_view = c.m_view;
+        m_document.GetPaginationOptions().SetChangeView(c.m_view);
         MutableParagraph* paragraph = Make(*first);
         ASSERT_NE(paragraph, nullptr);
         // Joined, the text of both is one paragraph of the second's properties, followed by
@@ -316,7 +316,7 @@ TEST_F(ParagraphPlacementTest, AHiddenMarkAtTheEndOfAGroupRunsOnIntoTheParagraph
     m_document.GetTrackChangesManager().AddChange(2, *first, nullptr, 1);
     for (const std::uint32_t view : {1u, 0u}) {
         SCOPED_TRACE(view);
-        m_document.GetPaginationOptions().m_change_view = view;
+        m_document.GetPaginationOptions().SetChangeView(view);
         const bool joined = view == 1;
 
         MutableParagraph* paragraph = Make(*first);

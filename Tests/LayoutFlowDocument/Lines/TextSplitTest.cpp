@@ -144,7 +144,7 @@ TEST_F(TextSplit, RunsOfJustifiedParagraphsCarryTheJustifyMarkWhenTheOptionsAskF
     m_paragraph.SetJustification(4);
     const auto mark = [this] { return Split("a")->As<MutableTextRun>()->GetJustifyMark(); };
     EXPECT_FALSE(mark());
-    m_document.GetPaginationOptions().m_justify = true;
+    m_document.GetPaginationOptions().SetJustify(true);
     EXPECT_TRUE(mark());
     m_paragraph.SetJustification(1);
     EXPECT_FALSE(mark());

@@ -119,7 +119,7 @@ TEST_F(ListSymbols, MarkedSymbolsShowAsTheTrackedChangeViewAsks) {
     iAuthor& author = changes.GetOrAddAuthor("A");
     std::int32_t list = 10;
     for (const Case& c : cases) {
-        m_document.GetPaginationOptions().m_change_view = c.view;
+        m_document.GetPaginationOptions().SetChangeView(c.view);
         SimpleParagraph* p = m_document.AddParagraph();
         p->JoinList(++list, m_style);
         changes.AddChange(c.kind, *p, &author, 10);
@@ -137,7 +137,7 @@ TEST_F(ListSymbols, ARenumberedItemShowsItsFormerSymbolBeforeTheNewOne) {
     const std::pair<std::int32_t, std::vector<std::string>> cases[] = {
         {0, {"*1.", "*<2>"}}, {1, {"*2.", "*<2>"}}, {2, {"*1.", "*2.", "*<2>"}}};
     for (const auto& c : cases) {
-        m_document.GetPaginationOptions().m_change_view = c.first;
+        m_document.GetPaginationOptions().SetChangeView(c.first);
         EXPECT_EQ(Content(*renumbered), c.second) << "view " << c.first;
     }
 }

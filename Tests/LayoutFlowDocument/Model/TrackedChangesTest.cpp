@@ -297,7 +297,7 @@ TEST(TrackedChanges, ARunHandsLayoutAMarkedCopyOfItsStyleOnlyWhileChangesAreShow
     } cases[] = {{1, 2, true}, {0, 2, false}, {1, 1, false}, {2, 2, false}};
     for (const auto& c : cases) {
         doc.SetTrackChangesDisplay(c.m_display);
-        doc.GetPaginationOptions().m_change_view = c.m_options;
+        doc.GetPaginationOptions().SetChangeView(c.m_options);
         const StyleHandle handle = TrackedRunStyle(*run);
         const iTextStyle& style = *handle.ResolveText();
         EXPECT_EQ(handle.ResolveText() != run->GetStyleHandle().ResolveText(), c.m_marked)
@@ -310,7 +310,7 @@ TEST(TrackedChanges, ARunHandsLayoutAMarkedCopyOfItsStyleOnlyWhileChangesAreShow
     EXPECT_EQ(own.GetUnderlineStyle(), 0);
     // A deletion too: both display styles apply, the deletion's last.
     doc.SetTrackChangesDisplay(1);
-    doc.GetPaginationOptions().m_change_view = 2;
+    doc.GetPaginationOptions().SetChangeView(2);
     manager.AddChange(2, *run, &author, 2);
     const StyleHandle both = TrackedRunStyle(*run);
     EXPECT_TRUE(both.ResolveText()->GetStrikethrough());

@@ -636,7 +636,7 @@ TEST_F(SectionPlacementTest, MirroredMarginsChangePlacesAfterAnEvenNumberOfPages
     m_document.GetPaginationDescription()
         .SectionDescriptionFor(&m_document.GetCurrentSection())
         .SetMargins(10, 20, 30, 20);
-    m_document.GetPaginationOptions().m_mirror_margins = true;
+    m_document.GetPaginationOptions().SetMirrorMargins(true);
     DocumentSection& section = m_document.GetCurrentSection();
     for (int i = 0; i < 20; ++i) {
         Paragraph(m_document, section, "w");

@@ -84,7 +84,7 @@ protected:
 };
 
 TEST_F(SpanShaping, SpacesShowAsMiddleDotsOnlyWithMarksShownAndAFaceThatHasOne) {
-    m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_document.GetPaginationOptions().SetShowFormattingMarks(true);
     Use("Dot Face");
     const std::uint32_t dot = Face().GetCharIndex(0xB7);
     ASSERT_NE(0u, dot);
@@ -105,7 +105,7 @@ TEST_F(SpanShaping, SpacesShowAsMiddleDotsOnlyWithMarksShownAndAFaceThatHasOne) 
     ASSERT_EQ(3u, run.m_count);
     EXPECT_EQ(Face().GetCharIndex(0x20), run.m_glyphs[1].glyph);
 
-    m_document.GetPaginationOptions().m_show_formatting_marks = false;
+    m_document.GetPaginationOptions().SetShowFormattingMarks(false);
     Use("Dot Face");
     run = WithFont("a b", 0, 0);
     EXPECT_EQ(Face().GetCharIndex(0x20), run.m_glyphs[1].glyph);
