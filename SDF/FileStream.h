@@ -37,9 +37,11 @@ public:
     // has a security handler) and "endstream", with /Length set to the bytes written; the
     // stream then refers to those bytes at the writer's position.
     void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
-    // Writes exactly what Write writes, but the stream keeps referring to its present data (the
-    // linearized save measures objects this way).
-    void WriteKeepingData(Filters::FilterWriter& writer, const ObjWriteContext* context);
+    // Writes what Write writes with zero bytes in place of the data, which it does not read
+    // (except data stored under AES and written without it, read through the decryption for
+    // their length); the stream keeps referring to its present data. The linearized save
+    // measures objects this way.
+    void WriteSized(Filters::FilterWriter& writer, const ObjWriteContext* context);
     // Where the raw data are and the /Length that describes them: a save that fails after
     // writing the stream puts this back, so that the stream does not refer to unfinished output.
     struct DataSource {
@@ -103,6 +105,17 @@ private:
     // checked and repaired for data of the input (through the document's check reader; a
     // "Length" whose object cannot be loaded counts as none) and cut to the end of the input.
     std::size_t DeliveredLength(DocImpl& doc) const;
+    // What writing the stream settled: the opened raw data, their length, the length of the
+    // data written and whether the two differ.
+    struct Head {
+        std::unique_ptr<Filters::Filter> data;
+        std::uint64_t raw_length = 0;
+        std::uint64_t written_length = 0;
+        bool length_changes = false;
+    };
+    // Opens the raw data, writes the dictionary with /Length set to the length of the data
+    // written, then "stream" (/Length then describes the data the stream refers to again).
+    Head WriteHead(Filters::FilterWriter& writer, const ObjWriteContext* context);
     // The stream now holds new data: at `data_offset` of the temporary data file, or, once
     // they are handed over, the bytes in memory.
     void SetNewDataOffset(std::uint64_t data_offset);

@@ -68,7 +68,8 @@ std::uint64_t CountBytes(Filters::Filter& filter) {
 
 }  // namespace
 
-void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* context) {
+FileStream::Head FileStream::WriteHead(Filters::FilterWriter& writer,
+                                       const ObjWriteContext* context) {
     DocImpl* const doc = GetDocImpl();
     SecurityHandler* const reading = doc != nullptr ? doc->GetInputSecurityHandler() : nullptr;
     SecurityHandler* const writing = doc != nullptr ? doc->GetSecurityHandler() : nullptr;
@@ -77,30 +78,40 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
 
     // The raw data are opened before the dictionary is written: opening checks /Length and
     // repairs it when it is wrong, and the data written are as long as the length it settles on.
-    std::uint64_t raw_length = 0;
-    std::unique_ptr<Filters::Filter> data = OpenRawData(true, raw_length);
+    Head head;
+    head.data = OpenRawData(true, head.raw_length);
 
     // Only AES changes the size of the data, so the length changes when AES is on one side only.
-    const bool length_changes = old_aes != new_aes;
-    std::uint64_t new_length = raw_length;
-    if (length_changes) {
+    head.length_changes = old_aes != new_aes;
+    head.written_length = head.raw_length;
+    if (head.length_changes) {
         if (new_aes) {
             // The initialisation vector and padding up to the next whole block.
-            new_length = raw_length / kAESBlock * kAESBlock + 2 * kAESBlock;
+            head.written_length = head.raw_length / kAESBlock * kAESBlock + 2 * kAESBlock;
         } else {
-            new_length = CountBytes(*GetRawStream(true));
+            head.written_length = CountBytes(*GetRawStream(true));
         }
-        SetLength(*m_dict, new_length);
-    } else if (!HasLength(*m_dict, raw_length)) {
-        SetLength(*m_dict, raw_length);
+        SetLength(*m_dict, static_cast<double>(head.written_length));
+    } else if (!HasLength(*m_dict, head.raw_length)) {
+        SetLength(*m_dict, static_cast<double>(head.raw_length));
     }
     m_dict->Write(writer, context);
-    if (length_changes) {
+    if (head.length_changes) {
         // Until the data are written, /Length describes the data the stream still refers to.
-        SetLength(*m_dict, raw_length);
+        SetLength(*m_dict, static_cast<double>(head.raw_length));
     }
     writer.WriteUChar('\r');
     writer.WriteString("stream\n");
+    return head;
+}
+
+void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* context) {
+    DocImpl* const doc = GetDocImpl();
+    SecurityHandler* const writing = doc != nullptr ? doc->GetSecurityHandler() : nullptr;
+    Head head = WriteHead(writer, context);
+    std::unique_ptr<Filters::Filter> data = std::move(head.data);
+    const bool length_changes = head.length_changes;
+    const std::uint64_t new_length = head.written_length;
     const std::int64_t start = writer.Tell();
 
     // Encrypted output is encrypted with the numbers the stream is written under.
@@ -128,9 +139,17 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
     m_in_memory = false;
 }
 
-void FileStream::WriteKeepingData(Filters::FilterWriter& writer, const ObjWriteContext* context) {
+void FileStream::WriteSized(Filters::FilterWriter& writer, const ObjWriteContext* context) {
     const DataSource source = GetDataSource();
-    Write(writer, context);
+    Head head = WriteHead(writer, context);
+    head.data.reset();
+    static const std::uint8_t kZeros[1024] = {};
+    for (std::uint64_t left = head.written_length; left > 0;) {
+        const std::uint64_t piece = left < sizeof kZeros ? left : sizeof kZeros;
+        writer.WriteBuffer(kZeros, static_cast<std::size_t>(piece));
+        left -= piece;
+    }
+    writer.WriteString("\nendstream");
     SetDataSource(source);
 }
 

@@ -22,12 +22,13 @@ std::uint32_t GetObjLength(SDF::Indirect& obj, bool load, Filters::Filter& filte
         if (stream == nullptr) {
             SDF::WriteIndirectObject(writer, obj, load, nullptr);
         } else {
-            // A stream written for measuring must go on referring to its own data.
+            // A stream is measured without its data, which are counted, not read, and it goes on
+            // referring to them.
             writer.WriteUInt(obj.GetObjNum());
             writer.WriteUChar(' ');
             writer.WriteUInt(obj.GetGenNum());
             writer.WriteString(" obj\r");
-            stream->WriteKeepingData(writer, nullptr);
+            stream->WriteSized(writer, nullptr);
             writer.WriteString("\rendobj\r");
         }
         return static_cast<std::uint32_t>(SDF::GetWriterPosition(writer));

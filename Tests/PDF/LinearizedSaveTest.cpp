@@ -350,12 +350,18 @@ TEST_P(LinearizedSaveTest, PrimeDescribesPagesAndThumbnails) {
     EXPECT_NE(std::string::npos, bytes.find("\r" + thumb[3].str() + " 0 obj\r<</Contents"));
 }
 
+// Streams are measured without their data: encrypting plain data (content of 96 and of 100
+// bytes, a whole number of blocks and not), keeping stored encrypted data, and decrypting them
+// each change the length the save writes, and every offset after a stream depends on it.
 TEST_P(LinearizedSaveTest, EncryptedWithAes) {
     for (const std::int32_t kind : {3, 4}) {
         SCOPED_TRACE(kind);
         LinearizationDoc doc;
         doc.AddPage("Secret one");
         doc.AddPage("Secret two");
+        // The content is the text and 30 bytes around it.
+        doc.AddPage("Secret" + std::string(60, 'x'));
+        doc.AddPage("Secret" + std::string(64, 'x'));
         auto handler = std::make_unique<SDF::StdSecurityHandler>(kind);
         handler->ChangeUserPassword(reinterpret_cast<const std::uint8_t*>("user"), 4);
         handler->ChangeMasterPassword(reinterpret_cast<const std::uint8_t*>("owner"), 5);
@@ -364,7 +370,21 @@ TEST_P(LinearizedSaveTest, EncryptedWithAes) {
         const std::string bytes = ReadFile(path);
         EXPECT_EQ(std::string::npos, bytes.find("Secret"));
         EXPECT_NE(std::string::npos, bytes.find("/Filter/Standard"));
-        ExpectValidLinearizedFile(path, 2, "user");
+        ExpectValidLinearizedFile(path, 4, "user");
+
+        PDFDoc encrypted(testing::U(path));
+        ASSERT_TRUE(encrypted.InitStdSecurityHandler(testing::U("user")));
+        const std::string again = doc.Path("again.pdf");
+        encrypted.Save(testing::U(again), GetParam(), nullptr);
+        ExpectValidLinearizedFile(again, 4, "user");
+
+        PDFDoc decrypted(testing::U(path));
+        ASSERT_TRUE(decrypted.InitStdSecurityHandler(testing::U("user")));
+        decrypted.SetSecurityHandler(nullptr);
+        const std::string plain = doc.Path("plain.pdf");
+        decrypted.Save(testing::U(plain), GetParam(), nullptr);
+        ExpectValidLinearizedFile(plain, 4);
+        EXPECT_NE(std::string::npos, ReadFile(plain).find("(Secret" + std::string(64, 'x')));
     }
 }
 
@@ -463,6 +483,29 @@ TEST_P(LinearizedSaveTest, HintsOfOddInputsMatchTheWrittenSections) {
         doc->Save(testing::U(path), GetParam(), nullptr, "%PDF-1.7");
         ExpectValidLinearizedFile(path, 3);
     }
+}
+
+// What one page alone uses stays in that page's section in both modes: an image it reaches
+// through two forms, and a dictionary that no other page uses. A checker counts an object of the
+// shared part that only one page uses as misplaced.
+TEST_P(LinearizedSaveTest, WhatOnePageAloneUsesStaysInItsSection) {
+    InstallDocumentServices();
+    const std::string form =
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /I 12 0 R "
+        ">> >> /Length 0 >>\nstream\n\nendstream";
+    const std::string bytes = ThreePages(
+        {{5, "/Resources << /XObject << /A 10 0 R /B 11 0 R >> /ExtGState << /G 13 0 R >> >>"}},
+        {{10, form},
+         {11, form},
+         {12,
+          "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+          "/BitsPerComponent 8 /Length 1 >>\nstream\nA\nendstream"},
+         {13, "<< /Type /ExtGState /LW 2 >>"}});
+    RefCountedPtr<SDF::SDFLinarDoc> doc = TestSupport::OpenLinarDoc(bytes);
+    LinearizationDoc folder;
+    const std::string path = folder.Path("one-page-alone.pdf");
+    doc->Save(testing::U(path), GetParam(), nullptr, "%PDF-1.7");
+    ExpectValidLinearizedFile(path, 3);
 }
 
 // A document with an undo history: its increments are joined behind its bytes, the linearized
