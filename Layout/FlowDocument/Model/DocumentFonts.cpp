@@ -27,7 +27,7 @@ void EmbeddedFontKeyName(StringRef& family, bool& bold) {
     }
 }
 
-void DocumentFonts::AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data) {
+StringRef DocumentFonts::AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data) {
     EmbeddedFontKeyName(family, bold);
     auto record = std::make_shared<EmbeddedFontRecord>();
     record->m_family = family.ToString();
@@ -35,7 +35,9 @@ void DocumentFonts::AddEmbeddedFont(StringRef family, bool bold, bool italic, St
     record->m_italic = italic;
     record->m_data = data.ToString();
     record->m_flags = data.IsEmpty() ? EmbeddedFontRecord::kEmpty : EmbeddedFontRecord::kPresent;
+    const StringRef kept = data.IsEmpty() ? StringRef() : StringRef(record->m_data);
     m_embedded[Key(record->m_family, bold, italic)] = std::move(record);
+    return kept;
 }
 
 std::shared_ptr<const EmbeddedFontRecord> DocumentFonts::FindEmbeddedFont(StringRef family,

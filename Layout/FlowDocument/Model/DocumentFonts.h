@@ -44,8 +44,9 @@ class DocumentFonts {
 public:
     // Keeps a copy of the program under (family, bold, italic), marked present, or empty when
     // there are no bytes; a later registration of the same family and style replaces the
-    // earlier one. The name rule of EmbeddedFontKeyName applies first.
-    void AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data);
+    // earlier one. The name rule of EmbeddedFontKeyName applies first. Gives the bytes kept, which
+    // live as long as the record, or nothing when there are none.
+    StringRef AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data);
     // The record of the family and style after the same name rule, or none: "Foo Bold"
     // registered bold is found as "Foo Bold" bold too.
     std::shared_ptr<const EmbeddedFontRecord> FindEmbeddedFont(StringRef family, bool bold,

@@ -37,9 +37,12 @@ TEST(DocumentRoot, EmbeddedFontNamesFollowTheBoldRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_family);
         DocumentFonts fonts;
-        fonts.AddEmbeddedFont(c.m_family, c.m_bold, false, "program");
+        const StringRef kept = fonts.AddEmbeddedFont(c.m_family, c.m_bold, false, "program");
         const auto stored = fonts.FindEmbeddedFont(c.m_stored, c.m_stored_bold, false);
         ASSERT_NE(stored, nullptr);
+        // The bytes given back are the record's own copy.
+        EXPECT_EQ(kept.Data(), stored->m_data.data());
+        EXPECT_EQ(kept.ToString(), "program");
         EXPECT_EQ(stored->m_family, c.m_stored);
         EXPECT_EQ(stored->m_bold, c.m_stored_bold);
         // The name as registered finds the same record.
@@ -49,7 +52,7 @@ TEST(DocumentRoot, EmbeddedFontNamesFollowTheBoldRule) {
 
 TEST(DocumentRoot, EmbeddedFontWithoutBytesIsMarkedEmpty) {
     DocumentFonts fonts;
-    fonts.AddEmbeddedFont("Gone", false, true, StringRef());
+    EXPECT_TRUE(fonts.AddEmbeddedFont("Gone", false, true, StringRef()).IsEmpty());
     const auto stored = fonts.FindEmbeddedFont("Gone", false, true);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->m_flags, EmbeddedFontRecord::kEmpty);
