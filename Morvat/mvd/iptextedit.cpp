@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "Morvat/global/charClass.h"
 #include "Morvat/global/mvtChainBuff.h"
@@ -749,30 +751,94 @@ IPVisText* ipTLMakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t 
     return c;
 }
 
+namespace {
+
+// The font's descriptor: its own, else its descendant's.
+SDF::Obj* DescriptorOf(const PDF::MvtFont* font) {
+    SDF::Obj* dict = ipMvtFontDict(font);
+    if (SDF::Obj* own = ipPdfGet(dict, "FontDescriptor")) {
+        return own;
+    }
+    return ipPdfGet(ipPdfArrayGet(ipPdfGet(dict, "DescendantFonts"), 0), "FontDescriptor");
+}
+
+// The font's embedded program (a Type 3 font's glyph procedures); none for a font not embedded.
+SDF::Obj* ProgramOf(const PDF::MvtFont* font) {
+    SDF::Obj* descriptor = DescriptorOf(font);
+    for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
+        if (SDF::Obj* program = ipPdfGet(descriptor, key)) {
+            return program;
+        }
+    }
+    return ipPdfGet(ipMvtFontDict(font), "CharProcs");
+}
+
+std::string BaseNameOf(const PDF::MvtFont* font) {
+    char name[512] = {};
+    return ipFontGetName(font, name, sizeof name) ? std::string(name) : std::string();
+}
+
+// The name without a subset's tag (six capitals and a plus sign).
+std::string WithoutSubsetTag(const std::string& name) {
+    if (name.size() > 7 && name[6] == '+' &&
+        std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        return name.substr(7);
+    }
+    return name;
+}
+
+// One font: the same font object, or the same base name with the same embedded program (or
+// neither embedded), whose codes show the same glyphs.
+bool SameFont(const PDF::MvtFont* a, const PDF::MvtFont* b) {
+    if (a == b) {
+        return true;
+    }
+    const std::string name = BaseNameOf(a);
+    return !name.empty() && name == BaseNameOf(b) && ProgramOf(a) == ProgramOf(b);
+}
+
+// One face in two fonts, two subsets of it perhaps: the same base name without the subset tag,
+// and descriptors that agree on what makes a face (its weight, slant, pitch and serifs).
+bool SameFace(const PDF::MvtFont* a, const PDF::MvtFont* b) {
+    const std::string name = WithoutSubsetTag(BaseNameOf(a));
+    if (name.empty() || name != WithoutSubsetTag(BaseNameOf(b))) {
+        return false;
+    }
+    const SDF::Obj* da = DescriptorOf(a);
+    const SDF::Obj* db = DescriptorOf(b);
+    if (!da || !db) {
+        return !da && !db;
+    }
+    // FixedPitch, Serif, Italic and ForceBold.
+    constexpr std::int32_t kFaceFlags = 1 | 2 | 64 | 0x40000;
+    const auto number = [](const SDF::Obj* d, const char* key) {
+        return ipPdfGetReal(ipPdfDictGetNumber(d, key));
+    };
+    return (ipPdfGetInt(ipPdfGet(da, "Flags")) & kFaceFlags) ==
+               (ipPdfGetInt(ipPdfGet(db, "Flags")) & kFaceFlags) &&
+           number(da, "ItalicAngle") == number(db, "ItalicAngle") &&
+           number(da, "FontWeight") == number(db, "FontWeight") &&
+           number(da, "StemV") == number(db, "StemV");
+}
+
+// Whether the font shows the character (as ipFontHasChar tells, without raising an error).
+bool Shows(PDF::MvtFont* font, std::int32_t ch) {
+    return ipFontUnicodeToCode(font, std::uint32_t(ch), 0) >= 0;
+}
+
+}  // namespace
+
 PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
                                   std::int32_t ch) {
     if (!font || font->synthetic || ipPdfGet(ipMvtFontDict(font), "OffDisc")) {
         return font;
     }
-    char base[512] = {};
-    char full[512] = {};
-    char family[512] = {};
-    if (!ipFontGetName(font, base, sizeof base)) {
+    if (Shows(font, ch)) {
         return font;
     }
-    ipFontNameForms(font, full, base, family, 1);
     auto matches = [&](IPVisText* c) {
-        if (!c || !c->font || c->font->synthetic || ipCharGlyphUnicode(c, 0) != ch) {
-            return false;
-        }
-        char otherBase[512] = {};
-        char otherFull[512] = {};
-        char otherFamily[512] = {};
-        if (!ipFontGetName(c->font, otherBase, sizeof otherBase)) {
-            return false;
-        }
-        ipFontNameForms(c->font, otherFull, otherBase, otherFamily, 1);
-        return std::strcmp(otherFull, full) == 0;
+        return c && c->font && !c->font->synthetic && ipCharGlyphUnicode(c, 0) == ch &&
+               SameFont(c->font, font);
     };
     IPTextLine* l = line;
     std::int32_t i = index;
@@ -799,6 +865,23 @@ PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::Mvt
             IPVisText* c = l->chars[i];
             ipMappedUnicodeLutSet(c->font, std::uint32_t(ch), ipCharGlyphCode(c, 0));
             return c->font;
+        }
+    }
+    // Another subset of the face on the page.
+    std::unordered_set<const PDF::MvtFont*> tried{font};
+    std::unordered_set<const void*> seen;
+    IPPage* page = line ? line->page : nullptr;
+    for (IPVisGroup* g = page ? page->galleys : nullptr; g && seen.insert(g).second;
+         g = g->nextGalley) {
+        for (IPTextLine* gl = g->firstLine; gl && gl->galley == g && seen.insert(gl).second;
+             gl = gl->next) {
+            for (std::int32_t k = 0; k < gl->count; ++k) {
+                PDF::MvtFont* other = gl->chars[k]->font;
+                if (other && !other->synthetic && tried.insert(other).second &&
+                    SameFace(other, font) && Shows(other, ch)) {
+                    return other;
+                }
+            }
         }
     }
     return font;
@@ -900,8 +983,11 @@ IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** f
     if (absent) {
         return absent;
     }
-    // A line with nothing to inherit takes the nearest plain character of the lines before it,
-    // else the first one after it in its paragraph.
+    // A line with nothing to inherit takes the nearest plain character of the lines before it
+    // (one whose glyph its font shows, else one whose glyph is absent), else the first one after
+    // it in its paragraph: a line that a break opened looks like the text before the break, not
+    // like a subscript or another block after it.
+    IPVisText* absentBefore = nullptr;
     IPTextLine* l = line;
     std::int32_t i = std::min(index, line->count);
     while (true) {
@@ -912,7 +998,7 @@ IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** f
             break;
         }
         IPVisText* c = at->chars[k];
-        if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd) && candidate) {
+        if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd) && (candidate || absentBefore)) {
             break;
         }
         l = at;
@@ -924,11 +1010,11 @@ IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** f
         if (StatusOf(c->font, ipCharGlyphCode(c, 0)) != 0 || ipCharIsTab(c)) {
             return c;
         }
-        if (!candidate) {
-            candidate = c;
+        if (!absentBefore) {
+            absentBefore = c;
         }
     }
-    return candidate;
+    return absentBefore ? absentBefore : candidate;
 }
 
 IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t requested,
@@ -1057,16 +1143,21 @@ std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t c
         return 0;
     }
     // After a line break or a paragraph end, with no text after it on the line, the text goes
-    // on on the next line: the galley's next one when the marker ends the line, else a new one
-    // that takes the markers closing the line. A position past the marker counts on from that
-    // line's start, so that letters typed one after another after a break follow each other
-    // there. What is typed after the paragraph end that closes the galley stays at its end.
+    // on on the next line: the one the break opened, at its start, before what the break moved
+    // there; else a new line below, which takes the markers closing the line, as a break inside
+    // a line opens one. The galley's next line read from the content may be another block or a
+    // subscript, and text typed before its text would push it past the margin. A position past
+    // the marker counts on from the next line's start, so that letters typed one after another
+    // after a break follow each other there. What is typed after the paragraph end that closes
+    // the galley stays at its end.
     const std::int32_t at = std::min(index, line->count);
     const bool galleyGoesOn = line->next && line->next->galley == line->galley;
     if (at > 0 && OnlyMarkersFrom(line, at) &&
         (ipCharIsMarkerCode(line->chars[at - 1], kIPMarkLineBreak) ||
          (ipCharIsMarkerCode(line->chars[at - 1], kIPMarkParagraphEnd) && galleyGoesOn))) {
-        if (at < line->count || !galleyGoesOn) {
+        const bool onNext =
+            galleyGoesOn && at == line->count && (index > at || line->next->openedByBreak);
+        if (!onNext) {
             if (const std::int32_t status = BreakAfter(line, at - 1, true)) {
                 return status;
             }

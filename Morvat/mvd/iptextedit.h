@@ -56,9 +56,12 @@ std::int32_t ipTLDeleteRange(IPTextLine* line, std::int32_t index, std::int32_t 
 std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t ch,
                             PDF::MvtFont* font, float size, const IPColour* fill,
                             const IPColour* stroke);
-// The font for a character typed at the position: a font whose dictionary has "OffDisc" itself;
-// else the font of a neighbouring character (stepping back, then forward) that is the character
-// in a font of the same normalised name; else the font.
+// The font for a character typed at the position: the font itself when its dictionary has
+// "OffDisc" or it shows the character; else the font of a neighbouring character (stepping
+// back, then forward) that is the character in the same font (the same font object, or the same
+// base name with the same embedded program); else another font of the page of the same face (a
+// subset of the same name whose descriptor gives the same weight, slant, pitch and serifs) that
+// shows it; else the font.
 PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
                                   std::int32_t ch);
 // The font and size in force at the position: those of the nearest earlier plain character of

@@ -995,6 +995,7 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line) {
     added->baselineY = added->origin.y;
     added->emptyX = added->origin.x;
     added->maxSize = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
+    added->openedByBreak = 1;
     for (const LineMove& m : moves) {
         MoveLine(m.line, -up.x * m.by, -up.y * m.by);
     }

@@ -84,6 +84,9 @@ struct IPTextLine {
     // One past the characters at the line's start that a break moved here, with what was typed
     // among them since: an edit among them moves all that follow it there as one.
     std::int32_t movedEnd;
+    // Made by a break (ipTLAddLineAfter) after the line before it: what is typed right after
+    // that break goes at its start.
+    std::uint8_t openedByBreak;
 };
 
 // Character accessors.

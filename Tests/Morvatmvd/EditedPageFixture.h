@@ -38,6 +38,13 @@ struct Word {
     double xMin, yMin, xMax, yMax;
 };
 
+// A font a test adds to the page: its dictionary, whose "%TU%" stands for a reference to a stream
+// of the `toUnicode` text.
+struct ExtraFont {
+    std::string dict;
+    std::string toUnicode;
+};
+
 class EditedPage : public testing::EngineFixture {
 protected:
     void SetUp() override {
@@ -56,15 +63,28 @@ protected:
     // DejaVu Sans embedded as F3 (whose glyphs the engine finds) and as F4, a composite
     // Identity-H font whose codes are DejaVu's glyphs ("A" 36 to "E" 40, space 3) and whose widths
     // give "B" none, and gives the lines of its galleys; the original is kept as "before.pdf".
-    std::vector<IPTextLine*> Lines(const std::string& content, bool reflow = true) {
+    // The fonts of `extra` are the resources /G1, /G2 and on.
+    std::vector<IPTextLine*> Lines(const std::string& content, bool reflow = true,
+                                   const std::vector<ExtraFont>& extra = {}) {
         TestSupport::TestPdfBuilder pdf;
         pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        pdf.AddObject(
-            3,
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-            "/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 R /F4 11 0 R /F5 7 0 R >> "
-            ">> >>");
+        std::string extraNames;
+        for (std::size_t k = 0; k < extra.size(); ++k) {
+            const int number = 40 + 2 * int(k);
+            extraNames += " /G" + std::to_string(k + 1) + " " + std::to_string(number) + " 0 R";
+            std::string dict = extra[k].dict;
+            const std::size_t at = dict.find("%TU%");
+            if (at != std::string::npos) {
+                dict.replace(at, 4, std::to_string(number + 1) + " 0 R");
+                pdf.AddStream(number + 1, "", extra[k].toUnicode);
+            }
+            pdf.AddObject(number, dict);
+        }
+        pdf.AddObject(3,
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                      "/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 R /F4 11 0 R /F5 7 0 R" +
+                          extraNames + " >> >> >>");
         pdf.AddStream(4, "", content);
         pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
         pdf.AddObject(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold >>");

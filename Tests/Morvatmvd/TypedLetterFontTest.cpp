@@ -1,0 +1,103 @@
+// A typed letter takes the font of the character it is modelled on whenever that font shows
+// it: a neighbouring line's letter lends its code only from the same font, and when the
+// template's subset lacks the letter another subset of the same face on the page serves,
+// never another face of the same name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Tests/Morvatmvd/EditedPageFixture.h"
+
+namespace qel {
+namespace {
+
+using testing::EditedPage;
+
+// A symbolic TrueType subset of the face "Foo" with the descriptor entries, whose codes 1 and
+// on are the letters only by its /ToUnicode map.
+testing::ExtraFont Subset(const std::string& tag, const std::string& descriptor,
+                          const std::string& letters) {
+    std::string pairs;
+    std::string widths;
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "<%02X> <%04X> ", unsigned(k + 1), unsigned(letters[k]));
+        pairs += entry;
+        widths += " 500";
+    }
+    return {
+        "<< /Type /Font /Subtype /TrueType /BaseFont /" + tag + "+Foo /FirstChar 1 /LastChar " +
+            std::to_string(letters.size()) + " /Widths [" + widths +
+            " ] /FontDescriptor << /Type /FontDescriptor /FontName /" + tag + "+Foo " + descriptor +
+            " /FontBBox [0 0 1000 1000] /Ascent 800 /Descent -200 /CapHeight 700 >> "
+            "/ToUnicode %TU% >>",
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 "
+        "begincodespacerange <00> <FF> endcodespacerange " +
+            std::to_string(letters.size()) + " beginbfchar " + pairs + "endbfchar endcmap end end"};
+}
+
+TEST_F(EditedPage, ATypedLetterTakesItsTemplatesFontOrAnotherSubsetOfItsFace) {
+    const std::string regular = "/Flags 4 /ItalicAngle 0 /StemV 80";
+    struct Case {
+        const char* name;
+        std::vector<testing::ExtraFont> fonts;
+        const char* content;
+        std::size_t line;      // where the letter is typed, at the line's end
+        std::size_t expected;  // the line whose font the letter must take
+        const char* word;      // the typed word as read back
+    };
+    const Case cases[] = {
+        {"a Helvetica word under a Courier line",
+         {{"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", ""}},
+         "BT /F5 12 Tf 72 720 Td (box) Tj /G1 12 Tf 0 -20 Td (Hi) Tj ET",
+         1,
+         1,
+         "Hix"},
+        {"a bold heading over a body line of a subset with differences",
+         {{"<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMBX12 /Encoding << /Type "
+           "/Encoding /Differences [66 /B 103 /g 105 /i 120 /x] >> >>",
+           ""},
+          {"<< /Type /Font /Subtype /Type1 /BaseFont /GHIJKL+CMR10 /Encoding << /Type "
+           "/Encoding /Differences [101 /e 116 /t 120 /x] >> >>",
+           ""}},
+         "BT /G1 11 Tf 72 720 Td (Big) Tj /G2 10 Tf 0 -20 Td (text) Tj ET",
+         0,
+         0,
+         "Bigx"},
+        {"subsets of one name that are a bold, an italic and the regular face",
+         {Subset("AAAAAA", regular, "ab"),
+          Subset("BBBBBB", "/Flags 262148 /ItalicAngle 0 /StemV 140", "xz"),
+          Subset("CCCCCC", "/Flags 68 /ItalicAngle -12 /StemV 80", "xz"),
+          Subset("DDDDDD", regular, "xz")},
+         "BT /G1 12 Tf 72 720 Td <0102> Tj ET BT /G2 12 Tf 72 700 Td <01> Tj ET "
+         "BT /G3 12 Tf 72 680 Td <02> Tj ET BT /G4 12 Tf 72 660 Td <0102> Tj ET",
+         0,
+         3,
+         "abx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(c.content, true, c.fonts);
+        ASSERT_GT(lines.size(), std::max(c.line, c.expected));
+        IPTextLine* line = lines[c.line];
+        std::int32_t at = line->count;  // after the word, before the markers that end the line
+        while (at > 0 && ipCharIsMarker(line->chars[at - 1])) {
+            --at;
+        }
+        Type(line, at, "x");
+        EXPECT_EQ(lines[c.expected]->chars[0]->font, line->chars[at]->font);
+        WriteBack();
+        // The written page shows the letter after the template's word, on its line.
+        const std::vector<testing::Word> after = Words(After());
+        const testing::Word* typed = Find(after, c.word);
+        ASSERT_TRUE(typed) << Text(after);
+        EXPECT_NEAR(Words(Before())[c.line].yMin, typed->yMin, 0.5);
+        Reset();
+    }
+}
+
+}  // namespace
+}  // namespace qel
