@@ -30,13 +30,14 @@ TiffDataManager& Manager(thandle_t handle) {
     return *static_cast<TiffDataManager*>(handle);
 }
 
-// A read request at least as large as the whole file fails (libtiff sees -1 and the caller
-// raises); reads past the end are shortened.
+// A read request at least as large as the whole file fails and the caller raises; reads past
+// the end are shortened. The failed read gives libtiff no bytes rather than -1: libtiff adds a
+// -1 to its count of bytes read and then clears memory from one byte before its buffer.
 tmsize_t TiffReadProc(thandle_t handle, void* buffer, tmsize_t size) {
     TiffDataManager& mgr = Manager(handle);
     if (size < 0 || static_cast<toff_t>(size) >= mgr.img_size) {
         mgr.read_failed = true;
-        return -1;
+        return 0;
     }
     std::uint64_t count = static_cast<std::uint64_t>(size);
     if (mgr.pos >= mgr.img_size) {
@@ -72,17 +73,6 @@ int TiffCloseProc(thandle_t) {
 toff_t TiffSizeProc(thandle_t handle) {
     return Manager(handle).img_size;
 }
-
-// The file is in memory already: libtiff reads strips and tiles straight from it, which keeps
-// damaged byte counts away from the read buffers libtiff would grow for them.
-int TiffMapProc(thandle_t handle, void** base, toff_t* size) {
-    const TiffDataManager& mgr = Manager(handle);
-    *base = const_cast<std::uint8_t*>(mgr.data);
-    *size = mgr.img_size;
-    return mgr.data != nullptr ? 1 : 0;
-}
-
-void TiffUnmapProc(thandle_t, void*, toff_t) {}
 
 int DropWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
@@ -122,9 +112,11 @@ TiffHandle OpenTIFF(Filters::Filter& input, FlexVector<std::uint8_t>& data,
     manager.pos = 0;
     manager.img_size = data.GetCount();
     OpenOptions options;
+    // No map procedures: strips and tiles are read through the read procedure too, so that a
+    // damaged byte count as large as the file raises "Corrupt TIFF image".
     TiffHandle image(LibTIFF().TIFFClientOpenExt("", "r", &manager, TiffReadProc, TiffWriteProc,
-                                                 TiffSeekProc, TiffCloseProc, TiffSizeProc,
-                                                 TiffMapProc, TiffUnmapProc, options.options));
+                                                 TiffSeekProc, TiffCloseProc, TiffSizeProc, nullptr,
+                                                 nullptr, options.options));
     if (image == nullptr) {
         throw Common::FormatException("image != 0", 0, kFile, "OpenTIFF",
                                       "Failed to open the given TIFF image\n");

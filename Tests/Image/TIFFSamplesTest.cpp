@@ -195,6 +195,16 @@ TEST(TIFFSamples, ADamagedTileLeavesZerosInItsPlaceOnly) {
     EXPECT_EQ(rows, Rows(*image, rows.size()));
 }
 
+TEST(TIFFSamples, AStripByteCountAsLargeAsTheFileRaises) {
+    TiffPage page = Page(8, 4, 1, 8, PHOTOMETRIC_MINISBLACK, std::string(32, '\x55'));
+    page.compression = COMPRESSION_LZW;
+    const std::string file = Tiff(page);
+    const std::string damaged = TestFixtures::RewrittenEntry(
+        file, TIFFTAG_STRIPBYTECOUNTS, TIFFTAG_STRIPBYTECOUNTS, static_cast<int>(file.size()));
+    const Common::Exception error = Testing::Raised([&] { TestFixtures::Open(damaged); });
+    EXPECT_STREQ("Corrupt TIFF image\n", error.GetMessage());
+}
+
 std::string LE(std::uint32_t value, int bytes) {
     std::string out;
     for (int i = 0; i < bytes; ++i) {
