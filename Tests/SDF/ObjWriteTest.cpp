@@ -352,19 +352,65 @@ TEST(ObjWriteStreamTest, ALengthPastTheEndOfTheInputIsWrittenAsTheTrueLength) {
     }
 }
 
-// Measuring a stream (the linearized save) leaves its /Length as the file gave it, also a
-// damaged negative one, which no unsigned length can hold.
-TEST(ObjWriteStreamTest, WritingKeepingTheDataRestoresANegativeLength) {
+// What the sized write (the linearized save's measure) gives for the stream.
+std::string WrittenSized(FileStream& stream) {
+    Filters::MemoryFilter memory(64, false);
+    {
+        Filters::FilterWriter writer(&memory);
+        stream.WriteSized(writer, nullptr);
+        writer.Flush();
+    }
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()),
+                       static_cast<std::size_t>(memory.Count()));
+}
+
+// Measuring a stream leaves its /Length as the file gave it, also a damaged negative one, which
+// no unsigned length can hold.
+TEST(ObjWriteStreamTest, SizedWriteRestoresANegativeLength) {
     testing::TestPDF pdf;
     pdf.Write("%PDF-1.7\n");
     Indirect& entry = pdf.Define(1, "1 0 obj\n<</Length -72>>stream\nhello\nendstream\nendobj\n");
     pdf.Open();
-    FileStream& stream = dynamic_cast<FileStream&>(*entry.GetRefObj());
-    Filters::MemoryFilter memory(64, false);
-    Filters::FilterWriter writer(&memory);
-    stream.WriteKeepingData(writer, nullptr);
-    writer.Flush();
-    EXPECT_EQ(-72, stream.FindObj(Name("Length"))->GetNumber());
+    WrittenSized(dynamic_cast<FileStream&>(*entry.GetRefObj()));
+    EXPECT_EQ(-72, entry.FindObj(Name("Length"))->GetNumber());
+}
+
+// The sized write gives what the write then gives, with zero bytes in place of the data: plain
+// data of 96 and 100 bytes without encryption and encrypted by AES (a whole number of blocks and
+// not), and data whose /Length the file gives wrong.
+TEST(ObjWriteStreamTest, SizedWriteIsTheWriteWithTheDataZeroed) {
+    struct Case {
+        std::size_t plain;
+        std::int32_t kind;  // 0: no encryption
+        bool damaged;
+    };
+    for (const Case c : {Case{96, 0, false}, Case{100, 0, false}, Case{96, 3, false},
+                         Case{100, 4, false}, Case{20, 0, true}, Case{20, 3, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.plain << " " << c.kind << " " << c.damaged);
+        testing::TestPDF pdf;
+        Obj* stream = nullptr;
+        if (c.damaged) {
+            pdf.Write("%PDF-1.7\n");
+            Indirect& entry = pdf.Define(1,
+                                         "1 0 obj\n<</Length 5>>stream\r\n"
+                                         "0123456789ABCDEFGHIJ\r\nendstream\nendobj\n");
+            pdf.Open();
+            stream = entry.GetRefObj();
+        } else {
+            stream = pdf.Doc()
+                         .CreateIndirectStream(
+                             reinterpret_cast<const std::uint8_t*>(kPlain100.data()), c.plain)
+                         ->GetDirectObj(true);
+        }
+        if (c.kind != 0) {
+            pdf.Impl().SetSecurityHandler(WritingHandler(pdf, c.kind));
+        }
+        const std::string sized = WrittenSized(dynamic_cast<FileStream&>(*stream));
+        const WrittenStream written = WriteStream(*stream);
+        const std::string zeroed =
+            written.dict + "\rstream\n" + std::string(written.data.size(), '\0') + "\nendstream";
+        EXPECT_EQ(zeroed, sized);
+    }
 }
 
 TEST(ObjWriteStreamTest, NewAESEncryptionGrowsTheLengthToWholeBlocksPlusIV) {
