@@ -320,6 +320,27 @@ TEST_F(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
     EXPECT_EQ(1u, Fields(doc)->Size());
 }
 
+// Three root fields claim a parent that does not list them: each try fails at its first join.
+// The appearances the second try removed come back, so the field that cannot be drawn keeps its
+// own, and the flag stays true.
+TEST_F(FieldRefreshTest, AppearancesComeBackWhenTheRetryFailsToo) {
+    PDFDoc doc;
+    SDF::Obj* broken = Fields(doc)->PushBack(Widget(doc, "broken"));
+    broken->PutString("DA", "12 Tf");
+    SDF::Obj* kept =
+        doc.GetSDFDoc().CreateIndirectStream(reinterpret_cast<const std::uint8_t*>("(Old) Tj"), 8);
+    broken->PutDict("AP")->Put(SDF::Name("N"), kept);
+    SDF::Obj* parent = Node(doc, "d");
+    for (int i = 0; i < 3; ++i) {
+        Fields(doc)->PushBack(Widget(doc, "k"))->Put(SDF::Name("Parent"), parent);
+    }
+    PDFDoc::GetAcroForm(doc)->PutBool("NeedAppearances", true);
+    WarningRecorder warnings;
+    RefreshNeedAppearances(doc.GetSDFDoc());
+    EXPECT_TRUE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
+    EXPECT_EQ("(Old) Tj", NormalAppearance(broken));
+}
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel
