@@ -12,7 +12,8 @@ class Indirect;
 namespace PDF {
 
 // The indirect page objects in page-tree order, through the repairing page iterator (kids that
-// cannot be pages are replaced by blank pages as it walks).
+// cannot be pages are replaced by blank pages as it walks); page dictionaries given directly in
+// a "Kids" array are first made objects of their own in their places.
 std::vector<SDF::Indirect*> CollectPages(SDF::SDFDoc& doc);
 
 }  // namespace PDF

@@ -508,6 +508,25 @@ TEST_P(LinearizedSaveTest, WhatOnePageAloneUsesStaysInItsSection) {
     ExpectValidLinearizedFile(path, 3);
 }
 
+// A page tree whose first kid is a page dictionary given directly: the page becomes an object
+// of its own, and it is the first page, not the node that held it.
+TEST_P(LinearizedSaveTest, PageGivenDirectlyInTheTree) {
+    InstallDocumentServices();
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2,
+                  "<< /Type /Pages /Kids [<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >> "
+                  "3 0 R] /Count 2 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+    pdf.AddStream(4, "", "BT 20 100 Td (P2) Tj ET");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    RefCountedPtr<SDF::SDFLinarDoc> doc = TestSupport::OpenLinarDoc(pdf.Bytes());
+    LinearizationDoc folder;
+    const std::string path = folder.Path("direct-page.pdf");
+    doc->Save(testing::U(path), GetParam(), nullptr, "%PDF-1.7");
+    ExpectValidLinearizedFile(path, 2);
+}
+
 // A document with an undo history: its increments are joined behind its bytes, the linearized
 // file leaves them out and becomes the history's base.
 TEST_P(LinearizedSaveTest, FileOfADocumentWithAnUndoHistoryBecomesItsBase) {
