@@ -1,7 +1,8 @@
 // PDF-syntax output of a stream: its dictionary, then "stream", the raw data (decrypted from the
 // input, encrypted again for the output) and "endstream". /Length is kept equal to the number of
 // data bytes written, also when the input's /Length was wrong and had to be repaired and when
-// AES encryption changes the size of the data.
+// AES encryption changes the size of the data. The sized form, which the linearized save
+// measures, has zero bytes in place of the data and does not read them.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
