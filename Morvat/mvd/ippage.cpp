@@ -57,41 +57,63 @@ std::uint32_t DropSyntheticSpaces(IPVisText* text) {
     return kept;
 }
 
-// Whether the library document that the engine document is bound to has the page of the
-// index (pages from 0); when it has not, the engine's page error names the index asked and the
-// page count. An unbound document takes any index: its pages are made by the caller.
-bool LibraryHasPage(const IPDoc* document, std::int32_t index) {
+// The page number the page error shows for the index: 0 for one below 0 or past the highest.
+std::int32_t PageNumber(std::int32_t index) {
+    return index < 0 || index > kMaxPageIndex ? 0 : index + 1;
+}
+
+// Refuses the page index with the engine's page error, which names the index asked and what
+// the document holds: the page count of a bound document (`count`), or for an unbound one (-1)
+// the highest index a record is made for.
+void RefusePageIndex(std::int32_t index, std::int32_t count) {
+    const std::int32_t number = PageNumber(index);
+    if (count < 0) {
+        mvtSetError("ippage", 54, MVT_ERR_RANGE,
+                    "ipDocGetPage: pageNum (%d): page index %d (indices from 0 to %d)", number,
+                    index, kMaxPageIndex);
+        return;
+    }
+    mvtSetError("ippage", 63, MVT_ERR_RANGE,
+                "ipDocGetPage: pageNum (%d): page index %d of a document of %d page%s (indices "
+                "from 0)",
+                number, index, count, count == 1 ? "" : "s");
+}
+
+// Whether the engine document has room for a record of the page of the index (pages from 0):
+// a bound document only for a page its library document has, an unbound one (whose pages the
+// caller makes) for any index up to the highest. When it has not, the page error says why.
+bool HasPage(const IPDoc* document, std::int32_t index) {
     const PDF::PDFDoc* library = document->libraryDoc;
     if (!library) {
-        return true;
+        if (index >= 0 && index <= kMaxPageIndex) {
+            return true;
+        }
+        RefusePageIndex(index, -1);
+        return false;
     }
     std::int32_t count = 0;
     try {
         count = library->CountPages();
     } catch (const Common::Exception& e) {
-        mvtSetError("ippage", 63, MVT_ERR_RANGE, "ipDocGetPage: pageNum (%d): %s", index + 1,
-                    e.GetMessage());
+        mvtSetError("ippage", 63, MVT_ERR_RANGE, "ipDocGetPage: pageNum (%d): %s",
+                    PageNumber(index), e.GetMessage());
         return false;
     }
-    if (index < count) {
+    if (index >= 0 && index < count && index <= kMaxPageIndex) {
         return true;
     }
-    mvtSetError("ippage", 63, MVT_ERR_RANGE,
-                "ipDocGetPage: pageNum (%d): page index %d of a document of %d page%s (indices "
-                "from 0)",
-                index + 1, index, count, count == 1 ? "" : "s");
+    RefusePageIndex(index, count);
     return false;
 }
 
 }  // namespace
 
 IPPage* ipPageCreate(IPDoc* document, std::int32_t index) {
-    if (!document || index < 0 || index > kMaxPageIndex) {
-        mvtSetError("ippage", 54, MVT_ERR_RANGE, "ipDocGetPage: pageNum (%d)",
-                    index < 0 ? 0 : index + 1);
+    if (!document) {
+        mvtSetError("ippage", 54, MVT_ERR_RANGE, "ipDocGetPage: pageNum (%d)", PageNumber(index));
         return nullptr;
     }
-    if (!LibraryHasPage(document, index)) {
+    if (!HasPage(document, index)) {
         return nullptr;
     }
     if (index >= document->pageCount) {

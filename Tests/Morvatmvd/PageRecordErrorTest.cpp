@@ -35,18 +35,28 @@ protected:
 };
 
 TEST_F(PageRecordErrors, APageTheDocumentLacksIsRefusedWithTheIndexAndTheCount) {
-    BindOnePage();
     struct Case {
+        bool bound;
         std::int32_t index;
         const char* message;
     };
     const Case cases[] = {
-        {98, "ipDocGetPage: pageNum (99): page index 98 of a document of 1 page (indices from 0)"},
-        {1, "ipDocGetPage: pageNum (2): page index 1 of a document of 1 page (indices from 0)"},
-        {-1, "ipDocGetPage: pageNum (0)"},
+        // Unbound, the document takes the indices up to the highest a record is made for.
+        {false, -1, "ipDocGetPage: pageNum (0): page index -1 (indices from 0 to 16777216)"},
+        {false, 16777217,
+         "ipDocGetPage: pageNum (0): page index 16777217 (indices from 0 to 16777216)"},
+        {true, 98,
+         "ipDocGetPage: pageNum (99): page index 98 of a document of 1 page (indices from 0)"},
+        {true, 1,
+         "ipDocGetPage: pageNum (2): page index 1 of a document of 1 page (indices from 0)"},
+        {true, -1,
+         "ipDocGetPage: pageNum (0): page index -1 of a document of 1 page (indices from 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
+        if (c.bound && !m_doc->libraryDoc) {
+            BindOnePage();
+        }
         mvtClearError();
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(nullptr, ipPageCreate(m_doc, c.index));
