@@ -302,6 +302,31 @@ bool ipMvtFontIsIdentity(const PDF::MvtFont* font) {
     return encoding && encoding->IsName() && std::strstr(encoding->GetName(), "Identity");
 }
 
+std::int32_t ipMvtFontCodeLength(const PDF::MvtFont* font, std::uint32_t code) {
+    if (!font || ipMvtFontIsSimple(font)) {
+        return 0;
+    }
+    // The code in each length it fits, followed by zero bytes: the CMap reads the first code of
+    // the bytes, and only the right length reads the code back and takes just its own bytes (a
+    // CMap of two-byte codes reads 0x43 from 00 43, not from 43 00).
+    for (std::int32_t length = 1; length <= 4; ++length) {
+        if (length < 4 && code >> (8 * length) != 0) {
+            continue;
+        }
+        std::uint8_t bytes[8] = {};
+        for (std::int32_t i = 0; i < length; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(code >> (8 * (length - 1 - i)));
+        }
+        std::uint32_t read = 0;
+        std::uint32_t cid = 0;
+        if (font->MapToCID(bytes, std::int32_t(sizeof bytes), read, cid) == std::uint32_t(length) &&
+            read == code) {
+            return length;
+        }
+    }
+    return 0;
+}
+
 double ipMvtFontAdvance(const PDF::MvtFont* font, std::uint32_t code, std::int32_t* outOfRange) {
     if (ipMvtFontIsSimple(font) && code >= 256) {
         *outOfRange = 1;

@@ -91,6 +91,9 @@ bool ipMvtFontGlyphIndex(const PDF::MvtFont* font, std::uint32_t code, std::uint
 bool ipMvtFontHasOutline(const PDF::MvtFont* font, std::uint32_t code);
 // Whether the dictionary's "Encoding" is a name holding "Identity".
 bool ipMvtFontIsIdentity(const PDF::MvtFont* font);
+// The number of bytes a composite font's CMap reads the code from (1 to 4); 0 for a simple font
+// or a code its CMap does not read back.
+std::int32_t ipMvtFontCodeLength(const PDF::MvtFont* font, std::uint32_t code);
 // 0 with the flag set for a code of 256 or more in a simple font; else the width.
 double ipMvtFontAdvance(const PDF::MvtFont* font, std::uint32_t code, std::int32_t* outOfRange);
 // The width, or 0 for an embedded font (not Type 3) without a glyph for the code unless the code

@@ -160,6 +160,21 @@ bool OneByte(const PDF::MvtFont* font) {
     return ipMvtFontIsSimple(font);
 }
 
+// Appends the code's bytes, high byte first: as many as a composite font's CMap reads it from
+// (a predefined CMap mixes one- and two-byte codes, and one of two-byte codes writes 0x43 as
+// 00 43); else, and for a code the CMap does not read back, two for a code of 256 or more or
+// where codes below 256 are not single bytes, one otherwise.
+void AppendCode(const PDF::MvtFont* font, bool one_byte, std::uint32_t code,
+                std::vector<std::uint8_t>& bytes) {
+    std::int32_t length = ipMvtFontCodeLength(font, code);
+    if (length == 0) {
+        length = code >= 256 || !one_byte ? 2 : 1;
+    }
+    for (std::int32_t i = length - 1; i >= 0; --i) {
+        bytes.push_back(static_cast<std::uint8_t>(code >> (8 * i)));
+    }
+}
+
 // Appends the glyphs' bytes as a string; false when it cannot be added.
 bool AppendString(IPFArray* array, MvtChain* pool, const std::vector<std::uint8_t>& bytes) {
     IPByteString* string =
@@ -198,6 +213,19 @@ bool AppendAdjustment(IPFArray* array, float adjustment) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ipTextCodeBytes(const PDF::MvtFont* font, const std::uint16_t* codes,
+                                          std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    if (!font || !codes) {
+        return bytes;
+    }
+    const bool one_byte = OneByte(font);
+    for (std::size_t i = 0; i < count; ++i) {
+        AppendCode(font, one_byte, codes[i], bytes);
+    }
+    return bytes;
+}
 
 float ipTextMatrixSize(const IPVisText* text) {
     return text && std::isfinite(text->fontSize) && std::fabs(text->fontSize) >= kSmall
@@ -279,10 +307,7 @@ IPFArray* ipTextBuildTJ(IPPage* writer, IPVisText* first, MvtChain* pool, const 
     std::vector<std::uint8_t> bytes;
     for (std::size_t k = 0; array && k < cells.size(); ++k) {
         const IPGlyph& g = *cells[k];
-        if (g.code >= 256 || !one_byte) {
-            bytes.push_back(static_cast<std::uint8_t>(g.code >> 8));
-        }
-        bytes.push_back(static_cast<std::uint8_t>(g.code & 0xFF));
+        AppendCode(font, one_byte, g.code, bytes);
         const bool last = k + 1 == cells.size();
         float gap = expected;
         if (!last) {

@@ -4,13 +4,18 @@
 // library array of the scratch resources for the write-back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Morvat/global/glyphString.h"
 #include "Morvat/global/mvtChainBuff.h"
 #include "Morvat/mvd/ipmatrix.h"
 
 namespace qel {
+namespace PDF {
+class MvtFont;
+}
 namespace SDF {
 class Obj;
 }
@@ -20,6 +25,11 @@ struct IPPage;
 struct IPVis;
 struct IPVisText;
 
+// The bytes that show the glyph codes in the font, as its content strings hold them: each code
+// in as many bytes as a composite font's CMap reads it from, else in one byte below 256 where
+// the font's codes are single bytes and in two otherwise.
+std::vector<std::uint8_t> ipTextCodeBytes(const PDF::MvtFont* font, const std::uint16_t* codes,
+                                          std::size_t count);
 // The font size that the object's text matrix carries (1 for none): the write-back shows text
 // at size 1 under that matrix, so that its character spacing and rise, in the unscaled text
 // space of the content, are written divided by it.

@@ -11,7 +11,6 @@
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
-#include "Common/UString.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipbinding.h"
@@ -46,8 +45,6 @@ namespace {
 constexpr std::uint32_t kPoolBlock = 512;
 constexpr double kHighlightOpacity = 0.1;
 constexpr double kMarkedOpacity = 0.5;
-constexpr std::int32_t kFontCID0 = 8;
-constexpr std::int32_t kFontCID2 = 16;
 
 IPVisGroup* AsGroup(IPVis* o) {
     return o && o->kind == IPVIS_GROUP ? reinterpret_cast<IPVisGroup*>(o) : nullptr;
@@ -297,11 +294,10 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
     state.SetFont(*font, 1.0);
 
     const std::int32_t start = group->cursor;
-    const std::int32_t kind = ipFontGetType(font, 1);
-    const bool composite = !ipMvtFontIsSimple(font);
     bool made = false;
-    if (!marked && !fallback &&
-        !(composite && !ipMvtFontIsIdentity(font) && (kind == kFontCID0 || kind == kFontCID2))) {
+    // Every font's runs keep their gaps as TJ adjustments, a composite font of a predefined
+    // CMap's too: its codes are written in the lengths its CMap reads them.
+    if (!marked && !fallback) {
         std::int32_t covered = 0;
         SDF::Obj* array = ipTextTJObject(page, text, &covered);
         // The array stands for the group's next objects only when they are the ones it merged.
@@ -339,13 +335,10 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
             }
         }
         group->cursor = last;
-        if (ipMvtFontIsSimple(font)) {
-            std::vector<std::uint8_t> bytes(units.begin(), units.end());
-            builder.CreateTextRun(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        } else {
-            const UString unicode(units.data(), static_cast<std::int32_t>(units.size()));
-            builder.CreateUnicodeTextRun2(unicode, *font, static_cast<std::int32_t>(units.size()));
-        }
+        const std::vector<std::uint8_t> bytes =
+            ipMvtFontIsSimple(font) ? std::vector<std::uint8_t>(units.begin(), units.end())
+                                    : ipTextCodeBytes(font, units.data(), units.size());
+        builder.CreateTextRun(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     }
     SetTextMatrix(builder, InBuilderSpace(text->matrix, builder));
     if (highlight) {

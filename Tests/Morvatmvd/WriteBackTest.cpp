@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "PDF/DocumentServices.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "PDF/Runtime/Internals.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -53,11 +56,26 @@ protected:
     void TearDown() override {
         ipGlobalSetDefaultDocFont(nullptr);
         EngineFixture::TearDown();
+        // What a test set up, also when it stopped early.
+        SDF::ClearDocumentServices();
+        const std::lock_guard<std::recursive_mutex> lock(PDF::GetInternalsMutex());
+        PDF::ReleaseResourcesDoc();
+    }
+
+    // The document services and the resources document (its predefined CMaps) of a started
+    // library.
+    static void UseLibraryResources() {
+        PDF::InstallDocumentServices();
+        const std::lock_guard<std::recursive_mutex> lock(PDF::GetInternalsMutex());
+        PDF::OpenResourcesDocAtFirstUse();
     }
 
     // Binds a document whose page `pageIndex` + 1 (of three) shows the content, with a
-    // Times-Roman F1, a composite F2 of Identity-H codes, a Helvetica F3 and the extra resource
-    // entries; gives that page's record.
+    // Times-Roman F1, a composite F2 of Identity-H codes, a Helvetica F3, one Japanese font in
+    // three CMaps (F4 of 90ms-RKSJ-H, whose one-byte codes 0x20 to 0x7D show CIDs 231 on and
+    // whose two-byte codes the kanji; F6 of UniJIS-UCS2-H, whose two-byte codes 0x0020 on show
+    // CIDs 1 on; F5 of Identity-H, its codes the CIDs, with a map to text) and the extra
+    // resource entries; gives that page's record.
     IPPage* Load(const std::string& content, std::int32_t pageIndex = 0,
                  const std::string& resources = "", const std::string& form = "") {
         TestSupport::TestPdfBuilder pdf;
@@ -65,7 +83,8 @@ protected:
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R 10 0 R 11 0 R] /Count 3 >>");
         const std::string page_dict =
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
-            "/Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 7 0 R /F3 6 0 R >> " +
+            "/Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 7 0 R /F3 6 0 R /F4 14 0 R /F5 "
+            "16 0 R /F6 19 0 R >> " +
             resources + " >> >>";
         const std::string empty_page =
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 12 0 R >>";
@@ -90,6 +109,27 @@ protected:
                       "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 50 20] "
                       "/Resources << /Font << /F1 5 0 R >> >>",
                       form);
+        pdf.AddObject(14,
+                      "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light-90ms-RKSJ-H "
+                      "/Encoding /90ms-RKSJ-H /DescendantFonts [15 0 R] >>");
+        pdf.AddObject(15,
+                      "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light "
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> "
+                      "/DW 1000 /W [1 95 500 231 325 500] /FontDescriptor 18 0 R >>");
+        pdf.AddObject(16,
+                      "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding "
+                      "/Identity-H /DescendantFonts [15 0 R] /ToUnicode 17 0 R >>");
+        pdf.AddStream(17, "",
+                      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 "
+                      "begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfrange <00E7> "
+                      "<0144> <0020> endbfrange endcmap end end");
+        pdf.AddObject(18,
+                      "<< /Type /FontDescriptor /FontName /Ryumin-Light /Flags 6 /FontBBox [-170 "
+                      "-331 1024 903] /ItalicAngle 0 /Ascent 723 /Descent -241 /CapHeight 709 "
+                      "/StemV 69 >>");
+        pdf.AddObject(19,
+                      "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light-UniJIS-UCS2-H "
+                      "/Encoding /UniJIS-UCS2-H /DescendantFonts [15 0 R] >>");
         pdf.WriteXRefTable("/Root 1 0 R");
         m_bytes = pdf.Bytes();
         m_library = new PDF::PDFDoc(TestSupport::OpenDoc(m_bytes));
@@ -600,6 +640,7 @@ std::string PageContent(const std::string& path) {
 
 TEST_F(WriteBack, APageWrittenBackWithoutAnEditReadsAsBefore) {
     // With the engine's start settings, as an editor saving an untouched page.
+    UseLibraryResources();
     struct Page {
         const char* content;
         std::size_t textObjects;  // written: one for each run the write-back merges
@@ -615,6 +656,13 @@ TEST_F(WriteBack, APageWrittenBackWithoutAnEditReadsAsBefore) {
         {"BT /F1 12 Tf 10 60 Td (x) Tj /Span << /ActualText (Y) >> BDC (z) Tj EMC ( w) Tj ET", 3},
         // A space of the font's own.
         {"BT /F1 12 Tf 10 30 Td (Hello World) Tj ET", 1},
+        // Word gaps made by TJ numbers between the strings of a composite font: of a CMap
+        // whose codes are one byte (0x43 shows CID 266), of one whose codes are two bytes
+        // below 256, and of Identity-H. A string without gaps mixes one- and two-byte codes.
+        {"BT /F4 12 Tf 10 100 Td [(CID) -250 (font) -250 (:)] TJ ET", 1},
+        {"BT /F6 12 Tf 10 100 Td [<004300490044> -250 <0066006F006E0074> -250 <003A>] TJ ET", 1},
+        {"BT /F5 12 Tf 10 100 Td [<010A0110010B> -250 <012D01360135013B> -250 <0101>] TJ ET", 1},
+        {"BT /F4 12 Tf 10 100 Td (CID \x88\x9F) Tj ET", 1},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.content);
