@@ -494,6 +494,51 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.m_name); });
 
+struct StyledWordCase {
+    const char* m_name;
+    // The word as pdftotext reads it, and its markup.
+    const char* m_word;
+    const char* m_markup;
+};
+
+void PrintTo(const StyledWordCase& word, std::ostream* out) {
+    *out << word.m_name;
+}
+
+class StyledWordTest : public FlowMarkupInputTest,
+                       public ::testing::WithParamInterface<StyledWordCase> {};
+
+// A word whose letters change style, and a word with the stop after it in another style, stand
+// whole on one line wherever the line ends: paragraphs that start ever wider put the style
+// change at the line's end in some of them.
+TEST_P(StyledWordTest, IsNeverSplitAtTheStyleChange) {
+    constexpr int kParagraphs = 40;
+    std::string markup;
+    for (int widening = 0; widening < kParagraphs; ++widening) {
+        markup +=
+            "<p>The fox " + std::string(widening, 'i') + " " + GetParam().m_markup + " runs</p>";
+    }
+    Markup(markup, 1);
+    ASSERT_GE(Paginate(), 1);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    int whole = 0;
+    for (const Word& word : extracted.m_words) {
+        EXPECT_TRUE(word.m_text.find("quick") == std::string::npos ||
+                    word.m_text == GetParam().m_word)
+            << word.m_text;
+        whole += word.m_text == GetParam().m_word ? 1 : 0;
+    }
+    EXPECT_EQ(kParagraphs, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Html, StyledWordTest,
+    ::testing::Values(StyledWordCase{"BoldLetters", "quickly", "<b>quick</b>ly"},
+                      StyledWordCase{"ItalicWordAndStop", "quickly.", "<i>quickly</i>."}),
+    [](const ::testing::TestParamInfo<StyledWordCase>& info) {
+        return std::string(info.param.m_name);
+    });
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel

@@ -134,7 +134,12 @@ HyphenationCheck CheckHyphenationBreak(PaginationContext& context, RunBreakState
                 run.m_pending_break = static_cast<std::int32_t>(i);
             }
         }
-        return check;
+        // A run that fits alone, while the word it ends goes on in the next runs and has no
+        // point before the reach, would split the word where its style changes: the word is
+        // decided as one that cannot be hyphenated. Any other run breaks inside itself.
+        if (run.m_pending_break >= 0 || run.m_continuation_count == 0 || reach < extent) {
+            return check;
+        }
     }
     if (line.m_overflow) {
         if (!(line.m_hyphenation && AutoHyphenation(context, run))) {

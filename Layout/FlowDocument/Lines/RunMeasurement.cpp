@@ -116,6 +116,21 @@ ContinuationSource SourceOf(const iConstElement& element, const iTextStyle& defa
     return {};
 }
 
+// The width of the space that follows a word ending at `end` of `text` in the same piece of the
+// line (a word and one space, unless the space ends the text); 0 when there is none.
+std::int32_t SpaceAfterWordWidth(PaginationContext& context, StringRef text, std::uint32_t end,
+                                 const iTextStyle& style) {
+    const DecodedCodePoint space = DecodeCodePointAt(text, end);
+    if (SpanClassOf(space.m_code_point, SpanFlags{}) != kSpanSpace ||
+        end + space.m_length >= text.Length()) {
+        return 0;
+    }
+    const ShapedGlyphRun glyphs =
+        ShapeText(context, text.Substr(static_cast<std::int32_t>(end), space.m_length),
+                  context.GetFontState().CurrentFontFace()->GetShaper(), style, 0, true, false);
+    return GlyphRunWidth(glyphs.m_glyphs, glyphs.m_count, style);
+}
+
 }  // namespace
 
 std::uint32_t ContinuingWordLength(std::uint32_t previous, StringRef text, bool dashes_join,
@@ -202,6 +217,11 @@ std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun&
                               GlyphRunWidth(glyphs.m_glyphs, glyphs.m_count, *source.m_style));
         run.AppendContinuation(glyphs.m_glyphs, glyphs.m_count, text, word);
         if (length < source.m_text.Length()) {
+            // The line places the word's end with the space after it in one piece, which goes
+            // to the next line when the space does not fit: the word fits only with it.
+            total =
+                SaturateUnits(std::int64_t(total) +
+                              SpaceAfterWordWidth(context, source.m_text, length, *source.m_style));
             break;
         }
         previous = LastCodePoint(word);

@@ -171,8 +171,9 @@ TEST_F(LineFloatRulesTest, AnEmptyFloatGoesToTheNextLineWithTheWordThatDoesNotFi
         } else {
             m_setup.m_document.LeaveLayoutMode1();
         }
-        // Eight glyphs, the float, four more.
-        MutableTextRun* first = Run("aaaa bbb", nullptr);
+        // Nine glyphs, the float, four more: the first run ends in a space, so that its last
+        // word does not go on past the float.
+        MutableTextRun* first = Run("aaaa bbb ", nullptr);
         iMutableElement* floating = Float(FloatNode(c.m_empty), first);
         ASSERT_NE(floating->As<MutableFloatingBox>(), nullptr);
         Run("cccc", floating);

@@ -134,12 +134,14 @@ protected:
     SimpleParagraphStyle m_paragraph;
 };
 
+// The word's end is placed with the space after it, so the space counts in the width; it is no
+// glyph of the word.
 TEST_F(WordContinuationMeasure, TheWordGoesOnInTheNextRunsFontUpToItsSpace) {
     MutableTextRun& run = Run("say he", m_small);
     Run("llo world", m_large, &run);
     bool found = false;
-    // Three glyphs of 20 pt, 400 units each.
-    EXPECT_EQ(Measure(run, found), 1200);
+    // Three glyphs and the space of 20 pt, 400 units each.
+    EXPECT_EQ(Measure(run, found), 1600);
     EXPECT_TRUE(found);
     EXPECT_EQ(run.GetContinuationText().ToString(), "say hello");
     EXPECT_EQ(run.GetContinuationGlyphCount(), 3u);

@@ -46,8 +46,9 @@ std::int32_t ContinuationLimit(PaginationContext& context, const MutableTextRun&
 // floating elements are passed over, anything else ends the walk, as do the end of the word,
 // the limit and the kContinuationElements-th element measured. Each element's part is shaped in
 // its own style (a document run without one in the document's default style) and kept in the
-// run's continuation; the run's font is current again afterwards. `break_found` tells whether
-// the word ended at a break opportunity in a following element.
+// run's continuation; the run's font is current again afterwards. A word that ends inside an
+// element before a space that the line places with it counts that space too. `break_found`
+// tells whether the word ended at a break opportunity in a following element.
 std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun& run,
                                      StringRef text, bool& break_found);
 
