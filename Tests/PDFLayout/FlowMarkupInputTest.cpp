@@ -496,9 +496,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StyledWordCase {
     const char* m_name;
-    // The word as pdftotext reads it, and its markup.
+    // The word as pdftotext reads it, a part of it that no other word holds, and its markup.
     const char* m_word;
+    const char* m_stem;
     const char* m_markup;
+    bool m_hyphenation;
 };
 
 void PrintTo(const StyledWordCase& word, std::ostream* out) {
@@ -509,10 +511,13 @@ class StyledWordTest : public FlowMarkupInputTest,
                        public ::testing::WithParamInterface<StyledWordCase> {};
 
 // A word whose letters change style, and a word with the stop after it in another style, stand
-// whole on one line wherever the line ends: paragraphs that start ever wider put the style
-// change at the line's end in some of them.
+// whole on one line wherever the line ends, or are hyphenated at a point of the word when
+// hyphenation is on: paragraphs that start ever wider put the style change at the line's end
+// in some of them.
 TEST_P(StyledWordTest, IsNeverSplitAtTheStyleChange) {
     constexpr int kParagraphs = 40;
+    m_document.GetPaginationOptions().SetAutoHyphenation(GetParam().m_hyphenation);
+    m_document.GetDefaultStyle().SetLocale("en-US");
     std::string markup;
     for (int widening = 0; widening < kParagraphs; ++widening) {
         markup +=
@@ -521,23 +526,34 @@ TEST_P(StyledWordTest, IsNeverSplitAtTheStyleChange) {
     Markup(markup, 1);
     ASSERT_GE(Paginate(), 1);
     const ExtractedText extracted = SaveCheckAndExtract();
+    const std::string word = GetParam().m_word;
     int whole = 0;
-    for (const Word& word : extracted.m_words) {
-        EXPECT_TRUE(word.m_text.find("quick") == std::string::npos ||
-                    word.m_text == GetParam().m_word)
-            << word.m_text;
-        whole += word.m_text == GetParam().m_word ? 1 : 0;
+    // The start of a word hyphenated at a line's end, waiting for its rest.
+    std::string start;
+    for (const Word& read : extracted.m_words) {
+        const std::string text = start + read.m_text;
+        start.clear();
+        if (GetParam().m_hyphenation && text.size() > 1 && text.back() == '-' &&
+            word.compare(0, text.size() - 1, text, 0, text.size() - 1) == 0) {
+            start = text.substr(0, text.size() - 1);
+            continue;
+        }
+        EXPECT_TRUE(text.find(GetParam().m_stem) == std::string::npos || text == word) << text;
+        whole += text == word ? 1 : 0;
     }
     EXPECT_EQ(kParagraphs, whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Html, StyledWordTest,
-    ::testing::Values(StyledWordCase{"BoldLetters", "quickly", "<b>quick</b>ly"},
-                      StyledWordCase{"ItalicWordAndStop", "quickly.", "<i>quickly</i>."}),
-    [](const ::testing::TestParamInfo<StyledWordCase>& info) {
-        return std::string(info.param.m_name);
-    });
+INSTANTIATE_TEST_SUITE_P(Html, StyledWordTest,
+                         ::testing::Values(StyledWordCase{"BoldLetters", "quickly", "quick",
+                                                          "<b>quick</b>ly", false},
+                                           StyledWordCase{"ItalicWordAndStop", "quickly.", "quick",
+                                                          "<i>quickly</i>.", false},
+                                           StyledWordCase{"HyphenatedBoldLetters", "understanding",
+                                                          "underst", "<b>understand</b>ing", true}),
+                         [](const ::testing::TestParamInfo<StyledWordCase>& info) {
+                             return std::string(info.param.m_name);
+                         });
 
 }  // namespace
 }  // namespace PDF

@@ -169,7 +169,10 @@ LineBreak FindLineBreak(PaginationContext& context, RunBreakState& run,
     const bool fits = extent == 0 ? reach >= 0 : reach > 0 && reach >= extent;
     const auto last = static_cast<std::int32_t>(count - 1);
 
-    if (line.m_place_whole || (fits && !cannot_break)) {
+    // A hyphenation point chosen inside the run, for a word that goes on past it, is taken
+    // although the run alone fits: placed whole, the word would break where the run ends.
+    const bool point_inside = run.m_pending_break >= 0 && run.m_pending_break < last;
+    if (line.m_place_whole || (fits && !cannot_break && !point_inside)) {
         LineBreak placed = whole;
         if (run.m_pending_break >= 0) {
             if (run.m_pending_break == last) {
