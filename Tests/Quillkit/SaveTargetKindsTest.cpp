@@ -15,29 +15,16 @@
 #include "QuillkitTestSupport.h"
 #include "SamplePdf.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/PipeBytes.h"
 
 namespace qel {
 namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
+using TestSupport::Drain;
+using TestSupport::KindOf;
 using TestSupport::ReadFile;
 using TestSupport::WriteFile;
-
-// The bytes a pipe holds now, read from its open reading end.
-std::string Drain(int reader) {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) {
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-}
-
-// The kind of node at the path itself (a link is a link).
-mode_t KindOf(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
-}
 
 class SaveTargetKinds : public ::testing::Test {
 protected:

@@ -35,6 +35,7 @@
 #include "SDF/SDFDocSave.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/PipeBytes.h"
 
 namespace qel {
 namespace SDF {
@@ -44,6 +45,8 @@ using Testing::RunCommand;
 
 namespace fs = std::filesystem;
 
+using TestSupport::Drain;
+using TestSupport::KindOf;
 using TestSupport::ReadFile;
 using TestSupport::WriteFile;
 
@@ -387,22 +390,6 @@ TEST_F(SaveEntryPointsTest, SaveLockNeverTruncatesTarget) {
     const fs::path folder = m_folder / "folder.pdf";
     fs::create_directories(folder);
     EXPECT_THROW(SaveLock(U(folder.string()), false), Common::Exception);
-}
-
-// The bytes a pipe holds now, read from its open reading end.
-std::string Drain(int reader) {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) {
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-}
-
-// The kind of node at the path itself (a link is a link).
-mode_t KindOf(const fs::path& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
 // What a save does with each kind of target. A regular file or a missing one gets a complete
