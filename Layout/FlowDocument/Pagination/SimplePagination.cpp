@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
+#include "Layout/FlowDocument/Pagination/Private/FlowPosition.h"
 #include "Layout/FlowDocument/Pagination/Private/MutableSection.h"
 #include "Layout/FlowDocument/Pagination/Private/PaginationComments.h"
 #include "Layout/FlowDocument/Pagination/Private/PaginationStateRecord.h"
@@ -31,6 +32,11 @@ constexpr const char* kFile = "Layout/FlowDocument/impl/SimpleFlowDocument";
 // The phase of the progress object's timer that producing a page is charged to.
 constexpr std::int32_t kPagePhase = 5;
 constexpr std::uint32_t kTooManyPagesCode = 3;
+// Pages in a row that may place nothing of the content before the pagination gives up. A real
+// document makes such pages one or two at a time (a page left blank for the parity of the next
+// section, a page break collapsed onto an empty page); a run this long means that nothing can be
+// placed any more and the pagination would make pages for ever.
+constexpr std::int32_t kMaxPagesWithoutProgress = 16;
 
 // A page marker: the kind, the page number and ":>>".
 std::string PageMarker(const char* kind, std::int32_t page_num) {
@@ -107,6 +113,7 @@ void SimplePagination::Restart() {
     m_start_pending.store(true);
     m_document_open.store(true);
     m_page_open = false;
+    m_pages_without_progress = 0;
     m_context.ResetForRestart();
 }
 
@@ -163,6 +170,7 @@ bool SimplePagination::PaginateNextPage() {
     }
     const std::int32_t expected = m_description.GetExpectedNumPages();
     const iSectionDescription& section = m_description.GetSectionDescription(&m_body->GetSection());
+    const FlowPosition start = ReadFlowPosition(m_body);
     {
         std::optional<PhaseScope> phase;
         if (m_progress != nullptr) {
@@ -184,6 +192,7 @@ bool SimplePagination::PaginateNextPage() {
             m_context.m_replace_request = 0;
         }
         ClosePage(page_num);
+        CountPageWithoutProgress(start, page_num);
     }
     m_context.m_doc_root = m_body;
     ++m_context.m_page_counter;
@@ -242,6 +251,21 @@ void SimplePagination::ClosePage(std::int32_t page_num) {
     m_page_open = false;
 }
 
+void SimplePagination::CountPageWithoutProgress(const FlowPosition& start, std::int32_t page_num) {
+    if (m_body == nullptr || !IsSamePosition(start, ReadFlowPosition(m_body))) {
+        m_pages_without_progress = 0;
+        return;
+    }
+    ++m_pages_without_progress;
+    if (m_pages_without_progress >= kMaxPagesWithoutProgress) {
+        throw Common::FormatException(
+            "m_pages_without_progress < kMaxPagesWithoutProgress", 261, kFile, "PaginateNextPage",
+            "Nothing of the content could be placed on pages %d to %d: the pagination stops "
+            "instead of making pages for ever",
+            page_num - m_pages_without_progress + 1, page_num);
+    }
+}
+
 void SimplePagination::AdvanceProgress(std::int32_t expected) {
     if (expected == 0 || m_progress == nullptr) {
         return;
@@ -286,6 +310,7 @@ std::int32_t SimplePagination::RewindToPage(std::int32_t page_num) {
     }
     const std::int32_t result = record->RewindTarget(page_num);
     m_body = record->Restore(result);
+    m_pages_without_progress = 0;
     m_body->RefreshDescription(m_description);
     const DocumentSection& section = m_body->GetSection();
     m_context.m_section_description.CopyFrom(m_body->GetDescription());

@@ -18,7 +18,9 @@
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Pagination/ObjectPools.h"
 #include "Layout/FlowDocument/Pagination/Private/PaginationStateRecord.h"
+#include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -479,6 +481,82 @@ TEST_F(PaginationTest, RestartBeginsTheDocumentAgain) {
     EXPECT_EQ(2, Count("BeginDocument"));
     EXPECT_EQ(2, Count("EndDocument"));
     EXPECT_EQ("SimplePaginationAggregatedProvider", m_pagination->GetName().ToString());
+}
+
+// Content that places nothing and goes on on the next page, as a paragraph stuck on an element
+// it cannot place did, would have the pagination make pages for ever: it stops with an error
+// after a run of such pages, the page it made last closed and the document ended. Pages that
+// place nothing now and then, and long content that goes on over many pages, do not stop it.
+TEST_F(PaginationTest, APaginationThatPlacesNothingPageAfterPageStopsWithAnError) {
+    // The most pages a case may make before the test stops it.
+    constexpr std::int32_t kPageBound = 1000;
+    struct Case {
+        const char* m_name;
+        // Pages on which the element places nothing before it is placed (-1: never); none for
+        // a document of one long paragraph instead.
+        std::int32_t m_stuck_pages;
+        const char* m_error;
+    };
+    const Case cases[] = {
+        {"never placed", -1,
+         "Nothing of the content could be placed on pages 2 to 17: the pagination stops instead "
+         "of making pages for ever"},
+        {"placed after three empty pages", 3, "none"},
+        {"long paragraph", 0, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        SimpleFlowDocument document;
+        UseFakeFace(document);
+        iSectionDescription& description =
+            document.GetPaginationDescription().DefaultSectionDescription();
+        description.SetPageSize(200, 200);
+        description.SetMargins(20, 20, 20, 20);
+        SpecificObjectPoolManager<TestFixtures::CountingElement> manager;
+        std::int32_t placements = 0;
+        if (c.m_stuck_pages == 0) {
+            // Thirteen lines of 26 characters to a page: about 23 pages.
+            std::string text;
+            for (int i = 0; i < 1500; ++i) {
+                text += "word ";
+            }
+            document.AddParagraph()->AddTextRun(text);
+        } else {
+            const std::int32_t stuck = c.m_stuck_pages;
+            document.GetCurrentSection().Create<TestFixtures::FakeLeaf>(
+                ChildPosition::AtEnd(), manager,
+                [&placements, stuck](TestFixtures::CountingElement& e, ResultBox& box) {
+                    box.m_last_element = &e;
+                    if (stuck >= 0 && placements++ >= stuck) {
+                        box.m_flags = ResultBox::kPassedOver;
+                        box.m_next_element = e.Next();
+                        return;
+                    }
+                    // Nothing placed: the element goes on on the next page.
+                    box.m_overstack_next = &e;
+                    box.m_flags |= ResultBox::kOOBContent;
+                });
+        }
+        TestSupport::RecordingContentHandler output;
+        std::unique_ptr<SimplePagination> pagination =
+            document.CreatePagination(document.GetPaginationDescription(), output, nullptr, {});
+        std::int32_t pages = 0;
+        const std::string error = Failure([&] {
+            while (pages < kPageBound && pagination->PaginateNextPage()) {
+                ++pages;
+            }
+        });
+        EXPECT_EQ(c.m_error, error);
+        EXPECT_LT(pages, kPageBound);
+        if (c.m_stuck_pages == 0) {
+            EXPECT_GT(pages, 16);
+        }
+        pagination.reset();
+        const Calls& calls = output.GetCalls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginPage 8000 8000"),
+                  std::count(calls.begin(), calls.end(), "EndPage"));
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "EndDocument"));
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace qel {
 namespace Layout {
 
 class DocumentSection;
+struct FlowPosition;
 class FontReplacingContentStream;
 class iContentHandler;
 class iPaginationDescription;
@@ -68,7 +69,9 @@ public:
     FT::FreeTypeLibrary& GetFreeTypeLibrary() const override { return m_context.GetFontLibrary(); }
 
     // Lays out one page into the output; false, and nothing produced, once the document is done.
-    // The first call begins the output's document. Placement's errors pass.
+    // The first call begins the output's document. Placement's errors pass. Raises
+    // Common::Exception when 16 pages in a row placed nothing of the content (the page just made
+    // is closed): no input may keep the pagination making pages for ever.
     bool PaginateNextPage() override;
     // Forgets the body and ends the output's document unless that was done.
     void Finish() override;
@@ -117,6 +120,9 @@ private:
     // page, which carries only notes once the body has ended.
     void PlaceBodyContentWithFootnotes(PlacementContext& context, ResultBox& page,
                                        MutableSection* start);
+    // Counts the page just closed among the pages in a row that placed nothing of the content
+    // (the body ends it where `start` was), and raises once there are too many of them.
+    void CountPageWithoutProgress(const FlowPosition& start, std::int32_t page_num);
     // The progress value and the too-many-pages warning after a page, with `expected` pages.
     void AdvanceProgress(std::int32_t expected);
     void EndDocumentOnce();
@@ -137,6 +143,8 @@ private:
     std::atomic<bool> m_document_open{true};
     // Between a page's opening and its closing.
     bool m_page_open = false;
+    // The pages in a row, up to the last one made, that placed nothing of the content.
+    std::int32_t m_pages_without_progress = 0;
 };
 
 }  // namespace Layout
