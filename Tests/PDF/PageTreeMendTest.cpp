@@ -192,6 +192,23 @@ TEST(PageTreeMendTest, APageReachedTwiceGetsACopyForEachLaterPlace) {
     }
 }
 
+// Page numbers looked up before a mend are not answered from what the lookup kept then: page a,
+// reached through node 4 and the root, was pages 1 and 2 and is page 1 once its second place
+// holds a copy.
+TEST(PageTreeMendTest, PageNumbersLookedUpBeforeAMendFollowIt) {
+    PDFDoc doc(OpenPdf(Tree("/Kids [4 0 R 5 0 R 6 0 R] /Count 5", "/Kids [5 0 R] /Count 1")));
+    SDF::Obj* a = doc.GetPage(1).GetSDFObj();
+    ASSERT_EQ(a, doc.GetPage(2).GetSDFObj());
+    ASSERT_EQ(3, doc.GetPage(3).GetIndex());
+    MendPageTree(doc.GetSDFDoc());
+    SDF::Obj* copy = doc.GetPagesDict()->FindObj(SDF::Name("Kids"))->GetAt(1);
+    EXPECT_NE(a, copy);
+    EXPECT_EQ(copy, doc.GetPage(2).GetSDFObj());
+    EXPECT_EQ(1, doc.GetPage(1).GetIndex());
+    EXPECT_EQ(2, Page(copy).GetIndex());
+    EXPECT_EQ("b", PageName(doc.GetPage(3).GetSDFObj()));
+}
+
 // A page known by its "Contents" or "Resources" and a node known by its "Kids" get "Type" Page
 // and Pages, and a page whose "Type" names a node gets Page: every reader takes them as the
 // walk does.
@@ -236,6 +253,28 @@ TEST(PageTreeMendTest, SubtreeSharedExponentiallyOftenIsWalkedOnce) {
     MendPageTree(doc.GetSDFDoc());
     EXPECT_EQ(1, doc.CountPages());
     EXPECT_EQ("a", WalkNames(doc.PageBegin(), doc.PageEnd()));
+}
+
+// Node 3 lies in an object stream before an object of it that cannot be read: the mend reads
+// the node as every later reader does and counts its pages, so that the count, the walk and the
+// lookup by number agree, and a second mend finds nothing to change.
+TEST(PageTreeMendTest, NodeBesideAnUnreadableObjectOfItsStreamKeepsItsPages) {
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R 7 0 R] /Count 9 >>");
+    pdf.AddObjectStream(
+        10, {{3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] /Count 5 >>"}, {4, ")"}});
+    pdf.AddObject(5, PageText(3, "a"));
+    pdf.AddObject(6, PageText(3, "b"));
+    pdf.AddObject(7, PageText(2, "c"));
+    pdf.WriteXRefStream(11, "/Root 1 0 R");
+    PDFDoc doc(TestSupport::OpenDoc(pdf.Bytes(), false));
+    EXPECT_TRUE(MendPageTree(doc.GetSDFDoc()));
+    EXPECT_EQ(3, doc.CountPages());
+    EXPECT_EQ("a b c", WalkNames(doc.PageBegin(), doc.PageEnd()));
+    EXPECT_EQ("a b c", NamesByNumber(doc));
+    EXPECT_EQ(2, CountOf(doc.GetPagesDict()->FindObjWithPath("Kids/0")));
+    EXPECT_FALSE(MendPageTree(doc.GetSDFDoc()));
 }
 
 TEST(PageTreeMendTest, RootWithoutKidsArrayIsLeftAlone) {

@@ -115,6 +115,25 @@ TEST(ObjectStreamTest, PairsNamingMissingEntriesFail) {
     }
 }
 
+// Object 11 of the stream cannot be read. Its neighbours read at their first read, whether the
+// pass that loads the stream binds them before reaching 11 or never reaches them; 11 fails at
+// every read.
+TEST(ObjectStreamTest, AnUnreadableObjectFailsOnlyItsOwnLoad) {
+    for (const std::uint32_t first : {10u, 12u}) {
+        SCOPED_TRACE(first);
+        ObjStmFile file("3", "15", "10 0 11 2 12 4 1 ) 3", {10, 11, 12});
+        file.PDF().Open();
+        EXPECT_EQ(first - 9, file.Entry(first).GetNumber());
+        EXPECT_EQ(0u, file.Entry(first).GetGenField());
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_STREQ("')' is not matched",
+                         CaughtException([&] { file.Entry(11).GetRefObj(); }).GetMessage());
+        }
+        EXPECT_EQ(1, file.Entry(10).GetNumber());
+        EXPECT_EQ(3, file.Entry(12).GetNumber());
+    }
+}
+
 TEST(ObjectStreamTest, NAndFirstMustBeNumbersOutsideTheStream) {
     {
         // "N" is object 10, which the stream itself is said to hold.
