@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "PDF/PDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
+#include "Tests/Morvatmvd/PageWords.h"
 #include "Tests/Support/GalleyLines.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TempFolder.h"
@@ -33,10 +33,7 @@
 namespace qel {
 namespace testing {
 
-struct Word {
-    std::string text;
-    double xMin, yMin, xMax, yMax;
-};
+using Testing::Word;
 
 // A font a test adds to the page: its dictionary, whose "%TU%" stands for a reference to a stream
 // of the `toUnicode` text.
@@ -148,20 +145,7 @@ protected:
     std::string Before() const { return m_folder.At("before.pdf"); }
 
     // The words of the file as pdftotext -bbox reads them, in its reading order.
-    static std::vector<Word> Words(const std::string& path) {
-        std::string output;
-        EXPECT_EQ(0, Testing::RunCommand("pdftotext -bbox " + path + " -", output)) << output;
-        const std::regex word(
-            "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
-            "yMax=\"([-0-9.]+)\">([^<]*)</word>");
-        std::vector<Word> words;
-        for (std::sregex_iterator it(output.begin(), output.end(), word), end; it != end; ++it) {
-            words.push_back(Word{(*it)[5].str(), std::stod((*it)[1].str()),
-                                 std::stod((*it)[2].str()), std::stod((*it)[3].str()),
-                                 std::stod((*it)[4].str())});
-        }
-        return words;
-    }
+    static std::vector<Word> Words(const std::string& path) { return Testing::PageWords(path); }
     static const Word* Find(const std::vector<Word>& words, const std::string& text) {
         for (const Word& w : words) {
             if (w.text == text) {

@@ -42,6 +42,7 @@
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
+#include "Tests/Morvatmvd/PageWords.h"
 #include "Tests/Morvatmvd/RenderedGray.h"
 #include "Tests/Support/GalleyLines.h"
 #include "Tests/Support/OpenTestPdf.h"
@@ -611,26 +612,6 @@ TEST_F(WriteBack, APathMarkedForRewritingIsWrittenAgain) {
     ipDocFree(again);
 }
 
-// The words pdftotext -bbox finds in the file: each word's text and its box.
-struct WordBox {
-    std::string text;
-    double box[4];
-};
-std::vector<WordBox> WordBoxes(const std::string& path) {
-    std::string output;
-    EXPECT_EQ(0, Testing::RunCommand("pdftotext -bbox " + path + " -", output)) << output;
-    const std::regex word(
-        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
-        "yMax=\"([-0-9.]+)\">([^<]*)</word>");
-    std::vector<WordBox> words;
-    for (std::sregex_iterator it(output.begin(), output.end(), word), end; it != end; ++it) {
-        words.push_back(WordBox{(*it)[5].str(),
-                                {std::stod((*it)[1].str()), std::stod((*it)[2].str()),
-                                 std::stod((*it)[3].str()), std::stod((*it)[4].str())}});
-    }
-    return words;
-}
-
 // The page's content streams, decoded.
 std::string PageContent(const std::string& path) {
     std::string content;
@@ -674,14 +655,15 @@ TEST_F(WriteBack, APageWrittenBackWithoutAnEditReadsAsBefore) {
         const std::string after = SaveToFile(Saved());
         std::string check;
         EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + after, check)) << check;
-        const std::vector<WordBox> read = WordBoxes(before);
-        const std::vector<WordBox> again = WordBoxes(after);
+        const std::vector<Testing::Word> read = Testing::PageWords(before);
+        const std::vector<Testing::Word> again = Testing::PageWords(after);
         ASSERT_EQ(read.size(), again.size());
         for (std::size_t i = 0; i < read.size(); ++i) {
             EXPECT_EQ(read[i].text, again[i].text);
-            for (int k = 0; k < 4; ++k) {
-                EXPECT_NEAR(read[i].box[k], again[i].box[k], 0.1) << read[i].text << " " << k;
-            }
+            EXPECT_NEAR(read[i].xMin, again[i].xMin, 0.1) << read[i].text;
+            EXPECT_NEAR(read[i].yMin, again[i].yMin, 0.1) << read[i].text;
+            EXPECT_NEAR(read[i].xMax, again[i].xMax, 0.1) << read[i].text;
+            EXPECT_NEAR(read[i].yMax, again[i].yMax, 0.1) << read[i].text;
         }
         // Each run goes out in one text object, none of them empty.
         const std::string written = PageContent(after);
