@@ -869,18 +869,12 @@ PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::Mvt
     }
     // Another subset of the face on the page.
     std::unordered_set<const PDF::MvtFont*> tried{font};
-    std::unordered_set<const void*> seen;
-    IPPage* page = line ? line->page : nullptr;
-    for (IPVisGroup* g = page ? page->galleys : nullptr; g && seen.insert(g).second;
-         g = g->nextGalley) {
-        for (IPTextLine* gl = g->firstLine; gl && gl->galley == g && seen.insert(gl).second;
-             gl = gl->next) {
-            for (std::int32_t k = 0; k < gl->count; ++k) {
-                PDF::MvtFont* other = gl->chars[k]->font;
-                if (other && !other->synthetic && tried.insert(other).second &&
-                    SameFace(other, font) && Shows(other, ch)) {
-                    return other;
-                }
+    for (IPTextLine* gl : ipTLPageLines(line ? line->page : nullptr)) {
+        for (std::int32_t k = 0; k < gl->count; ++k) {
+            PDF::MvtFont* other = gl->chars[k]->font;
+            if (other && !other->synthetic && tried.insert(other).second && SameFace(other, font) &&
+                Shows(other, ch)) {
+                return other;
             }
         }
     }

@@ -809,18 +809,10 @@ float Below(const MvtPoint& p, const MvtPoint& q, const MvtPoint& up) {
     return (q.x - p.x) * up.x + (q.y - p.y) * up.y;
 }
 
-// Every line of the page's galleys, each once.
-std::vector<IPTextLine*> PageLines(IPPage* page) {
-    std::vector<IPTextLine*> lines;
-    std::unordered_set<const void*> seen;
-    for (IPVisGroup* g = page ? page->galleys : nullptr; g && seen.insert(g).second;
-         g = g->nextGalley) {
-        for (IPTextLine* l = g->firstLine; l && l->galley == g && seen.insert(l).second;
-             l = l->next) {
-            lines.push_back(l);
-        }
-    }
-    return lines;
+// The size a new line beside the line takes: its largest size, else the default.
+float SizeOf(IPTextLine* line) {
+    const float size = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
+    return size > 0 ? size : kEmptyLineSize;
 }
 
 // Lines of one paragraph: a left edge this close in sizes, sizes this close in parts, and a
@@ -835,8 +827,7 @@ constexpr float kSameRow = 0.5f;
 // of any galley, whose left edge and size are the line's; else 1.2 times its size.
 float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPTextLine*>& lines,
                          const MvtPoint& up, const MvtPoint& across) {
-    const float size0 = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
-    const float size = size0 > 0 ? size0 : kEmptyLineSize;
+    const float size = SizeOf(line);
     LineReach own{};
     if (!ReachOf(line, across, &own)) {
         return 1.2f * size;
@@ -888,8 +879,7 @@ bool PlanRoom(IPTextLine* line, const std::vector<IPTextLine*>& lines, const Mvt
         own.baseline = line->origin;
         own.low = own.high = line->origin.x * across.x + line->origin.y * across.y;
     }
-    const float size0 = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
-    const float size = size0 > 0 ? size0 : kEmptyLineSize;
+    const float size = SizeOf(line);
     std::vector<LineMove> below;
     for (IPTextLine* l : lines) {
         LineReach reach{};
@@ -957,13 +947,26 @@ void MoveLine(IPTextLine* line, float dx, float dy) {
 
 }  // namespace
 
+std::vector<IPTextLine*> ipTLPageLines(IPPage* page) {
+    std::vector<IPTextLine*> lines;
+    std::unordered_set<const void*> seen;
+    for (IPVisGroup* g = page ? page->galleys : nullptr; g && seen.insert(g).second;
+         g = g->nextGalley) {
+        for (IPTextLine* l = g->firstLine; l && l->galley == g && seen.insert(l).second;
+             l = l->next) {
+            lines.push_back(l);
+        }
+    }
+    return lines;
+}
+
 std::int32_t ipTLRoomForLineAfter(IPTextLine* line) {
     if (!line || !line->page || !line->page->galleyChain) {
         return 0;
     }
     const MvtPoint up = LineUp(line);
     const MvtPoint across{up.y, -up.x};
-    const std::vector<IPTextLine*> lines = PageLines(line->page);
+    const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
     std::vector<LineMove> moves;
     return PlanRoom(line, lines, up, across, ParagraphLeadingOf(line, lines, up, across), &moves)
                ? 1
@@ -976,7 +979,7 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line) {
     }
     const MvtPoint up = LineUp(line);
     const MvtPoint across{up.y, -up.x};
-    const std::vector<IPTextLine*> lines = PageLines(line->page);
+    const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
     const float leading = ParagraphLeadingOf(line, lines, up, across);
     std::vector<LineMove> moves;
     if (!PlanRoom(line, lines, up, across, leading, &moves)) {

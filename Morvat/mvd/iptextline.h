@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Morvat/global/geometry.h"
 #include "Morvat/global/glyphString.h"
@@ -183,6 +184,8 @@ void ipTLGetParagraphColours(IPTextLine* line, IPColour** fill, IPColour** strok
 void ipTLLayout(IPTextLine* line);
 // The largest size on the line, else on the lines before it.
 float ipTLMaxFontSize(IPTextLine* line);
+// Every line of the page's galleys, each once, galley by galley.
+std::vector<IPTextLine*> ipTLPageLines(IPPage* page);
 // The index of the character that starts the largest group of characters sharing a baseline.
 std::int32_t ipTLDominantBaseline(IPVisText* const* chars, std::int32_t count, float angle);
 // The leading between two lines, with "Auto" or "Exactly" in *mode.
