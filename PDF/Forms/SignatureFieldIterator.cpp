@@ -29,5 +29,9 @@ void SignatureFieldIterator::Settle() {
     m_signature.reset();
 }
 
+SignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc) {
+    return SignatureFieldIterator::Begin(FieldTreeIterator::Begin(doc));
+}
+
 }  // namespace PDF
 }  // namespace qel

@@ -31,5 +31,9 @@ private:
     std::optional<DigitalSignatureField> m_signature;
 };
 
+// The signature fields of the document's form from the first, in the depth-first order of its
+// field tree; at the end at once when the document has no form or no signature field.
+SignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc);
+
 }  // namespace PDF
 }  // namespace qel

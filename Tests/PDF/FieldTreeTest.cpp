@@ -80,6 +80,27 @@ TEST(FieldTreeIteratorTest, SignatureWalkSkipsOtherFields) {
     EXPECT_FALSE(it.Current().has_value());
 }
 
+TEST(FieldTreeIteratorTest, DocumentSignatureWalkGivesItsSignatureFieldsInOrder) {
+    PDFDoc doc;
+    EXPECT_TRUE(GetDigitalSignatureFieldIterator(doc.GetSDFDoc()).IsEnd());
+    SDF::Obj* fields = Fields(doc);
+    std::vector<SDF::Obj*> signatures;
+    for (const char* type : {"Tx", "Sig", "Tx", "Sig"}) {
+        SDF::Obj* field = fields->PushBack(Node(doc, "f"));
+        field->PutName("FT", type);
+        if (std::string(type) == "Sig") {
+            signatures.push_back(field);
+        }
+    }
+
+    std::vector<SDF::Obj*> walked;
+    for (SignatureFieldIterator it = GetDigitalSignatureFieldIterator(doc.GetSDFDoc()); !it.IsEnd();
+         it.Next()) {
+        walked.push_back(it.Current()->GetSDFObj());
+    }
+    EXPECT_EQ(signatures, walked);
+}
+
 TEST(FieldTreeIteratorTest, FindsFieldsByFullName) {
     PDFDoc doc;
     SDF::Obj* a = Fields(doc)->PushBack(Node(doc, "a"));
