@@ -13,7 +13,7 @@ ElementBuilder::ElementBuilder() : m_builder(new ElementBuilderImpl), m_owns(tru
 
 ElementBuilder::ElementBuilder(Element* element)
     : m_builder(dynamic_cast<ElementBuilderImpl*>(element)), m_owns(false) {
-    if (m_builder == nullptr) {
+    if (m_builder == nullptr || m_builder->IsReaderElement()) {
         throw Common::FormatException("m_builder", 0, "PDF/ElementBuilder", "ElementBuilder",
                                       "Cannot use existing Element");
     }

@@ -29,7 +29,7 @@ public:
     // Over a new element record of its own, reset with the default graphics state.
     ElementBuilder();
     // Over `element`, which stays the caller's; raises "Cannot use existing Element" unless it
-    // is an element record of a builder.
+    // is an element record of a builder (not one a content reader hands out).
     explicit ElementBuilder(Element* element);
     ElementBuilder(const ElementBuilder&) = delete;
     ElementBuilder& operator=(const ElementBuilder&) = delete;

@@ -31,6 +31,10 @@ public:
     bool ElementReady() const { return m_ready; }
     // Marks the element complete (a path built segment by segment).
     void MarkElementReady() { m_ready = true; }
+    // Whether a content reader made the record to hand out the elements it reads; a builder
+    // never works on such a record, whose state the reader's next step reads.
+    bool IsReaderElement() const { return m_reader_element; }
+    void MarkReaderElement() { m_reader_element = true; }
 
     // Life cycle and graphics-state stack.
 
@@ -308,6 +312,7 @@ private:
 
     Type m_element_type = e_null;
     bool m_ready = false;
+    bool m_reader_element = false;
     bool m_visible = true;
     std::int32_t m_operator_index = 0;
 

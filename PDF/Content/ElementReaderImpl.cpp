@@ -181,6 +181,7 @@ void ElementReaderImpl::OpenLevel(const GState* gstate, SDF::Obj* struct_parents
     const std::size_t index = static_cast<std::size_t>(m_depth);
     if (m_elements.size() <= index) {
         m_elements.push_back(std::make_unique<ElementBuilderImpl>());
+        m_elements.back()->MarkReaderElement();
     }
     mp_element = m_elements[index].get();
     m_keys.push_back(key);
@@ -207,6 +208,7 @@ void ElementReaderImpl::OpenEmptyLevel() {
     const std::size_t index = static_cast<std::size_t>(m_depth);
     if (m_elements.size() <= index) {
         m_elements.push_back(std::make_unique<ElementBuilderImpl>());
+        m_elements.back()->MarkReaderElement();
     }
     m_keys.push_back(nullptr);
     m_open.insert(nullptr);

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementReader.h"
 #include "PDF/Content/ShadowElement.h"
 #include "PDF/Image/Image.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Rect.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -167,6 +170,32 @@ TEST(ElementBuilderTest, ExistingElementsMustBeBuilderElements) {
     ShadowElement shadow(&owner.GetImpl());
     EXPECT_EQ("Cannot use existing Element", CaughtMessage([&] { ElementBuilder b(&shadow); }));
     EXPECT_EQ("Cannot use existing Element", CaughtMessage([&] { ElementBuilder b(nullptr); }));
+}
+
+TEST(ElementBuilderTest, AnElementOfAReaderCannotBeWrapped) {
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3,
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+                  "/Resources << >> >>");
+    pdf.AddStream(4, "", "0 0 50 50 re f 10 10 5 5 re f");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    const std::string bytes = pdf.Bytes();
+    PDFDoc doc(TestSupport::OpenDoc(bytes));
+    ElementReader reader;
+    reader.Begin(doc.GetPage(1));
+    Element* first = reader.Next();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("Cannot use existing Element", CaughtMessage([&] { ElementBuilder b(first); }));
+    // The read goes on as if nothing had been asked.
+    Element* second = reader.Next();
+    ASSERT_NE(nullptr, second);
+    Rect box;
+    ASSERT_TRUE(second->GetBBox(box));
+    EXPECT_EQ(10, box.m_x1);
+    EXPECT_EQ(15, box.m_y2);
+    reader.End();
 }
 
 TEST(ElementBuilderTest, XObjectsByTheirSubtype) {
