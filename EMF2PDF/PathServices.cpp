@@ -125,8 +125,10 @@ void EMF_ConvertBase::AppendElementOutline(ElementBuilder& target, Element& elem
     for (CharCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd();
          it.Next()) {
         const std::uint32_t code = it.GetCode();
-        std::uint32_t glyph = 0;
-        const double advance = font.GetGlyphIndex(code, glyph) ? font.GetGIDHorzAdvance(glyph) : 0;
+        // The width the font's dictionary gives the code, as a reader advances the same run
+        // written as text (a run of one glyph, placed by the record's advances, takes its own
+        // text matrix).
+        const double advance = font.GetWidth(code);
         Matrix2D glyph_matrix = text_matrix;
         glyph_matrix.Concat(Matrix2D(1, 0, 0, 1, m_text_advance, 0));
         glyph_matrix.Concat(scale);

@@ -497,6 +497,27 @@ TEST(EmfText, TextInABracketAddsOutlinesAndInAClipWidensIt) {
     }
 }
 
+TEST(EmfText, TextInABracketKeepsItsGlyphsApart) {
+    // "WWW" 12 units high at x 20 (each W about 12 units wide), outlined by a bracket and filled
+    // with the black stock brush: the ink reaches past the first glyph to about x 55.
+    LogFontFields f;
+    f.height = -12;
+    TextFields t;
+    t.text = "WWW";
+    t.x = 20;
+    t.y = 40;
+    const std::string bytes = EmfBuilder(testing::EmfHeaderFields()).Bytes() +
+                              FontRecord(1, f).Bytes() +
+                              EmfBuilder().Record(37, {1}).Record(37, {0x80000004}).Bytes() +
+                              EmfBuilder().Record(59, {}).Bytes() + TextRecord(t).Bytes() +
+                              EmfBuilder().Record(60, {}).Record(63, {0, 0, -1, -1}).Bytes();
+    const testing::RenderedPage page(bytes + EmfBuilder().Eof().Bytes());
+    EXPECT_GT(page.DarkShare(20, 38, 31, 56), 0.1);
+    EXPECT_GT(page.DarkShare(33, 38, 43, 56), 0.1);
+    EXPECT_GT(page.DarkShare(45, 38, 54, 56), 0.1);
+    EXPECT_EQ(0, page.DarkShare(58, 30, 100, 70));
+}
+
 TEST(EmfText, FontsWithoutAFace) {
     // A started library, so that the missing face is the font's, not the set-up's.
     Initialize();
