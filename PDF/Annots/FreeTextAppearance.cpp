@@ -169,14 +169,15 @@ void GenerateBorderAppearance(const FreeText& annot, const Rect& border_rect, El
     writer.WriteElement(e);
 }
 
-// The callout line from the end at the box to the point, with its ending.
-void WriteCallout(const FreeText& annot, const Rect& inner, ElementWriter& writer,
+// The callout line from the end at the box to the point, with its ending; `text_box` is the box
+// the text is laid out in, against which the knee and the end are told apart.
+void WriteCallout(const FreeText& annot, const Rect& text_box, ElementWriter& writer,
                   ElementBuilder& builder, const GStateImpl* da_state, SDF::Obj* target) {
     Point p1{0, 0};
     Point p2{0, 0};
     Point p3{0, 0};
     annot.GetCalloutLinePoints(p1, p2, p3);
-    Rect grown = inner;
+    Rect grown = text_box;
     grown.Inflate(std::max(std::fabs(p2.x - p3.x), std::fabs(p2.y - p3.y)) / 10);
     const bool same = AreAlmostEqual(p2.x, p3.x) && AreAlmostEqual(p2.y, p3.y);
     if (!same && grown.Contains(p2.x, p2.y) && !grown.Contains(p3.x, p3.y)) {
@@ -324,7 +325,7 @@ void FreeText::RefreshAppearanceImpl(RefreshOptions& options) const {
     border_rect = clipped;
     GenerateBorderAppearance(*this, border_rect, writer, builder, da_state, doc, options);
     if (GetIntentName() == IntentName::e_callout) {
-        WriteCallout(*this, inner, writer, builder, da_state, target);
+        WriteCallout(*this, text_box, writer, builder, da_state, target);
     }
 
     SDF::Obj* stream = nullptr;

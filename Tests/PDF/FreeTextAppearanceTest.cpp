@@ -95,14 +95,21 @@ TEST_F(FreeTextAppearance, CalloutKneeAndCloudyBox) {
           "/Contents (Hi) >>"},
          {5,
           "<< /Subtype /FreeText /Rect [10 10 110 60] /C [1 1 1] /BE << /S /C /I 1 >> "
-          "/DA (/Helv 10 Tf) /Contents (Cloud) >>"}},
-        {}, "[4 0 R 5 0 R]");
+          "/DA (/Helv 10 Tf) /Contents (Cloud) >>"},
+         {6,
+          "<< /Subtype /FreeText /Rect [0 0 100 50] /RD [10 10 10 10] /IT /FreeTextCallout "
+          "/CL [0 25 10.5 25 5 25] /DA (/Helv 10 Tf) /BS << /W 4 >> /Contents (Hi) >>"}},
+        {}, "[4 0 R 5 0 R 6 0 R]");
     SDF::Obj* callout = ObjNum(*doc, 4);
     const std::string drawn = Refresh(callout);
     // The knee (80, 30) lies in the box and the end (40, 30) does not: they are swapped, and
     // the line is stroked in the DA's fill colour.
     EXPECT_NE(std::string::npos, drawn.find("80 30 m\r40 30 l\r25 20 l")) << drawn;
     EXPECT_NE(std::string::npos, drawn.find("1 0 0 RG")) << drawn;
+    // The swap is tested against the text box, the inner rectangle shrunk by half the border
+    // width: a knee just inside the inner rectangle but outside the text box stays the knee.
+    const std::string unswapped = Refresh(ObjNum(*doc, 6));
+    EXPECT_NE(std::string::npos, unswapped.find("5 25 m\r10.5 25 l")) << unswapped;
 
     SDF::Obj* cloudy = ObjNum(*doc, 5);
     const Rect inner = Annots::FreeText(cloudy).GetInnerRect();
