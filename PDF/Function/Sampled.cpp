@@ -91,19 +91,18 @@ Sampled::Sampled(SDF::Obj* obj) : FunctionImpl(obj) {
     }
     const std::int32_t bits =
         IntegerPart(obj->Get(SDF::Name("BitsPerSample")).Value()->GetNumber());
-    // The stream must hold the whole table before the table is made: a damaged Size cannot
-    // make a table that the data do not fill.
-    const std::int64_t width = std::min(std::max(bits, 1), 32);
-    if (CountBytes(*obj, (total * width + 7) / 8) < (total * width + 7) / 8) {
-        throw Common::FormatException("arr->Size() == m_input_sz", 46, kFile, "Sampled",
-                                      "The function has invalid sample size.");
-    }
+    Filters::BitStreamReader::CheckWidth(static_cast<std::uint32_t>(bits));
+    // Samples past the end of the data read as 0. Only the samples the data hold are kept (the
+    // rest of the table is 0 at evaluation), so a damaged Size cannot make a table that the
+    // data do not fill.
+    const std::int64_t bytes = CountBytes(*obj, (total * bits + 7) / 8);
+    const std::int64_t stored = std::min(total, bytes * 8 / bits);
     std::unique_ptr<Filters::Filter> data = obj->GetDecodedStream();
-    Filters::BitStreamReader reader(data.get(), 1);
+    Filters::BitStreamReader reader(data.get(), static_cast<std::uint32_t>(bits));
     const double scale = 1 / (std::pow(2.0, bits) - 1);
-    m_samples.resize(static_cast<std::size_t>(total));
+    m_samples.resize(static_cast<std::size_t>(stored));
     for (double& sample : m_samples) {
-        sample = reader.GetSample(static_cast<std::uint32_t>(bits)) * scale;
+        sample = reader.GetSample() * scale;
     }
     m_strides.push_back(static_cast<std::int64_t>(n));
     for (std::size_t i = 1; i < m; ++i) {

@@ -20,8 +20,9 @@ public:
     static constexpr std::size_t kMaxInputs = 16;
 
     // Requires Range, Size (one value of at least 1 per input, at most 16 inputs, at most 2^24
-    // samples in all, all of them in the stream) and BitsPerSample; Encode defaults to 0 and Size −
-    // 1 per input, Decode to the Range. The samples are decoded once, normalised to 0..1.
+    // samples in all) and BitsPerSample (1 to 32); Encode defaults to 0 and Size − 1 per input,
+    // Decode to the Range. The samples are decoded once, normalised to 0..1; those past the end
+    // of the stream are 0.
     explicit Sampled(SDF::Obj* obj);
 
     Type GetType() const override { return e_sampled; }
@@ -39,6 +40,7 @@ private:
     std::vector<double> m_decode;
     std::vector<double> m_scales;
     std::vector<std::int64_t> m_strides;
+    // The samples the stream holds, at most the whole table; the table's rest is 0.
     std::vector<double> m_samples;
     std::unique_ptr<EvalCache> m_cache;
 };

@@ -47,12 +47,10 @@ TEST_F(SampledTest, RefusesBadDictionaries) {
          "The function has invalid Decode array."},
         {"/Domain [0 1] /Range [0 1] /Size [2]",
          "The dictionary does not contain required key: BitsPerSample"},
-        // The stream holds two samples: a third is refused before the table is made.
-        {"/Domain [0 1] /Range [0 1] /Size [3] /BitsPerSample 8",
-         "The function has invalid sample size."},
-        {"/Domain [0 1] /Range [0 1] /Size [1] /BitsPerSample 16", ""},
-        {"/Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 16",
-         "The function has invalid sample size."},
+        {"/Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 0",
+         "BitsPerSample per sample is not valid."},
+        {"/Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 33",
+         "BitsPerSample per sample is not valid."},
         {"/Domain [0 1] /Range [0 1] /Size [2 1] /BitsPerSample 8",
          "The function has invalid sample size."},
     };
@@ -70,6 +68,27 @@ TEST_F(SampledTest, RefusesBadDictionaries) {
               ErrorOf(StreamText("/FunctionType 0 /Domain [" + domain + "] /Range [0 1] /Size [" +
                                      size + "] /BitsPerSample 8",
                                  "\xFF")));
+}
+
+TEST_F(SampledTest, SamplesPastTheEndOfTheStreamAreZero) {
+    // Size [4] of 8 bits over three bytes: the fourth sample reads as 0.
+    const Function short_table(
+        Single(StreamText("/FunctionType 0 /Domain [0 3] /Range [0 1] /Size [4] /BitsPerSample 8",
+                          std::string("\x40\x80\xFF", 3))));
+    EXPECT_DOUBLE_EQ(0x40 / 255.0, Eval1(short_table, 0));
+    EXPECT_DOUBLE_EQ(1, Eval1(short_table, 2));
+    EXPECT_DOUBLE_EQ(0.5, Eval1(short_table, 2.5));
+    EXPECT_DOUBLE_EQ(0, Eval1(short_table, 3));
+    // A sample cut by the end of the data reads as 0 too; the largest table over one byte is
+    // made without memory for its samples.
+    const Function cut(Single(StreamText(
+        "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 16", "\xFF\xFF\xFF")));
+    EXPECT_DOUBLE_EQ(1, Eval1(cut, 0));
+    EXPECT_DOUBLE_EQ(0, Eval1(cut, 1));
+    const Function large(Single(StreamText(
+        "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [16777216] /BitsPerSample 8", "\xFF")));
+    EXPECT_DOUBLE_EQ(1, Eval1(large, 0));
+    EXPECT_DOUBLE_EQ(0, Eval1(large, 0.5));
 }
 
 TEST_F(SampledTest, InputsAreNotClippedBeforeEncoding) {
