@@ -440,7 +440,9 @@ void LinkAnnotByStructNodeID(SDF::SDFDoc& doc, SDF::Obj* annot) {
     const StructElementBinding hit =
         FindIDTreeValue(root, reinterpret_cast<const std::uint8_t*>(id.data()),
                         static_cast<std::uint32_t>(id.size()));
-    if (SDF::ObjIsDict(hit.m_element)) {
+    // A damaged ID tree may name a page or an annotation: only a structure element (with the
+    // structure type every element carries) takes the annotation as a kid.
+    if (IsStructElem(hit.m_element) && GetNameValue(hit.m_element, "S") != nullptr) {
         SDF::Obj* const page = annot->FindObj(SDF::Name("P"));
         AddAnnotToElement(*root, *hit.m_element, *annot,
                           SDF::ObjIsDict(page) && page->IsIndirect() ? page : nullptr);

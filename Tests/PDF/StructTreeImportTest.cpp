@@ -9,7 +9,11 @@
 #include "PDF/Struct/StructTreeImport.h"
 #include "SDF/Indirect.h"
 #include "SDF/Number.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/XRefTable.h"
 #include "Tests/PDF/StructTestSupport.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -314,6 +318,37 @@ TEST_F(StructTreeImportTest, NothingHappensWithoutImportedElements) {
     ASSERT_EQ(recorder.Get().size(), 1u);
     EXPECT_EQ(recorder.Get()[0].message, "struct element node failed to copy");
     EXPECT_EQ(Entry(TargetRoot(), "K"), nullptr);
+}
+
+// An annotation that names an entry of the ID tree is linked only to a structure element; an
+// entry that a damaged tree points at a page or at another annotation changes nothing.
+TEST(LinkAnnotByStructNodeID, OnlyAStructureElementTakesTheAnnotation) {
+    for (const char* id : {"page", "annot", "elem"}) {
+        TestSupport::TestPdfBuilder pdf;
+        pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 5 0 R >>");
+        pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.AddObject(3,
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R 7 0 R] "
+                      ">>");
+        pdf.AddObject(4, std::string("<< /Subtype /Square /Rect [0 0 9 9] /P 3 0 R "
+                                     "/QelCustomData ({\"StructNodeID\":\"") +
+                             id + "\"}) >>");
+        pdf.AddObject(5,
+                      "<< /Type /StructTreeRoot /ParentTreeNextKey 0 /IDTree << /Names [(annot) 7 "
+                      "0 R (elem) 6 0 R (page) 3 0 R] >> >>");
+        pdf.AddObject(6, "<< /Type /StructElem /S /Figure /P 5 0 R /ID (elem) >>");
+        pdf.AddObject(7, "<< /Subtype /Circle /Rect [0 0 9 9] /P 3 0 R >>");
+        pdf.WriteXRefTable("/Root 1 0 R");
+        RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
+        SDF::Obj* annot = doc->GetXRef().GetEntry(4);
+        Struct::LinkAnnotByStructNodeID(*doc, annot);
+
+        const bool linked = std::string(id) == "elem";
+        EXPECT_EQ(linked, annot->HasKey("StructParent")) << id;
+        EXPECT_EQ(linked, doc->GetXRef().GetEntry(6)->HasKey("K")) << id;
+        EXPECT_FALSE(doc->GetXRef().GetEntry(3)->HasKey("K")) << id;
+        EXPECT_FALSE(doc->GetXRef().GetEntry(7)->HasKey("K")) << id;
+    }
 }
 
 }  // namespace
