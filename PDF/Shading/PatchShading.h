@@ -20,7 +20,7 @@ struct MeshErrors;
 
 class PatchShading : public ShadingImpl {
 public:
-    // The most patches read from a stream; later ones are not read.
+    // The most patches read from a stream; later ones are not read, with a warning.
     static constexpr std::size_t kMaxPatches = 65536;
 
     explicit PatchShading(SDF::Obj* obj) : ShadingImpl(obj) {}

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Common/Exception.h"
+#include "Common/Warning.h"
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
 #include "PDF/Shading/PatchShading.h"
@@ -58,7 +59,13 @@ void PatchShading::ParsePatches(bool tensor, const MeshErrors& errors) {
     const int point_count = tensor ? 16 : 12;
     std::uint32_t points[16][2] = {};
     std::uint32_t colours[4][MeshDecode::kMaxValues] = {};
-    while (m_patches.size() < kMaxPatches && reader.Peek() >= 0) {
+    while (reader.Peek() >= 0) {
+        if (m_patches.size() == kMaxPatches) {
+            Common::ReportWarning("m_patches.size() < kMaxPatches", 61, errors.file, "Parse",
+                                  "The shading holds more than 65536 patches: the rest are not "
+                                  "drawn");
+            break;
+        }
         std::unique_ptr<ShadingPatch> made;
         if (tensor) {
             made = std::make_unique<TensorPatch>();

@@ -8,6 +8,7 @@
 
 #include "Tests/PDFShading/MeshTestDoc.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -262,6 +263,28 @@ TEST_F(PatchShadingTest, DamagedStreamsRaiseAndAreReadAgain) {
             EXPECT_EQ(c.patches, Patches(shading).GetPatches().size()) << c.entries;
         }
     }
+}
+
+TEST_F(PatchShadingTest, PatchesPastTheLimitAreDroppedWithAWarning) {
+    // 70,000 patches of one-bit flags, coordinates and colours, four bytes each.
+    BitPacker packer;
+    for (int k = 0; k < 70000; ++k) {
+        packer.Put(0, 1);
+        for (int i = 0; i < 24; ++i) {
+            packer.Put(static_cast<std::uint32_t>(i % 3 == 0), 1);
+        }
+        packer.Put(0xF, 4).Align();
+    }
+    Shading shading = Make(Stream("6",
+                                  "/ColorSpace /DeviceGray /BitsPerCoordinate 1 "
+                                  "/BitsPerComponent 1 /BitsPerFlag 1 /Decode [0 1 0 1 0 1]",
+                                  packer.Bytes()));
+    const TestSupport::WarningRecorder warnings;
+    Patches(shading).Parse();
+    EXPECT_EQ(Shd::PatchShading::kMaxPatches, Patches(shading).GetPatches().size());
+    EXPECT_EQ((std::vector<std::string>{
+                  "The shading holds more than 65536 patches: the rest are not drawn"}),
+              warnings.Messages());
 }
 
 // A shading of one Coons patch of the points, gray corners.
