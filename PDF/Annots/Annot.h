@@ -204,6 +204,9 @@ public:
     void RefreshAppearance(RefreshOptions& options, SDF::Obj* target = nullptr) const;
     // RefreshAppearance with "ActiveOnly" false.
     void RefreshAppearanceWithDefaults(SDF::Obj* target = nullptr) const;
+    // RefreshAppearance with "ActiveOnly" true: the appearance of the state shown now (a form
+    // made from a page draws only that one).
+    void RefreshAppearanceActiveOnly() const;
     // Turns the appearance (none: the normal one, generated when missing) by the angle in
     // degrees: its /Matrix and the rectangle change. Raises "No existing appearance, and unable
     // to generate a rotated appearance" without one; a box without area warns and changes

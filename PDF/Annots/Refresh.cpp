@@ -76,6 +76,13 @@ void Annot::RefreshAppearanceWithDefaults(SDF::Obj* target) const {
     RefreshAppearance(options, target);
 }
 
+void Annot::RefreshAppearanceActiveOnly() const {
+    RefreshOptions options;
+    options.MarkKeySet("ActiveOnly", 10);
+    options.GetOptions().PutBool(StringRef("ActiveOnly"), true);
+    RefreshAppearance(options, nullptr);
+}
+
 Matrix2D Annot::GetNormalAppearanceMatrix() const {
     SDF::Obj* appearance = GetNormalAppearance();
     SDF::Obj* array =

@@ -163,7 +163,7 @@ Element* ElementBuilder::CreateForm(const Page& page, double opacity) {
         SDF::Obj* appearance = annot.GetNormalAppearance();
         if (appearance == nullptr) {
             try {
-                annot.RefreshAppearanceWithDefaults();
+                annot.RefreshAppearanceActiveOnly();
             } catch (const Common::Exception& e) {
                 Common::ReportWarning("false", 0, kFile, "CreateForm", e.GetMessage());
                 continue;
