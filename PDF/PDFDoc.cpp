@@ -44,6 +44,7 @@ PDFDoc::PDFDoc(SDF::SDFDoc* doc) : mp_sdf_doc(doc) {
         throw Common::FormatException("mp_sdf_doc", 42, kFile, "PDFDoc",
                                       "cannot create an empty PDFDoc");
     }
+    MendOpenedPageTree(*mp_sdf_doc);
 }
 
 PDFDoc::PDFDoc(const RefCountedPtr<SDF::SDFDoc>& doc) : PDFDoc(doc.Get()) {}

@@ -41,7 +41,8 @@ public:
     // tree whose counts do not match its pages is mended in memory (MendOpenedPageTree) when
     // the document can be read, else at its unlock.
     explicit PDFDoc(const UString& path);
-    // Another reference on `doc`; raises "cannot create an empty PDFDoc" for none.
+    // Another reference on `doc`; raises "cannot create an empty PDFDoc" for none. The first
+    // handle made on a document mends its page tree as a handle opened from a path does.
     explicit PDFDoc(SDF::SDFDoc* doc);
     explicit PDFDoc(const RefCountedPtr<SDF::SDFDoc>& doc);
     PDFDoc(const PDFDoc&) = delete;

@@ -240,6 +240,10 @@ std::set<const Obj*>& SDFDoc::GetOutlineNextCuts() {
     return m_impl->GetOutlineNextCuts();
 }
 
+bool SDFDoc::ClaimPageTreeMend() {
+    return !m_page_tree_mend_claimed.exchange(true);
+}
+
 Dict& SDFDoc::GetPrivateDict() {
     return m_impl->GetPrivateDict();
 }

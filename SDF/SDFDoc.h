@@ -4,6 +4,7 @@
 // document made and the replacement font for unusable font resources.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -288,6 +289,10 @@ public:
     std::mutex& GetGlyphBoxCacheMutex();
     std::unique_ptr<GlyphBoxCache>& GetGlyphBoxCache();
     std::set<const Obj*>& GetOutlineNextCuts();
+    // Whether this call is the first to claim the one mend of the page tree that a document
+    // gets from the document layer once its objects can be read: true for the first call, false
+    // for every later one, so that every handle made on the document finds it mended once.
+    bool ClaimPageTreeMend();
 
     // The companion objects (SDF/CompanionObjects.h): the object number of each one by the
     // place of the object it goes with, under its own mutex.
@@ -315,6 +320,7 @@ private:
     JBIG2Queue m_jbig2_queue;
     std::mutex m_companion_mutex;
     std::map<std::string, std::uint32_t> m_companions;
+    std::atomic<bool> m_page_tree_mend_claimed{false};
 };
 
 }  // namespace SDF

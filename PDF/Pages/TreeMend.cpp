@@ -150,7 +150,7 @@ bool MendPageTree(SDF::SDFDoc& doc) {
 }
 
 void MendOpenedPageTree(SDF::SDFDoc& doc) {
-    if (!doc.IsSecurityInitialized() || doc.IsDownloadIncomplete()) {
+    if (!doc.IsSecurityInitialized() || doc.IsDownloadIncomplete() || !doc.ClaimPageTreeMend()) {
         return;
     }
     try {

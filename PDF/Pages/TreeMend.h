@@ -24,11 +24,13 @@ namespace PDF {
 // without a page tree or whose root has no "Kids" array. True when it changed the tree.
 bool MendPageTree(SDF::SDFDoc& doc);
 
-// Mends the page tree of a document that was just opened or unlocked (MendPageTree), so that its
-// page count, its walks and its page lookup give the pages the tree holds, whatever its counts
-// said; a mend that changed the tree is reported as a warning that names the page count found.
-// Nothing for a document whose objects cannot be read yet (encrypted and not unlocked) or whose
-// download is incomplete. Never raises: a failure is reported as a warning.
+// Mends the page tree of a document that a handle was just made on or that was just unlocked
+// (MendPageTree), so that its page count, its walks and its page lookup give the pages the tree
+// holds, whatever its counts said; a mend that changed the tree is reported as a warning that
+// names the page count found. A document is mended once, by the first call that finds its
+// objects readable: nothing for a document mended before, for one whose objects cannot be read
+// yet (encrypted and not unlocked) or whose download is incomplete. Never raises: a failure is
+// reported as a warning.
 void MendOpenedPageTree(SDF::SDFDoc& doc);
 
 }  // namespace PDF

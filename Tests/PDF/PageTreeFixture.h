@@ -20,9 +20,13 @@ namespace PDF {
 namespace testing {
 
 // A document of the objects (object 1 must be the catalog; every number below the highest that
-// has no text is a free entry), opened without the page-tree check.
+// has no text is a free entry), opened without the page-tree check and with its one mend of the
+// page tree claimed, so that a handle made on it leaves a damaged tree as it is.
 inline RefCountedPtr<SDF::SDFDoc> OpenPdf(const std::map<std::uint32_t, std::string>& objects) {
-    return TestSupport::OpenDoc(TestSupport::MakePdf(objects, "/Root 1 0 R"), false);
+    RefCountedPtr<SDF::SDFDoc> doc =
+        TestSupport::OpenDoc(TestSupport::MakePdf(objects, "/Root 1 0 R"), false);
+    doc->ClaimPageTreeMend();
+    return doc;
 }
 
 // A page object text with a marker key that tells the pages apart.

@@ -1,19 +1,24 @@
 // Mending page trees: the counts become the pages a walk finds, and kids that name a node met
 // before leave their "Kids", so that the walk, the count and the lookup by number agree on
-// damaged trees; deep trees are walked whole.
+// damaged trees; deep trees are walked whole; every handle made on a document finds it mended.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "Common/RefCountedPtr.h"
 #include "Common/UString.h"
+#include "Filters/MappedFile.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Pages/TreeMend.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/PageTreeFixture.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/FileBytes.h"
@@ -268,7 +273,9 @@ TEST(PageTreeMendTest, NodeBesideAnUnreadableObjectOfItsStreamKeepsItsPages) {
     pdf.AddObject(6, PageText(3, "b"));
     pdf.AddObject(7, PageText(2, "c"));
     pdf.WriteXRefStream(11, "/Root 1 0 R");
-    PDFDoc doc(TestSupport::OpenDoc(pdf.Bytes(), false));
+    const RefCountedPtr<SDF::SDFDoc> sdf = TestSupport::OpenDoc(pdf.Bytes(), false);
+    sdf->ClaimPageTreeMend();
+    PDFDoc doc(sdf);
     EXPECT_TRUE(MendPageTree(doc.GetSDFDoc()));
     EXPECT_EQ(3, doc.CountPages());
     EXPECT_EQ("a b c", WalkNames(doc.PageBegin(), doc.PageEnd()));
@@ -356,54 +363,61 @@ Objects ElevenPagesCounted(std::int32_t root_count) {
     return objects;
 }
 
-// A file opened through the document handle gets the pages its tree holds, whatever its counts
-// say: the count, the walk and the lookup by number agree, the mend is reported, and the file
-// itself is left as it was.
-TEST(PageTreeMendTest, OpeningAFileMendsItsCounts) {
+// A file opened through any road that makes a document handle (a path, a document read from
+// memory, a document read through a file input) gets the pages its tree holds, whatever its
+// counts say: the count, the walk and the lookup by number agree, the mend is reported once (a
+// second handle and an unlock find nothing left to mend), a save writes the mended tree, and
+// the file itself is left as it was.
+TEST(PageTreeMendTest, EveryRoadToAHandleMendsTheCountsOnce) {
     const std::string pages = "p1 p2 p3 p4 p5 p6 p7 p8 p9 p10 p11";
     const TestSupport::TempFolder folder;
+    const std::string path = folder.At("counted.pdf");
+    const std::string saved = folder.At("saved.pdf");
     for (const std::int32_t root_count : {5, 20}) {
-        SCOPED_TRACE(root_count);
         const std::string bytes =
             TestSupport::MakePdf(ElevenPagesCounted(root_count), "/Root 1 0 R");
-        const std::string path = folder.At("counted.pdf");
         TestSupport::WriteFile(path, bytes);
-        const TestSupport::WarningRecorder warnings;
-        {
-            PDFDoc doc{UString(path)};
-            EXPECT_EQ(11, doc.CountPages());
-            EXPECT_EQ(pages, WalkNames(doc.PageBegin(), doc.PageEnd()));
-            std::string by_number;
-            for (std::int32_t n = 1; n <= 11; ++n) {
-                by_number += (n == 1 ? "" : " ") + PageName(doc.GetPage(n).GetSDFObj());
+        for (const std::string road : {"path", "memory", "file input"}) {
+            SCOPED_TRACE(road + " " + std::to_string(root_count));
+            const TestSupport::WarningRecorder warnings;
+            {
+                RefCountedPtr<SDF::SDFDoc> sdf;
+                if (road == "memory") {
+                    sdf = TestSupport::OpenDoc(bytes, false);
+                } else if (road == "file input") {
+                    sdf = RefCountedPtr<SDF::SDFDoc>(
+                        new SDF::SDFDoc(std::make_unique<Filters::MappedFile>(
+                                            UString(path), Filters::StdFile::e_read_mode),
+                                        false));
+                }
+                std::unique_ptr<PDFDoc> doc = road == "path"
+                                                  ? std::make_unique<PDFDoc>(UString(path))
+                                                  : std::make_unique<PDFDoc>(sdf.Get());
+                EXPECT_EQ(11, doc->CountPages());
+                EXPECT_EQ(pages, WalkNames(doc->PageBegin(), doc->PageEnd()));
+                std::string by_number;
+                for (std::int32_t n = 1; n <= 11; ++n) {
+                    by_number += (n == 1 ? "" : " ") + PageName(doc->GetPage(n).GetSDFObj());
+                }
+                EXPECT_EQ(pages, by_number);
+                EXPECT_EQ(pages, NamesByNumber(*doc));
+                EXPECT_EQ("The page does not exist: page 12 of 11",
+                          TestSupport::CaughtMessage([&] { doc->GetPage(12); }));
+                const PDFDoc second(&doc->GetSDFDoc());
+                EXPECT_EQ(11, second.CountPages());
+                EXPECT_TRUE(doc->InitSecurityHandler());
+                doc->Save(UString(saved), 0, nullptr);
             }
-            EXPECT_EQ(pages, by_number);
-            EXPECT_EQ(pages, NamesByNumber(doc));
-            EXPECT_EQ("The page does not exist: page 12 of 11",
-                      TestSupport::CaughtMessage([&] { doc.GetPage(12); }));
+            ASSERT_EQ(1u, warnings.Get().size());
+            EXPECT_EQ(
+                "The page tree's counts did not match its pages: mended to the 11 pages it holds",
+                warnings.Get()[0].message);
+            EXPECT_EQ(bytes, TestSupport::ReadFile(path));
+            std::string output;
+            EXPECT_EQ(0, Testing::RunCommand("qpdf --show-npages '" + saved + "'", output));
+            EXPECT_EQ("11\n", output);
         }
-        ASSERT_EQ(1u, warnings.Get().size());
-        EXPECT_EQ("The page tree's counts did not match its pages: mended to the 11 pages it holds",
-                  warnings.Get()[0].message);
-        EXPECT_EQ(bytes, TestSupport::ReadFile(path));
     }
-}
-
-// A document unlocked through the handle is mended too; a tree that is right is left alone,
-// with no warning.
-TEST(PageTreeMendTest, UnlockingMendsTheCountsOnce) {
-    PDFDoc doc(OpenPdf(ElevenPagesCounted(5)));
-    EXPECT_EQ(5, doc.CountPages());
-    {
-        const TestSupport::WarningRecorder warnings;
-        ASSERT_TRUE(doc.InitSecurityHandler());
-        EXPECT_EQ(1u, warnings.Get().size());
-    }
-    EXPECT_EQ(11, doc.CountPages());
-    const TestSupport::WarningRecorder warnings;
-    ASSERT_TRUE(doc.InitSecurityHandler());
-    EXPECT_TRUE(warnings.Get().empty());
-    EXPECT_EQ(11, doc.CountPages());
 }
 
 }  // namespace
