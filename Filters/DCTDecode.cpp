@@ -1,11 +1,13 @@
 #include "Filters/DCTDecode.h"
 
+#include <climits>
 #include <csetjmp>
 #include <exception>
 #include <utility>
 
 #include "Common/Exception.h"
 #include "Filters/LibJPEG.h"
+#include "Filters/Private/DecodeBounds.h"
 
 namespace qel {
 namespace Filters {
@@ -32,6 +34,28 @@ struct DCTDecompressor {
 namespace {
 
 constexpr const char* kFile = "Filters/DCTDecode";
+// libjpeg's memory beside the whole-image buffers: tables and the buffers of a few rows.
+constexpr std::uint64_t kWorkingMemory = std::uint64_t{64} << 20;
+
+std::uint64_t RoundUp(std::uint64_t n, std::uint64_t multiple) {
+    return multiple > 0 ? (n + multiple - 1) / multiple * multiple : n;
+}
+
+// The bytes of the coefficient buffers that libjpeg keeps for the whole image when the data
+// come in more than one scan (every 8 x 8 block of every component, 64 two-byte coefficients),
+// or 0 for data in one scan. Known once the header is read.
+std::uint64_t WholeImageBufferBytes(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode && cinfo.comps_in_scan >= cinfo.num_components) {
+        return 0;
+    }
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        bytes += RoundUp(component.width_in_blocks, component.h_samp_factor) *
+                 RoundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    return bytes;
+}
 
 DCTDecompressor& Of(j_common_ptr cinfo) {
     return *static_cast<DCTDecompressor*>(cinfo->client_data);
@@ -51,9 +75,9 @@ void OutputMessage(j_common_ptr) {}
 
 void ProgressMonitor(j_common_ptr cinfo) {
     DCTDecompressor& d = Of(cinfo);
-    if (d.cinfo.input_scan_number > DCTDecode::kMaxScans) {
-        std::snprintf(d.message, sizeof d.message, "JPEG data with more than %d scans",
-                      DCTDecode::kMaxScans);
+    const int max_scans = d.cinfo.num_components * DCTDecode::kScansPerComponent;
+    if (d.cinfo.input_scan_number > max_scans) {
+        std::snprintf(d.message, sizeof d.message, "JPEG data with more than %d scans", max_scans);
         std::longjmp(d.recovery, 1);
     }
 }
@@ -191,7 +215,6 @@ DCTDecode::DCTDecode(std::unique_ptr<Filter> source, std::int32_t color_transfor
     }
     d.created = true;
     d.cinfo.client_data = &d;
-    d.cinfo.mem->max_memory_to_use = kMaxMemory;
     d.progress.progress_monitor = &ProgressMonitor;
     d.cinfo.progress = &d.progress;
     d.source.init_source = &InitSource;
@@ -244,6 +267,15 @@ void DCTDecode::Initialize() {
             cinfo.jpeg_color_space = m_color_transform == 1 ? JCS_YCCK : JCS_CMYK;
         }
     }
+    const std::uint64_t buffer_bytes = WholeImageBufferBytes(cinfo);
+    if (buffer_bytes > kMaxImageBufferBytes) {
+        throw Common::FormatException("buffer_bytes <= kMaxImageBufferBytes", 227, kFile,
+                                      "Initialize", "JPEG image is too large to decode");
+    }
+    // libjpeg allocates no whole-image buffer beyond what the header was checked for.
+    const std::uint64_t memory = buffer_bytes + kWorkingMemory;
+    cinfo.mem->max_memory_to_use =
+        memory < static_cast<std::uint64_t>(LONG_MAX) ? static_cast<long>(memory) : LONG_MAX;
     if (!CallStartDecompress(d)) {
         RaiseError("Initialize", 229);
     }

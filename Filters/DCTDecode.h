@@ -21,12 +21,16 @@ struct DCTDecompressor;
 // warnings are ignored; its fatal errors raise with its message (function "Initialize" at the
 // first read, "Process" later), and so does an exception of the source.
 //
-// Limits against crafted headers: libjpeg may keep at most kMaxMemory bytes of whole-image
-// buffers (progressive and multi-scan data), and the data may have at most kMaxScans scans.
+// Limits against crafted headers, both derived from what the header declares: the whole-image
+// buffers of progressive and multi-scan data (two bytes per sample) may need at most
+// kMaxImageBufferBytes (Filters/Private/DecodeBounds.h), else the first read raises "JPEG image
+// is too large to decode" before they are allocated; and the data may have at most
+// kScansPerComponent scans for each component, the most a valid progression has (each of the
+// 64 coefficients in a scan of its own, at each of its 14 bit positions), else "JPEG data with
+// more than %d scans".
 class DCTDecode : public BufFilter {
 public:
-    static constexpr long kMaxMemory = 512L << 20;
-    static constexpr int kMaxScans = 500;
+    static constexpr int kScansPerComponent = 64 * 14;
 
     // Takes ownership of source. color_transform: -1 not given, 0 no transform, 1 transform; it
     // counts only for data without an Adobe marker, where -1 means 1 for 3 components and 0

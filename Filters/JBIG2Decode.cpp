@@ -13,6 +13,7 @@
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
 #include "Filters/FilterReader.h"
+#include "Filters/Private/DecodeBounds.h"
 #include "Filters/Private/LibJBIG2Dec.h"
 
 namespace qel {
@@ -166,7 +167,10 @@ void JBIG2Decode::Decode() {
 
     bool decoded = false;
     if (width > 0 && height > 0) {
-        CappedAllocator allocator{{&Allocate, &Free, &Reallocate}, 0, kMaxDecoderMemory};
+        const std::uint64_t wanted = kDecoderMemory + 4 * bytes;
+        const std::uint64_t limit = wanted < kMaxImageBufferBytes ? wanted : kMaxImageBufferBytes;
+        CappedAllocator allocator{
+            {&Allocate, &Free, &Reallocate}, 0, static_cast<std::size_t>(limit)};
         Jbig2Ctx* ctx = LibJBIG2Dec().jbig2_ctx_new_imp(&allocator.base, JBIG2_OPTIONS_EMBEDDED,
                                                         nullptr, &IgnoreMessage, nullptr,
                                                         JBIG2_VERSION_MAJOR, JBIG2_VERSION_MINOR);

@@ -19,10 +19,13 @@ namespace Filters {
 //
 // Raises "An error occurred while decoding JBIG2 stream" at the first read when jbig2dec fails
 // or gives no page (a width or height below 1 included), and "Bad Allocation" when the bitmap
-// does not fit in memory. jbig2dec may use at most kMaxDecoderMemory bytes.
+// does not fit in memory. jbig2dec may use at most kDecoderMemory bytes (dictionaries, tables
+// and segments) and four times the bytes of the declared page beside them (the page, a region as
+// large as the page, a refinement's reference and result), all within kMaxImageBufferBytes
+// (Filters/Private/DecodeBounds.h); beyond that its allocation fails and so does the decoding.
 class JBIG2Decode : public StridedExtBufFilter {
 public:
-    static constexpr std::size_t kMaxDecoderMemory = std::size_t{512} << 20;
+    static constexpr std::size_t kDecoderMemory = std::size_t{512} << 20;
 
     // Takes ownership of source and of globals (the decoded JBIG2Globals stream, or none).
     JBIG2Decode(std::unique_ptr<Filter> source, std::unique_ptr<Filter> globals, std::int32_t width,

@@ -131,7 +131,8 @@ void JPXDecoding::RaiseFailure() {
 
 void JPXDecoding::CheckSize() const {
     std::uint64_t samples = 0;
-    for (std::uint32_t c = 0; c < m_image->numcomps; ++c) {
+    // Each term is below 2^64 and the sum stops once past the bound, so it cannot overflow.
+    for (std::uint32_t c = 0; c < m_image->numcomps && samples <= kMaxJPXSamples; ++c) {
         samples += std::uint64_t{ComponentWidth(*m_image, c)} * ComponentHeight(*m_image, c);
     }
     if (samples > kMaxJPXSamples) {

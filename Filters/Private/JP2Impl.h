@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Filters/MemoryFilter.h"
+#include "Filters/Private/DecodeBounds.h"
 #include "Filters/Private/JPXErrorHandler.h"
 #include "Filters/Private/JPXGlue.h"
 
@@ -16,8 +17,9 @@ namespace qel {
 namespace Filters {
 
 // The most samples (over all components) a decoded image may have: OpenJPEG holds every sample
-// as a 32-bit integer, so this keeps an image within 512 MB.
-constexpr std::uint64_t kMaxJPXSamples = std::uint64_t{1} << 27;
+// as a 32-bit integer, so this keeps an image within kMaxImageBufferBytes (2^30 samples, 2^29
+// in a 32-bit build).
+constexpr std::uint64_t kMaxJPXSamples = kMaxImageBufferBytes / sizeof(OPJ_INT32);
 
 // One OpenJPEG decoding of JPEG 2000 data read through the glue (which must outlive it): the
 // JP2 codec for data with the JP2 signature, else the codestream codec. With raw_components the

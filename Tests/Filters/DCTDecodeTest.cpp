@@ -276,9 +276,28 @@ TEST(DCTDecodeTest, BadDataRaiseLibjpegsMessageAtTheFirstRead) {
     EXPECT_EQ(FirstReadError(Bytes{}).GetFunction(), "Initialize");
 }
 
-TEST(DCTDecodeTest, CraftedHeadersAreRefusedBeforeTheyCostMemoryOrTime) {
-    // More scans than the limit: each of the 63 AC coefficients in a scan of its own, refined
-    // bit by bit.
+// The data with the last scan (its marker up to the end-of-image marker) given `extra` times
+// more.
+Bytes WithLastScanRepeated(const Bytes& jpeg, int extra) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            last = i;
+        }
+    }
+    const Bytes scan(jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
+    Bytes out(jpeg.begin(), jpeg.end() - 2);
+    for (int k = 0; k < extra; ++k) {
+        out.insert(out.end(), scan.begin(), scan.end());
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+TEST(DCTDecodeTest, ScansBeyondTheMostOfAValidProgressionAreRefused) {
+    // Each of the 63 AC coefficients in a scan of its own, refined bit by bit from bit 10 (the
+    // most libjpeg writes for 8-bit data): 1 + 63 x 11 = 694 scans. A valid progression of one
+    // component has at most 64 x 14 = 896 (bit positions 0 to 13).
     JpegSpec spec;
     spec.width = spec.height = 8;
     spec.components = 1;
@@ -291,23 +310,49 @@ TEST(DCTDecodeTest, CraftedHeadersAreRefusedBeforeTheyCostMemoryOrTime) {
             scans.push_back({1, {0}, k, k, bit, bit - 1});
         }
     }
-    const Bytes many_scans = CompressJpeg(spec, Picture(spec), &scans);
-    EXPECT_NE(std::string(FirstReadError(many_scans).GetMessage()).find("more than 500 scans"),
-              std::string::npos);
+    const Bytes valid = CompressJpeg(spec, Picture(spec), &scans);
+    const Bytes picture = Join(DecodeRows(valid, -1));
+    ExpectNear({picture[0], picture[63]}, {Picture(spec)[0], Picture(spec)[63]}, "694 scans");
 
-    // A progressive image of 30000 x 30000 pixels needs whole-image buffers beyond the limit.
+    EXPECT_EQ(Join(DecodeRows(WithLastScanRepeated(valid, 896 - 694), -1)).size(), 64u);
+    const Common::Exception e = FirstReadError(WithLastScanRepeated(valid, 897 - 694));
+    EXPECT_STREQ(e.GetMessage(), "JPEG data with more than 896 scans");
+    EXPECT_EQ(e.GetFunction(), "Initialize");
+}
+
+// A progressive header of RGB coded as RGB, no component subsampled (of our picture, cut after
+// the first scan's header), that declares width x height pixels.
+Bytes ProgressiveHeader(int width, int height) {
+    JpegSpec spec;
     spec.progressive = true;
-    Bytes huge = CompressJpeg(spec, Picture(spec));
-    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
-        if (huge[i] == 0xFF && huge[i + 1] == 0xC2) {
-            huge[i + 5] = huge[i + 7] = 30000 >> 8;
-            huge[i + 6] = huge[i + 8] = 30000 & 0xFF;
+    spec.coded_as = JCS_RGB;
+    Bytes jpeg = CompressJpeg(spec, Picture(spec));
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+        }
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            jpeg.resize(i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]));
             break;
         }
     }
-    const Common::Exception e = FirstReadError(huge);
+    return jpeg;
+}
+
+TEST(DCTDecodeTest, WholeImageBuffersAreBoundByWhatTheHeaderDeclares) {
+    // 100 megapixels need 600 MB of coefficients: decoded, the missing data filled in.
+    {
+        DCTDecode decoder(std::make_unique<WindowedSource>(ProgressiveHeader(10000, 10000), 4096),
+                          -1);
+        EXPECT_EQ(decoder.Size(), 30000u);
+    }
+    // 65500 x 65500 pixels would need 25.7 GB: refused before anything is allocated.
+    const Common::Exception e = FirstReadError(ProgressiveHeader(65500, 65500));
+    EXPECT_STREQ(e.GetMessage(), "JPEG image is too large to decode");
     EXPECT_EQ(e.GetFunction(), "Initialize");
-    EXPECT_STREQ(e.GetMessage(), "Backing store not supported");
 }
 
 }  // namespace

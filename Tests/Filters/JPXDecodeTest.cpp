@@ -12,6 +12,7 @@
 #include "Filters/JPXDecode.h"
 #include "Filters/JPXEncode.h"
 #include "Filters/Private/JP2Boxes.h"
+#include "Filters/Private/JP2Impl.h"
 #include "Tests/Filters/ImageFixtures.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -311,6 +312,54 @@ TEST(JPXDecodeTest, UnreadableOrOversizedDataAreRefusedAtConstruction) {
         huge[at + 3] = 30000 & 0xFF;
     }
     EXPECT_EQ(ConstructionError(huge), "JPX image is too large to decode");
+}
+
+// A codestream header (of a small grey picture) whose one tile and image are width x height.
+Bytes GreyCodestreamDeclaring(std::uint32_t width, std::uint32_t height) {
+    Bytes data = OpjFile(Picture(16, 16, 1, 3), 16, 16, 1, ".j2k");
+    EXPECT_EQ(data[3], 0x51);  // SIZ: Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz
+    for (const std::size_t at : {8u, 24u, 12u, 28u}) {
+        const std::uint32_t value = at == 8u || at == 24u ? width : height;
+        for (std::size_t k = 0; k < 4; ++k) {
+            data[at + k] = static_cast<std::uint8_t>(value >> (24 - 8 * k));
+        }
+    }
+    return data;
+}
+
+TEST(JPXDecodeTest, TheSampleBoundAdmitsItsOwnSizeAndRefusesOneRowMore) {
+    // At most 2^30 samples (2^29 in a 32-bit build); the decoder is made from the header alone.
+    const std::uint32_t width = 32768;
+    const std::uint32_t height = static_cast<std::uint32_t>(kMaxJPXSamples / width);
+    ASSERT_EQ(std::uint64_t{width} * height, kMaxJPXSamples);
+    EXPECT_NO_THROW(MakeDecoder(GreyCodestreamDeclaring(width, height), 1));
+    try {
+        MakeDecoder(GreyCodestreamDeclaring(width, height + 1), 1);
+        ADD_FAILURE() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ(e.GetMessage(), "JPX image is too large to decode");
+    }
+}
+
+TEST(JPXDecodeTest, An8000By6000PhotographDecodes) {
+    // 144 million samples, beyond a bound of 2^27 samples.
+    const std::uint32_t width = 8000;
+    const std::uint32_t height = 6000;
+    // Bands of colour across, a little lighter every 24 rows.
+    Bytes row(std::size_t{width} * 3);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i] = static_cast<std::uint8_t>(i / 96 + i % 3 * 40);
+    }
+    Bytes samples;
+    samples.reserve(row.size() * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint8_t& v : row) {
+            v = static_cast<std::uint8_t>(v + (y % 24 == 0));
+        }
+        samples.insert(samples.end(), row.begin(), row.end());
+    }
+    const Bytes file = OpjFile(samples, width, height, 3, ".jp2");
+    EXPECT_TRUE(ReadAll(*MakeDecoder(file, 3)) == samples);
 }
 
 }  // namespace

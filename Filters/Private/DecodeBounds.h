@@ -1,0 +1,19 @@
+// The bound on the memory an image decoder may hold for one image: what the image's header
+// declares it needs is checked against it before anything of that size is allocated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qel {
+namespace Filters {
+
+// The most bytes of whole-image buffers one image may need: 4 GiB, or half the address space
+// where that is less (2 GiB in a 32-bit build). A 100-megapixel RGB image needs 1.2 GB as
+// JPEG 2000 samples (four bytes each) and 600 MB as progressive JPEG coefficients.
+constexpr std::uint64_t kMaxImageBufferBytes =
+    (std::uint64_t{SIZE_MAX} / 2) < (std::uint64_t{1} << 32) ? std::uint64_t{SIZE_MAX} / 2
+                                                             : std::uint64_t{1} << 32;
+
+}  // namespace Filters
+}  // namespace qel
