@@ -179,18 +179,7 @@ ParserBranchBase* ParserBranchBase::AppendChild(std::uint16_t element_id, std::u
     if (model == nullptr || !FindInContentModel(*model, element_id, type_id, kNoNamespace, match)) {
         return nullptr;
     }
-    // Aligns the branch stack with this branch, as an open element would have it.
-    const std::uint32_t wanted = static_cast<std::uint32_t>(m_level) + 1;
-    while (m_root->BranchDepth() > wanted) {
-        m_root->PopBranch();
-    }
-    while (m_root->BranchDepth() < wanted) {
-        ParserBranchBase* last = m_root->LastOfLevel(m_root->BranchDepth() - 1);
-        if (last == nullptr) {
-            break;
-        }
-        m_root->PushBranch(*last);
-    }
+    m_root->AlignBranchStack(static_cast<std::uint32_t>(m_level) + 1);
     ParserBranchBase* child =
         m_root->CreateChildNode(*this, match.type_id, m_child_count, StringRef(), StringRef());
     child->m_element_id = element_id;
@@ -262,17 +251,7 @@ void MixedParserBranch::SetText(StringRef text) {
         return;
     }
     ParserRootBase& root = GetRoot();
-    const std::uint32_t wanted = static_cast<std::uint32_t>(GetLevel()) + 1;
-    while (root.BranchDepth() > wanted) {
-        root.PopBranch();
-    }
-    while (root.BranchDepth() < wanted) {
-        ParserBranchBase* last = root.LastOfLevel(root.BranchDepth() - 1);
-        if (last == nullptr) {
-            break;
-        }
-        root.PushBranch(*last);
-    }
+    root.AlignBranchStack(static_cast<std::uint32_t>(GetLevel()) + 1);
     ParserBranchBase* run =
         root.CreateChildNode(*this, kInnerTextType, GetChildCount(), StringRef(), StringRef());
     run->SetText(text);

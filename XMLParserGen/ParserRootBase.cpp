@@ -171,12 +171,18 @@ void ParserRootBase::PopBranch() {
     }
 }
 
-ParserBranchBase* ParserRootBase::LastOfLevel(std::uint32_t level) const {
-    if (level == 0) {
-        return m_document;
+void ParserRootBase::AlignBranchStack(std::uint32_t depth) {
+    while (m_stack.size() > depth) {
+        m_stack.pop_back();
     }
-    return level - 1 < m_levels.size() && !m_levels[level - 1].empty() ? m_levels[level - 1].back()
-                                                                       : nullptr;
+    // Entry k of the stack is a branch of level k, held in level array k - 1.
+    while (m_stack.size() < depth) {
+        const std::size_t array = m_stack.size() - 1;
+        if (m_stack.empty() || array >= m_levels.size() || m_levels[array].empty()) {
+            return;
+        }
+        m_stack.push_back(m_levels[array].back());
+    }
 }
 
 const std::vector<ParserBranchBase*>* ParserRootBase::GetLevel(std::int32_t level) const {

@@ -76,8 +76,10 @@ public:
     ParserBranchBase* TopBranch() const { return m_stack.empty() ? nullptr : m_stack.back(); }
     std::uint32_t BranchDepth() const { return static_cast<std::uint32_t>(m_stack.size()); }
     bool IsTopBranch(const ParserBranchBase& branch) const { return TopBranch() == &branch; }
-    // The last branch of a level array, or none.
-    ParserBranchBase* LastOfLevel(std::uint32_t level) const;
+    // Pops branches, or pushes the last branch of level array (depth - 1) for each missing
+    // entry, until the stack holds `depth` entries, as it would inside an open element at that
+    // depth; stops early at an empty level array. Nothing changes while a document is read.
+    void AlignBranchStack(std::uint32_t depth);
     const std::vector<ParserBranchBase*>* GetLevel(std::int32_t level) const;
 
     // Driver events.

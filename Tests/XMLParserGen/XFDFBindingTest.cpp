@@ -176,6 +176,33 @@ TEST(XFDFBindingTest, TextAnnotationBuiltInCodeGivesExactBytes) {
     EXPECT_TRUE(PythonAccepts(with_rich));
 }
 
+TEST(XFDFBindingTest, TextOfAnEarlierBranchTakesTheStackBackToIt) {
+    // Rich contents under an annotation, then the fields after the annotations: the text of the
+    // rich contents aligns the branch stack with it again, so that a fragment parsed next lands
+    // under it.
+    auto root = NewRoot();
+    ParserBranchBase* xfdf =
+        root->GetDocumentBranch().AppendChild(kElement_xfdf, CT::txfdf::kTypeId);
+    ParserBranchBase* annots = xfdf->AppendChild(kElement_annots, xfdf::CT::annots_elem::kTypeId);
+    ParserBranchBase* highlight =
+        annots->AppendChild(kElement_highlight, xfdf::CT::highlight_elem::kTypeId);
+    ParserBranchBase* rich =
+        highlight->AppendChild(kElement_contents_richtext, xfdf::CT::richtext_elem::kTypeId);
+    ASSERT_NE(nullptr, rich);
+    ASSERT_NE(nullptr, xfdf->AppendChild(kElement_fields, xfdf::CT::fields_elem::kTypeId));
+    rich->SetText(StringRef("t"));
+    EXPECT_EQ(rich, root->TopBranch());
+    root->Parse(InputOf("<body xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p></body>"));
+    ASSERT_EQ(2u, rich->GetChildCount());
+    EXPECT_EQ(XML::kUnknownXMLType, Child(*rich, 1)->GetTypeId());
+    EXPECT_EQ(1u, highlight->GetChildCount());
+    const std::string written = Write(*root);
+    EXPECT_NE(std::string::npos,
+              written.find("<highlight><contents-richtext>t<u_:body><u_:p>x</u_:p></u_:body>"
+                           "</contents-richtext></highlight></annots><fields/>"))
+        << written;
+}
+
 TEST(XFDFBindingTest, AppendingToAnEarlierBranchKeepsEveryRange) {
     auto root = NewRoot();
     ParserBranchBase* xfdf =
