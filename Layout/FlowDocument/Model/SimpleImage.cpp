@@ -94,10 +94,10 @@ bool SimpleImage::SetProperty(std::uint16_t id, const PropertyValue& value) {
             }
             return true;
         case kPropDataPointer:
+            // New bytes have no length until "DataSize" gives it: the length of the old
+            // bytes would read past the end of the new ones.
             m_data = value.m_tag == PropertyValue::kPointer ? value.m_pointer : nullptr;
-            if (m_data == nullptr) {
-                m_size = 0;
-            }
+            m_size = 0;
             return true;
         case kPropDataSize:
             if (m_data != nullptr) {

@@ -60,6 +60,19 @@ TEST(SimpleImage, ReadsItsSettingsBack) {
     // A size without data is not taken.
     EXPECT_TRUE(image.SetProperty(117, PropertyValue::Number(5)));
     EXPECT_EQ(image.GetData().second, 0u);
+    // New bytes start without a length: the old one would describe bytes they do not have.
+    static const std::uint8_t bytes[8] = {};
+    static const std::uint8_t fewer[2] = {};
+    PropertyValue pointer;
+    pointer.m_tag = PropertyValue::kPointer;
+    pointer.m_pointer = bytes;
+    EXPECT_TRUE(image.SetProperty(116, pointer));
+    EXPECT_TRUE(image.SetProperty(117, PropertyValue::Number(8)));
+    EXPECT_EQ(image.GetData().second, 8u);
+    pointer.m_pointer = fewer;
+    EXPECT_TRUE(image.SetProperty(116, pointer));
+    EXPECT_EQ(image.GetData().first, fewer);
+    EXPECT_EQ(image.GetData().second, 0u);
     EXPECT_TRUE(image.SetProperty(112, PropertyValue::Bool(true)));
     EXPECT_TRUE(image.GetFlipHorizontal());
     image.GetSubProperties(114, -1)->SetProperty(12, PropertyValue::Number(2.5));
