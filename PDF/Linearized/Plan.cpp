@@ -154,6 +154,30 @@ std::size_t NonEmptyGroupCount(const DeferredList& groups, std::size_t from) {
     return count;
 }
 
+// What the walk of the outline or of the named destinations placed. In stream mode it groups
+// its dictionaries for object streams and numbers its streams itself; those streams then follow
+// its object streams, so that what the walk placed is one run of numbers in the file, which its
+// hint table describes by a first object and a count.
+struct WalkRun {
+    const DeferredList* list = nullptr;
+    std::size_t first_group = 0;
+    std::size_t groups = 0;  // the non-empty groups it filled, from first_group on
+    // The numbers (before renumbering) of the objects it numbered itself.
+    std::uint32_t direct_begin = 0, direct_end = 0;
+
+    std::int32_t Count() const {
+        return static_cast<std::int32_t>(groups + (direct_end - direct_begin));
+    }
+    // Whether its own objects move to follow its object streams.
+    bool Moves() const { return groups > 0 && direct_end > direct_begin; }
+    // Whether the group at `index` of `groups_of` is its last object stream.
+    bool EndsWith(const DeferredList* groups_of, std::size_t index) const {
+        return Moves() && groups_of == list && index == last_group;
+    }
+
+    std::size_t last_group = 0;  // the last non-empty group it filled
+};
+
 class Linearizer {
 public:
     Linearizer(SDF::SDFDoc& doc, bool stream_mode)
@@ -196,13 +220,12 @@ private:
         for (Indirect* obj : m_outline_objects) {
             obj->SetMark(false);
         }
-        m_outline_group = m_stream_mode ? StartGroup(groups) : 0;
+        const std::size_t first_group = m_stream_mode ? StartGroup(groups) : 0;
         m_plan->first_outline = m_context.counter;
         Walk(outlines, Groups(groups));
-        m_plan->outline_count =
-            static_cast<std::int32_t>(m_context.counter - m_plan->first_outline);
-        m_first_outline_obj =
-            FirstOfWalk(m_plan->first_outline, groups, m_outline_group, m_outline_groups);
+        m_outline_run = RunOfWalk(groups, first_group, m_plan->first_outline);
+        m_plan->outline_count = m_outline_run.Count();
+        m_first_outline_obj = FirstOfWalk(m_outline_run);
         if (m_stream_mode) {
             StartGroup(groups);
         }
@@ -215,26 +238,51 @@ private:
         if (dests == nullptr && name_dests == nullptr) {
             return;
         }
-        m_dest_group = m_stream_mode ? StartGroup(groups) : 0;
+        const std::size_t first_group = m_stream_mode ? StartGroup(groups) : 0;
         m_plan->first_dest = m_context.counter;
         Walk(dests, Groups(groups));
         Walk(name_dests, Groups(groups));
-        m_plan->dest_count = static_cast<std::int32_t>(m_context.counter - m_plan->first_dest);
-        m_first_dest_obj = FirstOfWalk(m_plan->first_dest, groups, m_dest_group, m_dest_groups);
+        m_dest_run = RunOfWalk(groups, first_group, m_plan->first_dest);
+        m_plan->dest_count = m_dest_run.Count();
+        m_first_dest_obj = FirstOfWalk(m_dest_run);
         if (m_stream_mode) {
             StartGroup(groups);
         }
     }
-    // The first object a walk placed: in stream mode the first member of the groups it filled
-    // (their count goes to `filled`), in table mode the first object it numbered; none when it
-    // placed nothing.
-    Indirect* FirstOfWalk(std::uint32_t first_number, const DeferredList& groups,
-                          std::size_t first_group, std::size_t& filled) {
-        if (m_stream_mode) {
-            filled = NonEmptyGroupCount(groups, first_group);
-            return filled > 0 ? groups[first_group].front()->GetIndirectObj() : nullptr;
+    // What a walk into `groups` placed since the counter stood at `first_number`.
+    WalkRun RunOfWalk(const DeferredList& groups, std::size_t first_group,
+                      std::uint32_t first_number) const {
+        WalkRun run;
+        run.list = &groups;
+        run.first_group = first_group;
+        run.groups = m_stream_mode ? NonEmptyGroupCount(groups, first_group) : 0;
+        for (std::size_t i = first_group; run.groups > 0 && i < groups.size(); ++i) {
+            if (!groups[i].empty()) {
+                run.last_group = i;
+            }
         }
-        return m_context.counter > first_number ? m_doc.GetXRef().GetEntry(first_number) : nullptr;
+        run.direct_begin = first_number;
+        run.direct_end = m_context.counter;
+        return run;
+    }
+    // The first object a walk placed: the first member of the groups it filled, else the first
+    // object it numbered; none when it placed nothing.
+    Indirect* FirstOfWalk(const WalkRun& run) {
+        if (run.groups > 0) {
+            return (*run.list)[run.first_group].front()->GetIndirectObj();
+        }
+        return run.direct_end > run.direct_begin ? m_doc.GetXRef().GetEntry(run.direct_begin)
+                                                 : nullptr;
+    }
+    // Whether number `n` (before renumbering) is one of the objects that a walk numbered itself
+    // and that follow its object streams.
+    bool FollowsItsStreams(std::uint32_t n) const {
+        for (const WalkRun* run : {&m_outline_run, &m_dest_run}) {
+            if (run->Moves() && n >= run->direct_begin && n < run->direct_end) {
+                return true;
+            }
+        }
+        return false;
     }
     void Renumber();
 
@@ -245,8 +293,7 @@ private:
     Indirect* m_catalog = nullptr;
     DeferredList m_g1, m_g2, m_g3;
     bool m_use_outlines = false;
-    std::size_t m_outline_group = 0, m_outline_groups = 0;
-    std::size_t m_dest_group = 0, m_dest_groups = 0;
+    WalkRun m_outline_run, m_dest_run;
     // What the outline reaches, held back (marked) from every other walk until the outline's.
     std::vector<Indirect*> m_outline_objects;
     Indirect* m_first_outline_obj = nullptr;
@@ -455,30 +502,45 @@ void Linearizer::Renumber() {
     // streams stay empty until their members have their numbers and the streams are made.
     std::vector<Indirect*> order;
     order.push_back(table.GetEntry(0));
-    for (std::uint32_t n = m_first_page_end; n < m_rest_start; ++n) {
-        order.push_back(placed(n));
-    }
+    // The numbers from `begin` to `end` but those that follow the streams of their walk.
+    auto push_range = [&](std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t n = begin; n < end; ++n) {
+            if (!FollowsItsStreams(n)) {
+                order.push_back(placed(n));
+            }
+        }
+    };
+    // After the last object stream of a walk, the objects that walk numbered itself.
+    auto push_followers = [&](const DeferredList* list, std::size_t index) {
+        for (const WalkRun* run : {&m_outline_run, &m_dest_run}) {
+            if (run->EndsWith(list, index)) {
+                for (std::uint32_t n = run->direct_begin; n < run->direct_end; ++n) {
+                    order.push_back(placed(n));
+                }
+            }
+        }
+    };
+    push_range(m_first_page_end, m_rest_start);
     struct Reserved {
         const std::vector<Obj*>* group;
         std::uint32_t number;
     };
     std::vector<Reserved> streams;
-    std::vector<std::uint32_t> g1_streams;
     std::vector<std::uint32_t> g2_streams;
     for (const DeferredList* list : {&m_g2, &m_g3}) {
-        for (const auto& group : *list) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::vector<Obj*>& group = (*list)[i];
             if (!group.empty()) {
                 if (list == &m_g2) {
                     g2_streams.push_back(static_cast<std::uint32_t>(order.size()));
                 }
                 streams.push_back({&group, static_cast<std::uint32_t>(order.size())});
                 order.push_back(nullptr);
+                push_followers(list, i);
             }
         }
     }
-    for (std::uint32_t n = m_rest_start; n < count; ++n) {
-        order.push_back(placed(n));
-    }
+    push_range(m_rest_start, count);
     for (const DeferredList* list : {&m_g2, &m_g3}) {
         for (const auto& group : *list) {
             for (Obj* member : group) {
@@ -487,17 +549,19 @@ void Linearizer::Renumber() {
         }
     }
     const std::uint32_t first_section = static_cast<std::uint32_t>(order.size());
-    for (std::uint32_t n = 1; n < m_first_page_end; ++n) {
-        order.push_back(placed(n));
-    }
+    push_range(1, m_first_page_end);
     std::vector<Reserved> first_streams;
-    for (const auto& group : m_g1) {
+    for (std::size_t i = 0; i < m_g1.size(); ++i) {
+        const std::vector<Obj*>& group = m_g1[i];
         if (!group.empty()) {
-            g1_streams.push_back(static_cast<std::uint32_t>(order.size()));
             first_streams.push_back({&group, static_cast<std::uint32_t>(order.size())});
             order.push_back(nullptr);
+            push_followers(&m_g1, i);
         }
     }
+    // The last object of the first page's section: its object streams come after its other
+    // objects, their members after them all.
+    const std::uint32_t last_first = static_cast<std::uint32_t>(order.size() - 1);
     for (const auto& group : m_g1) {
         for (Obj* member : group) {
             order.push_back(member->GetIndirectObj());
@@ -587,10 +651,6 @@ void Linearizer::Renumber() {
         }
     }
     const std::uint32_t first_page = m_plan->first_page->GetObjNum();
-    std::uint32_t last_first = first_section + m_first_page_end - 2;
-    if (!g1_streams.empty()) {
-        last_first = g1_streams.back();
-    }
     m_plan->page_records.insert(m_plan->page_records.begin(),
                                 {m_plan->first_page, table.GetEntry(last_first)});
     m_plan->page_counts.insert(m_plan->page_counts.begin(), last_first + 1 - first_page);
@@ -641,15 +701,9 @@ void Linearizer::Renumber() {
 
     if (m_first_outline_obj != nullptr) {
         m_plan->first_outline = container(m_first_outline_obj)->GetObjNum();
-        if (m_stream_mode) {
-            m_plan->outline_count = static_cast<std::int32_t>(m_outline_groups);
-        }
     }
     if (m_first_dest_obj != nullptr) {
         m_plan->first_dest = container(m_first_dest_obj)->GetObjNum();
-        if (m_stream_mode) {
-            m_plan->dest_count = static_cast<std::int32_t>(m_dest_groups);
-        }
     }
     if (m_plan->has_thumbs) {
         m_plan->first_thumb = m_plan->thumb_list.front()->GetObjNum();
