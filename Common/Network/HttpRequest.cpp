@@ -42,10 +42,12 @@ void AddBasicAuthorization(NetworkRequest& request) {
                                    "Basic " + Base64Encode(credentials.data(), credentials.size()));
 }
 
-void FetchURL(const std::string& url, AlignedBuffer<16>& out) {
+void FetchURL(const std::string& url, AlignedBuffer<16>& out, const NetworkTimeouts& timeouts) {
     NetworkRequest request;
     BuildRequest(request, NetworkRequest::e_get, url, std::string(), std::string(), std::string(),
                  HttpHeaders{{"Cache-Control", "max-age=0"}}, std::string());
+    request.m_connect_timeout_ms = timeouts.connect_ms;
+    request.m_transfer_timeout_ms = timeouts.transfer_ms;
     const NetworkResponse response = Request(request);
     if (response.m_status != 200) {
         throw std::runtime_error("HTTP error " + std::to_string(response.m_status));

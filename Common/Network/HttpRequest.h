@@ -36,6 +36,13 @@ struct NetworkRequest {
     std::string m_certificate_file;
 };
 
+// The time-outs of a download: to establish the connection, and for the whole exchange; 0
+// means the default.
+struct NetworkTimeouts {
+    std::uint32_t connect_ms = NetworkRequest::kDefaultConnectTimeoutMs;
+    std::uint32_t transfer_ms = NetworkRequest::kDefaultTransferTimeoutMs;
+};
+
 struct NetworkResponse {
     std::int32_t m_status = 0;  // 0 when no request was sent
     HttpHeaders m_headers;      // of the final answer, in the order received
@@ -62,8 +69,10 @@ void AddBasicAuthorization(NetworkRequest& request);
 // request raises "The library could not be loaded".
 NetworkResponse Request(const NetworkRequest& request);
 
-// Downloads the URL with GET into `out`. Raises std::runtime_error "HTTP error <status>" for any
-// status but 200 and "Resource is empty" for an empty body; `out` is unchanged on failure.
-void FetchURL(const std::string& url, AlignedBuffer<16>& out);
+// Downloads the URL with GET into `out`, within the time-outs. Raises std::runtime_error "HTTP
+// error <status>" for any status but 200 and "Resource is empty" for an empty body, and passes
+// the errors of Request (a time-out among them); `out` is unchanged on failure.
+void FetchURL(const std::string& url, AlignedBuffer<16>& out,
+              const NetworkTimeouts& timeouts = NetworkTimeouts());
 
 }  // namespace qel

@@ -42,17 +42,26 @@ std::unique_ptr<Filters::Filter> DecodeDataURI(StringRef text) {
     return MakeBufferInputFilter(Base64Decoded(data_uri.Data(), decoded));
 }
 
-// A download that fails for any reason but a lack of memory gives no bytes.
-std::unique_ptr<Filters::Filter> Download(const URI& uri) {
+// The cause of a failed download, as its error tells it.
+const char* CauseOf(const std::exception& error) {
+    const auto* own = dynamic_cast<const Common::Exception*>(&error);
+    return own != nullptr ? own->GetMessage() : error.what();
+}
+
+// The downloaded bytes. A download that fails for any reason but a lack of memory raises with
+// the URI and the cause: an empty filter would pass for an empty resource.
+std::unique_ptr<Filters::Filter> Download(const URI& uri, const NetworkTimeouts& timeouts) {
+    const std::string text = uri.AsStringRef().ToString();
     AlignedBuffer<16> body;
     try {
-        FetchURL(uri.AsStringRef().ToString(), body);
+        FetchURL(text, body, timeouts);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const Common::BadAllocException&) {
         throw;
-    } catch (const std::exception&) {
-        body.Free();
+    } catch (const std::exception& e) {
+        throw Common::FormatException("false", 212, kFile, "GetDataForPath",
+                                      "Could not download '%s': %s", text.c_str(), CauseOf(e));
     }
     return MakeBufferInputFilter(
         StringRef(reinterpret_cast<const char*>(body.GetData()), body.GetSize()));
@@ -76,12 +85,24 @@ std::unique_ptr<Filters::Filter> URIDataProvider::GetDataForPath(const char* uri
         case e_http_scheme:
         case e_https_scheme:
         case e_blob_scheme:
-            return Download(uri);
+            return Download(uri, GetTimeouts());
         default:
             throw Common::FormatException("false", 201, kFile, "GetDataForPath",
                                           "Unrecognized URI scheme: '%s'.",
                                           uri.Scheme().ToString().c_str());
     }
+}
+
+void URIDataProvider::SetTimeouts(const NetworkTimeouts& timeouts) {
+    m_connect_timeout_ms.store(timeouts.connect_ms, std::memory_order_relaxed);
+    m_transfer_timeout_ms.store(timeouts.transfer_ms, std::memory_order_relaxed);
+}
+
+NetworkTimeouts URIDataProvider::GetTimeouts() const {
+    NetworkTimeouts timeouts;
+    timeouts.connect_ms = m_connect_timeout_ms.load(std::memory_order_relaxed);
+    timeouts.transfer_ms = m_transfer_timeout_ms.load(std::memory_order_relaxed);
+    return timeouts;
 }
 
 std::unique_ptr<Filters::ExtSharedBufInputFilter> MakeBufferInputFilter(StringRef bytes) {

@@ -152,15 +152,46 @@ TEST_F(URIDataProviderDownloads, DownloadsHttpURIs) {
     EXPECT_EQ("chunk-one chunk-two", BytesFor(s_server.Http("/chunked")));
 }
 
-TEST_F(URIDataProviderDownloads, FailedDownloadsGiveNoBytes) {
-    EXPECT_EQ("", BytesFor(s_server.Http("/missing")));
-    EXPECT_EQ("", BytesFor(s_server.Http("/empty")));
-    EXPECT_EQ("", BytesFor("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x"));
-    // The server's certificate is not trusted by the system.
-    EXPECT_EQ("", BytesFor(s_server.Https("127.0.0.1", "/ok")));
-    EXPECT_EQ("", BytesFor("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/x"));
-    // "blob" URIs go to the HTTP client too, which cannot read them.
-    EXPECT_EQ("", BytesFor("blob:" + s_server.Http("/ok")));
+TEST_F(URIDataProviderDownloads, FailedDownloadsRaiseWithTheAddressAndTheCause) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+    const struct {
+        std::string uri;
+        std::string cause;  // the start of it
+    } cases[] = {
+        {s_server.Http("/missing"), "HTTP error 404"},
+        {s_server.Http("/empty"), "Resource is empty"},
+        {closed, ""},
+        // The server's certificate is not trusted by the system.
+        {s_server.Https("127.0.0.1", "/ok"), ""},
+        // "blob" URIs go to the HTTP client too, which cannot read them.
+        {"blob:" + s_server.Http("/ok"), ""},
+    };
+    for (const auto& c : cases) {
+        const Common::Exception e = ErrorFor(c.uri.c_str());
+        const std::string prefix = "Could not download '" + c.uri + "': ";
+        const std::string message = e.GetMessage();
+        EXPECT_EQ(message.rfind(prefix + c.cause, 0), 0u) << message;
+        EXPECT_GT(message.size(), prefix.size()) << "no cause: " << message;
+        EXPECT_EQ("GetDataForPath", e.GetFunction()) << c.uri;
+        EXPECT_EQ(212, e.GetLine()) << c.uri;
+    }
+}
+
+TEST_F(URIDataProviderDownloads, ADownloadPastItsTransferTimeOutRaises) {
+    URIDataProvider& provider = URIDataProvider::GetInstance();
+    const NetworkTimeouts defaults = provider.GetTimeouts();
+    EXPECT_EQ(30000u, defaults.connect_ms);
+    EXPECT_EQ(300000u, defaults.transfer_ms);
+    NetworkTimeouts short_ones;
+    short_ones.transfer_ms = 300;
+    provider.SetTimeouts(short_ones);
+    const std::string uri = s_server.Http("/stall");
+    const std::string message = ErrorFor(uri.c_str()).GetMessage();
+    provider.SetTimeouts(defaults);
+    EXPECT_EQ(message.rfind("Could not download '" + uri + "': ", 0), 0u) << message;
+    EXPECT_NE(message.find("timed out"), std::string::npos) << message;
+    // The defaults are back: the same server answers.
+    EXPECT_EQ("hello", BytesFor(s_server.Http("/ok")));
 }
 
 }  // namespace
