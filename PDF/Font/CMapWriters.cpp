@@ -2,6 +2,7 @@
 // ToUnicode CMap.
 #include "PDF/Font/CMapWriters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -48,32 +49,119 @@ SDF::Obj* StreamOf(SDF::SDFDoc& doc, Filters::MemoryFilter& memory) {
 const char* const kTwoAndFourByteRanges[] = {"<0000> <D7FF>\n", "<D800DC00> <DBFFDFFF>\n",
                                              "<E000> <FFFF>\n"};
 
-// The codespace ranges of a ToUnicode CMap of the used codes, one line each: every code of each
-// length used lies in one, byte by byte. Codes of one, two and three bytes take all codes of
-// their length; four-byte codes are the surrogate pairs of code points above U+FFFF, and beside
-// them the two-byte codes leave out the surrogates, as the Encoding CMap of such a font does, so
-// that no two-byte range begins a four-byte code.
-std::vector<const char*> CodeRanges(const std::map<std::uint32_t, std::uint32_t>& used_codes) {
-    bool lengths[5] = {false, false, false, false, false};
+// The text that `write` puts through a writer.
+template <typename Write>
+std::string WrittenText(Write write) {
+    Filters::MemoryFilter memory(64, false);
+    {
+        Filters::FilterWriter writer(&memory);
+        write(writer);
+        writer.Flush();
+    }
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()),
+                       static_cast<std::size_t>(memory.Count()));
+}
+
+// The bfchar line of a used code of `length` bytes and its text.
+std::string EntryLine(std::uint32_t code, std::uint32_t length, const UString& text) {
+    return WrittenText([&](Filters::FilterWriter& writer) {
+        WriteCMapCode(writer, code, length);
+        writer.WriteUChar(' ');
+        WriteUTF16HexString(writer, text);
+        writer.WriteUChar('\n');
+    });
+}
+
+// The most entries one section of a CMap holds: the format allows no more.
+constexpr std::size_t kSectionSize = 100;
+
+// The bytes of a used code as the ToUnicode CMap writes it: the low `length` bytes of the code,
+// most significant first, and for four bytes the UTF-16 units of the code point.
+std::vector<std::uint8_t> CodeBytes(std::uint32_t code, std::uint32_t length) {
+    std::uint32_t value = code;
+    if (length >= 4) {
+        length = 4;
+        if (code > 0xFFFF && code <= 0x10FFFF) {
+            const std::uint32_t offset = code - 0x10000;
+            value = ((0xD800 + (offset >> 10)) << 16) | (0xDC00 + (offset & 0x3FF));
+        }
+    }
+    std::vector<std::uint8_t> bytes(length);
+    for (std::uint32_t i = 0; i < length; ++i) {
+        bytes[length - 1 - i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    return bytes;
+}
+
+std::string HexOf(const std::vector<std::uint8_t>& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "<";
+    for (const std::uint8_t byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text + ">";
+}
+
+// The codespace ranges of a ToUnicode CMap of the used codes, one line each. A reader takes a
+// code's length from the range its first byte lies in, so each first byte belongs to one length
+// only: the codes of one length whose first bytes follow one another share a range, whose every
+// byte spans the bytes of those codes. A code whose first byte begins a code of another length
+// too (an encoding that cannot be read either way) lies in no range.
+std::vector<std::string> CodeRanges(const std::map<std::uint32_t, std::uint32_t>& used_codes) {
+    struct Box {
+        std::vector<std::uint8_t> low;
+        std::vector<std::uint8_t> high;
+    };
+    std::map<std::uint8_t, Box> boxes;
     for (const auto& used : used_codes) {
-        lengths[used.second < 4 ? used.second : 4] = true;
+        const std::vector<std::uint8_t> bytes = CodeBytes(used.first, used.second);
+        if (bytes.empty()) {
+            continue;
+        }
+        const auto found = boxes.find(bytes[0]);
+        if (found == boxes.end()) {
+            boxes.emplace(bytes[0], Box{bytes, bytes});
+        } else if (found->second.low.size() == bytes.size()) {
+            for (std::size_t i = 1; i < bytes.size(); ++i) {
+                found->second.low[i] = std::min(found->second.low[i], bytes[i]);
+                found->second.high[i] = std::max(found->second.high[i], bytes[i]);
+            }
+        }
     }
-    std::vector<const char*> ranges;
-    if (lengths[1]) {
-        ranges.emplace_back("<00> <FF>\n");
-    }
-    if (lengths[2] && lengths[4]) {
-        ranges.insert(ranges.end(), std::begin(kTwoAndFourByteRanges),
-                      std::end(kTwoAndFourByteRanges));
-    } else if (lengths[2]) {
-        ranges.emplace_back("<0000> <FFFF>\n");
-    } else if (lengths[4]) {
-        ranges.emplace_back("<D800DC00> <DBFFDFFF>\n");
-    }
-    if (lengths[3]) {
-        ranges.emplace_back("<000000> <FFFFFF>\n");
+    std::vector<std::string> ranges;
+    for (auto it = boxes.begin(); it != boxes.end();) {
+        Box range = it->second;
+        std::uint8_t last = it->first;
+        for (++it; it != boxes.end() && it->first == last + 1 &&
+                   it->second.low.size() == range.low.size();
+             ++it) {
+            last = it->first;
+            for (std::size_t i = 1; i < range.low.size(); ++i) {
+                range.low[i] = std::min(range.low[i], it->second.low[i]);
+                range.high[i] = std::max(range.high[i], it->second.high[i]);
+            }
+        }
+        range.high[0] = last;
+        ranges.push_back(HexOf(range.low) + " " + HexOf(range.high) + "\n");
     }
     return ranges;
+}
+
+// Writes `lines` in sections of at most 100, each begun by its count and `begin` and closed by
+// `end`; no lines give one empty section.
+void WriteSections(Filters::FilterWriter& writer, const std::vector<std::string>& lines,
+                   const char* begin, const char* end) {
+    std::size_t i = 0;
+    do {
+        const std::size_t size = std::min(lines.size() - i, kSectionSize);
+        writer.WriteCString(std::to_string(size).c_str());
+        writer.WriteCString(begin);
+        for (const std::size_t stop = i + size; i < stop; ++i) {
+            writer.WriteCString(lines[i].c_str());
+        }
+        writer.WriteCString(end);
+    } while (i < lines.size());
 }
 
 }  // namespace
@@ -100,25 +188,17 @@ SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
         if (used_codes.empty()) {
             writer.WriteCString(
                 "1 begincodespacerange\n<00> <00>\nendcodespacerange\n\n1 beginbfchar\n"
-                "<00> <0000>\n");
+                "<00> <0000>\nendbfchar\n\n");
         } else {
-            const std::vector<const char*> ranges = CodeRanges(used_codes);
-            writer.WriteCString(std::to_string(ranges.size()).c_str());
-            writer.WriteCString(" begincodespacerange\n");
-            for (const char* range : ranges) {
-                writer.WriteCString(range);
-            }
-            writer.WriteCString("endcodespacerange\n\n");
-            writer.WriteCString(std::to_string(entries.size()).c_str());
-            writer.WriteCString(" beginbfchar\n");
+            WriteSections(writer, CodeRanges(used_codes), " begincodespacerange\n",
+                          "endcodespacerange\n");
+            writer.WriteUChar('\n');
+            std::vector<std::string> lines;
             for (const auto& entry : entries) {
-                WriteCMapCode(writer, entry.first, used_codes.at(entry.first));
-                writer.WriteUChar(' ');
-                WriteUTF16HexString(writer, entry.second);
-                writer.WriteUChar('\n');
+                lines.push_back(EntryLine(entry.first, used_codes.at(entry.first), entry.second));
             }
+            WriteSections(writer, lines, " beginbfchar\n", "endbfchar\n\n");
         }
-        writer.WriteCString("endbfchar\n\n");
         writer.WriteCString(kTrailer);
         writer.Flush();
     }
@@ -203,15 +283,8 @@ bool SupplementLine(const std::string& key, const SDF::Obj& value, std::string& 
     } else {
         return false;
     }
-    Filters::MemoryFilter memory(64, false);
-    {
-        Filters::FilterWriter writer(&memory);
-        WriteUTF16HexString(writer, text);
-        writer.Flush();
-    }
     line = "<" + key + "> " +
-           std::string(reinterpret_cast<const char*>(memory.GetBuffer()),
-                       static_cast<std::size_t>(memory.Count()));
+           WrittenText([&](Filters::FilterWriter& writer) { WriteUTF16HexString(writer, text); });
     return true;
 }
 
@@ -246,34 +319,55 @@ void MergeToUnicodeSupplement(SDF::Obj* stream, SDF::Obj* supplement) {
     }
     auto next = entries.begin();
     std::vector<std::string> output;
-    // The section being written: its count line's index, its count and the entries put in.
-    std::size_t count_line = 0;
-    long section_count = 0;
-    std::size_t added = 0;
+    // The lines of the bfchar section being read, the supplement's entries among them.
+    std::vector<std::string> section;
     bool in_section = false;
     bool had_section = false;
+    // Writes the section read as sections of at most 100 entries, each with its count; the
+    // last one ends with `end_line`.
+    const auto close_section = [&](const std::string& end_line) {
+        std::size_t count_line = output.size();
+        output.emplace_back();
+        std::size_t count = 0;
+        for (const std::string& line : section) {
+            if (!line.empty() && line[0] == '<') {
+                if (count == kSectionSize) {
+                    output[count_line] = std::to_string(count) + " beginbfchar";
+                    output.push_back("endbfchar");
+                    count_line = output.size();
+                    output.emplace_back();
+                    count = 0;
+                }
+                ++count;
+            }
+            output.push_back(line);
+        }
+        output[count_line] = std::to_string(count) + " beginbfchar";
+        output.push_back(end_line);
+        section.clear();
+        in_section = false;
+    };
     for (const std::string& line : SplitLines(text)) {
         if (line.find("beginbfchar") != std::string::npos) {
             char* end = nullptr;
             const std::string count_text = line.substr(0, line.find(' '));
-            section_count = std::strtol(count_text.c_str(), &end, 10);
+            std::strtol(count_text.c_str(), &end, 10);
             if (count_text.empty() || *end != '\0') {
                 return;
             }
-            count_line = output.size();
-            output.push_back(std::string());
+            if (in_section) {
+                close_section("endbfchar");
+            }
             in_section = true;
             had_section = true;
-            added = 0;
             continue;
         }
         if (!had_section && !in_section && line.find("endcmap") == 0 && next != entries.end()) {
             // A CMap without a bfchar section gets one for the supplement.
-            output.push_back(std::to_string(entries.size()) + " beginbfchar");
             for (; next != entries.end(); ++next) {
-                output.push_back(next->second);
+                section.push_back(next->second);
             }
-            output.push_back("endbfchar");
+            close_section("endbfchar");
         }
         if (in_section) {
             std::string key;
@@ -288,20 +382,19 @@ void MergeToUnicodeSupplement(SDF::Obj* stream, SDF::Obj* supplement) {
                 }
             }
             for (; !key.empty() && next != entries.end() && SortsBefore(next->first, key); ++next) {
-                output.push_back(next->second);
-                ++added;
+                section.push_back(next->second);
             }
             if (ends) {
-                output[count_line] =
-                    std::to_string(section_count + static_cast<long>(added)) + " beginbfchar";
-                in_section = false;
+                close_section(line);
+            } else {
+                section.push_back(line);
             }
+            continue;
         }
         output.push_back(line);
     }
     if (in_section) {
-        output[count_line] =
-            std::to_string(section_count + static_cast<long>(added)) + " beginbfchar";
+        close_section("endbfchar");
     }
     std::string merged;
     for (const std::string& line : output) {

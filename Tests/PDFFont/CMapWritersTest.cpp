@@ -3,12 +3,16 @@
 // ToUnicode CMap; each written CMap reads back through the CMap reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Common/UString.h"
 #include "Filters/Filter.h"
 #include "PDF/Font/CMap.h"
 #include "PDF/Font/CMapWriters.h"
@@ -17,7 +21,9 @@
 #include "SDF/Obj.h"
 #include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/FontTestDoc.h"
+#include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/Support/CMapCodeRanges.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace PDF {
@@ -28,6 +34,30 @@ using testing::FontTestDoc;
 
 bool HasLines(const std::string& text, const std::string& lines) {
     return text.find(lines) != std::string::npos;
+}
+
+// Each section from a "<count> `begin`" line to its `end` line as its count and the entry lines
+// it holds, "100/100".
+std::vector<std::string> Sections(const std::string& text, const std::string& begin,
+                                  const std::string& end) {
+    std::vector<std::string> sections;
+    std::istringstream in(text);
+    std::string count;
+    std::size_t entries = 0;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(begin) != std::string::npos) {
+            count = line.substr(0, line.find(' '));
+            entries = 0;
+            inside = true;
+        } else if (inside && line.find(end) != std::string::npos) {
+            sections.push_back(count + "/" + std::to_string(entries));
+            inside = false;
+        } else if (inside && !line.empty() && line[0] == '<') {
+            ++entries;
+        }
+    }
+    return sections;
 }
 
 // A Type 0 font (object 2) whose codes map through its supplement.
@@ -57,7 +87,7 @@ TEST(ToUnicodeWriter, RangesEntriesAndLongCodes) {
     const std::string text = Decoded(*stream);
     EXPECT_EQ(0u, text.find("/CIDInit /ProcSet findresource begin\n\n12 dict begin\n"));
     EXPECT_TRUE(HasLines(text,
-                         "/CMapType 2 def\n2 begincodespacerange\n<00> <FF>\n<0000> <FFFF>\n"
+                         "/CMapType 2 def\n2 begincodespacerange\n<01> <01>\n<0203> <0204>\n"
                          "endcodespacerange\n\n3 beginbfchar\n<01> <0041>\n<0203> <0042>\n"
                          "<0204> <00E9>\nendbfchar\n\nendcmap\n"))
         << text;
@@ -72,7 +102,7 @@ TEST(ToUnicodeWriter, RangesEntriesAndLongCodes) {
     SDF::Obj* const four = Fnt::WriteToUnicodeCMap(doc.Doc(), {{0x1F600, 4}}, font, &long_codes);
     EXPECT_TRUE(long_codes);
     EXPECT_TRUE(HasLines(Decoded(*four),
-                         "1 begincodespacerange\n<D800DC00> <DBFFDFFF>\nendcodespacerange\n"));
+                         "1 begincodespacerange\n<D83DDE00> <D83DDE00>\nendcodespacerange\n"));
     EXPECT_TRUE(HasLines(Decoded(*four), "1 beginbfchar\n<D83DDE00> <D83DDE00>\nendbfchar"));
 
     // The private-use value of an unmapped code is kept.
@@ -86,24 +116,37 @@ TEST(ToUnicodeWriter, RangesEntriesAndLongCodes) {
                          "endcodespacerange\n\n1 beginbfchar\n<00> <0000>\nendbfchar\n"));
 }
 
-// Every code of the map lies in one of its codespace ranges byte by byte, and the ranges of
-// one length take all its codes (four-byte codes: the surrogate pairs, beside which the two-byte
-// ranges leave the surrogates out).
+// Every code of the map lies in one of its codespace ranges byte by byte, and no first byte
+// begins codes of two lengths: a reader takes a code's length from the range of its first byte.
 TEST(ToUnicodeWriter, EveryCodeLiesInADeclaredRange) {
     struct Case {
         const char* name;
         std::map<std::uint32_t, std::uint32_t> codes;
         const char* ranges;
     } const kCases[] = {
-        {"low codes", {{0x0003, 2}, {0x0005, 2}}, "1 begincodespacerange\n<0000> <FFFF>\n"},
+        {"low codes", {{0x0003, 2}, {0x0005, 2}}, "1 begincodespacerange\n<0003> <0005>\n"},
         {"a low byte above the last code's",
          {{0x0003, 2}, {0x0480, 2}, {0x867D, 2}},
-         "1 begincodespacerange\n<0000> <FFFF>\n"},
+         "3 begincodespacerange\n<0003> <0003>\n<0480> <0480>\n<867D> <867D>\n"},
+        {"a run across a low-byte boundary",
+         {{0x00FF, 2}, {0x0100, 2}},
+         "1 begincodespacerange\n<0000> <01FF>\n"},
         {"two- and four-byte codes",
          {{0x0041, 2}, {0xE005, 2}, {0x1F600, 4}, {0x10400, 4}},
-         "3 begincodespacerange\n<0000> <D7FF>\n<D800DC00> <DBFFDFFF>\n<E000> <FFFF>\n"},
-        {"one-byte codes", {{0x01, 1}, {0x41, 1}}, "1 begincodespacerange\n<00> <FF>\n"},
-        {"three-byte codes", {{0x010203, 3}}, "1 begincodespacerange\n<000000> <FFFFFF>\n"},
+         "3 begincodespacerange\n<0041> <0041>\n<D801DC00> <D83DDE00>\n<E005> <E005>\n"},
+        {"one- and two-byte codes",
+         {{0x01, 1},
+          {0x05, 1},
+          {0x06, 1},
+          {0x0203, 2},
+          {0x0780, 2},
+          {0x0810, 2},
+          {0x1140, 2},
+          {0x11FC, 2}},
+         "5 begincodespacerange\n<01> <01>\n<0203> <0203>\n<05> <06>\n<0710> <0880>\n"
+         "<1140> <11FC>\n"},
+        {"one-byte codes", {{0x01, 1}, {0x41, 1}}, "2 begincodespacerange\n<01> <01>\n<41> <41>\n"},
+        {"three-byte codes", {{0x010203, 3}}, "1 begincodespacerange\n<010203> <010203>\n"},
     };
     FontTestDoc doc;
     MakeFont(doc);
@@ -115,6 +158,49 @@ TEST(ToUnicodeWriter, EveryCodeLiesInADeclaredRange) {
         EXPECT_TRUE(HasLines(text, c.ranges)) << text;
         EXPECT_TRUE(HasLines(text, std::to_string(c.codes.size()) + " beginbfchar\n")) << text;
         EXPECT_EQ(std::vector<std::string>(), TestSupport::CodesOutsideTheRanges(text)) << text;
+    }
+}
+
+// The format allows at most 100 entries in a section: entries and ranges are written in
+// sections of 100 and a last one, each with its own count.
+TEST(ToUnicodeWriter, SectionsOfAtMostHundred) {
+    std::map<std::uint32_t, std::uint32_t> two_byte;
+    for (std::uint32_t code = 1; code <= 250; ++code) {
+        two_byte.emplace(code, 2);
+    }
+    // One-byte codes on the even first bytes and two-byte codes on the odd ones give a range a
+    // first byte; two-byte codes from 1900 on have no Unicode value and no entry.
+    std::map<std::uint32_t, std::uint32_t> mixed;
+    for (std::uint32_t byte = 0; byte < 256; byte += 2) {
+        mixed.emplace(byte, 1);
+        mixed.emplace((byte + 1) << 8, 2);
+    }
+    struct Case {
+        const char* name;
+        const std::map<std::uint32_t, std::uint32_t>& codes;
+        std::vector<std::string> ranges;
+        std::vector<std::string> entries;
+        std::uint32_t last_code;
+    } const kCases[] = {
+        {"250 two-byte codes", two_byte, {"1/1"}, {"100/100", "100/100", "50/50"}, 250},
+        {"256 first bytes", mixed, {"100/100", "100/100", "56/56"}, {"100/100", "40/40"}, 0xFE},
+    };
+    FontTestDoc doc;
+    MakeFont(doc);
+    const Font font(doc.Get(2));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SDF::Obj* const stream = Fnt::WriteToUnicodeCMap(doc.Doc(), c.codes, font, nullptr);
+        const std::string text = Decoded(*stream);
+        EXPECT_EQ(c.ranges, Sections(text, "begincodespacerange", "endcodespacerange"));
+        EXPECT_EQ(c.entries, Sections(text, "beginbfchar", "endbfchar"));
+        EXPECT_EQ(std::vector<std::string>(), TestSupport::CodesOutsideTheRanges(text));
+        EXPECT_TRUE(HasLines(text, "endbfchar\n\nendcmap\n"));
+        const std::unique_ptr<Fnt::CMap> read = Fnt::CMap::Create(stream);
+        std::uint16_t unit = 0;
+        std::int32_t count = 0;
+        ASSERT_TRUE(read->MapToUnicode(c.last_code, &unit, 1, count));
+        EXPECT_EQ(0xE000 + c.last_code, unit);
     }
 }
 
@@ -194,6 +280,82 @@ TEST(SupplementMerge, EntriesJoinTheBfcharSections) {
         Fnt::MergeToUnicodeSupplement(doc.Get(2), doc.Get(3));
         EXPECT_EQ(c.merged, Decoded(*doc.Get(2))) << c.text;
     }
+}
+
+// A supplement of 150 entries and two above U+FFFF merged into a font's map: the sections keep
+// to 100 entries with their own counts, and independent readers read every character of a page
+// in that font without a warning.
+TEST(SupplementMerge, MergedMapReadsBackThroughIndependentReaders) {
+    const std::string program = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    std::string supplement = "<<";
+    std::vector<std::string> lines(1, "002B004C");
+    std::vector<std::string> expected(1, "Hi");
+    for (std::uint32_t i = 0; i < 150; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%04X", 0x1000 + i);
+        supplement += " /" + std::string(key) + " " + std::to_string(0x100 + i);
+        if (i % 15 == 0) {
+            lines.emplace_back();
+            expected.emplace_back();
+        }
+        lines.back() += key;
+        UString letter;
+        letter.AppendCodePoint(0x100 + i);
+        expected.back() += letter.ConvertToUtf8();
+    }
+    // A musical note as UTF-8 text and a face as a code point.
+    supplement += " /1096 (\xF0\x9F\x8E\xB5) /1097 128512 >>";
+    lines.push_back("10961097");
+    expected.push_back("\xF0\x9F\x8E\xB5\xF0\x9F\x98\x80");
+
+    FontTestDoc doc;
+    doc.Object(2,
+               "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
+               "/DescendantFonts [3 0 R] /ToUnicode 5 0 R >>")
+        .Object(3,
+                "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo "
+                "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 4 0 R "
+                "/CIDToGIDMap /Identity /DW 600 >>")
+        .Object(4,
+                "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 "
+                "/FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 "
+                "/CapHeight 729 /StemV 80 /FontFile2 6 0 R >>")
+        .Stream(5, "",
+                "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                "/CMapName /DejaVuSans def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
+                "endcodespacerange\n2 beginbfchar\n<002B> <0048>\n"
+                "<004C> <0069>\nendbfchar\nendcmap\nCMapName currentdict /CMap defineresource "
+                "pop\nend\nend\n%%EndResource\n%%EOF\n")
+        .Stream(6, "/Length1 " + std::to_string(program.size()), program)
+        .Object(7, supplement)
+        .Open();
+    Fnt::MergeToUnicodeSupplement(doc.Get(5), doc.Get(7));
+    const std::string merged = Decoded(*doc.Get(5));
+    EXPECT_EQ(std::vector<std::string>({"100/100", "54/54"}),
+              Sections(merged, "beginbfchar", "endbfchar"))
+        << merged;
+
+    std::string content = "BT /F1 6 Tf 5 92 Td";
+    for (const std::string& line : lines) {
+        content += " <" + line + "> Tj 0 -8 Td";
+    }
+    content += " ET";
+    const testing::ReaderReport report = testing::SaveFontPage(doc.Doc(), doc.Get(2), content);
+    EXPECT_TRUE(report.qpdf_clean);
+    EXPECT_EQ(std::string::npos, report.text.find("Warning")) << report.text;
+    EXPECT_EQ(std::string::npos, report.text.find("Error")) << report.text;
+    // mutool breaks the lines where the glyphs' own advances leave gaps: its text is compared
+    // without white space.
+    std::string all;
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::string::npos, report.text.find(line + "\n")) << line << "\n" << report.text;
+        all += line;
+    }
+    std::string mupdf_text = report.mupdf_text;
+    mupdf_text.erase(std::remove_if(mupdf_text.begin(), mupdf_text.end(),
+                                    [](char c) { return c == ' ' || c == '\n'; }),
+                     mupdf_text.end());
+    EXPECT_NE(std::string::npos, mupdf_text.find(all)) << report.mupdf_text;
 }
 
 TEST(SupplementMerge, NothingForOtherObjects) {
