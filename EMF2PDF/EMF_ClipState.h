@@ -1,11 +1,9 @@
 // The clip state of one save level of the metafile converter: the region that clips drawing and
-// the meta region, as polygon contours in form units, the rectangles excluded so far, and whether
-// the level's clip group ("q") is open in the content.
+// the meta region, as polygon contours in form units, and whether the level's clip group ("q") is
+// open in the content.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <set>
 
 #include "EMF2PDF/RegionPolygon.h"
 
@@ -24,9 +22,6 @@ struct EMF_ClipState {
     bool m_hasClip = false;
     RegionPolygon m_clipPolygon;
     RegionPolygon m_metaPolygon;
-    // The rectangles excluded in this state (left, top, right, bottom as recorded), each
-    // excluded once.
-    std::set<std::array<std::int32_t, 4>> m_excludedRects;
     bool m_groupOpen = false;
 };
 

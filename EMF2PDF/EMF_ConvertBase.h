@@ -3,9 +3,11 @@
 // curves, shapes, path brackets, regions and text into the form's content.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Common/ColorComponents.h"
@@ -437,6 +439,9 @@ public:
     std::deque<EMF_DeviceContext> m_dcStack;
     EMF_DeviceContext* m_dc = nullptr;
     std::deque<EMF_ClipState> m_clipStates;
+    // The rectangles excluded in the picture (left, top, right, bottom as recorded), whatever
+    // the saved level: each is excluded once.
+    std::set<std::array<std::int32_t, 4>> m_excludedRects;
 
     // The own path element is under way (a bracket, or a shape being built).
     bool m_element_pending = false;

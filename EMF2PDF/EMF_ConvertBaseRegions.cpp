@@ -314,8 +314,7 @@ bool EMF_ConvertBase::Process_EMR_CLIPRECT(const EmfRecord& record) {
     }
     const EmfRectL r{record.I32(8), record.I32(12), record.I32(16), record.I32(20)};
     const bool exclude = record.Type() == 29;
-    if (exclude &&
-        !m_dc->m_clipState->m_excludedRects.insert({r.left, r.top, r.right, r.bottom}).second) {
+    if (exclude && !m_excludedRects.insert({r.left, r.top, r.right, r.bottom}).second) {
         return true;
     }
     RegionPolygon polygon;
