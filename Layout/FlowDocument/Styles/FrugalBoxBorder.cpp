@@ -69,6 +69,10 @@ FrugalBoxBorder::FrugalBoxBorder(FrugalBoxBorderManager& manager)
     : m_manager(&manager), m_current(manager.GetDefaultBorder()) {}
 
 FrugalBoxBorder::~FrugalBoxBorder() {
+    // Only the border being edited ends the edit: another border's edit goes on.
+    if (!m_manager->IsEditing(this)) {
+        return;
+    }
     try {
         m_manager->BeginEdit(nullptr);
     } catch (...) {

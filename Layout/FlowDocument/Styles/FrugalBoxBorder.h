@@ -32,6 +32,8 @@ public:
     // Ends the current edit by interning it, then lets `border` (none: nobody) edit the scratch
     // border, a copy of what it showed.
     void BeginEdit(FrugalBoxBorder* border);
+    // Whether `border` is the one being edited.
+    bool IsEditing(const FrugalBoxBorder* border) const { return m_editing == border; }
     // The border new compact borders share.
     const std::shared_ptr<SimpleBoxBorder>& GetDefaultBorder() const { return m_default; }
     // How many distinct borders are stored.

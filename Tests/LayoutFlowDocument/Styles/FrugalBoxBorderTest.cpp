@@ -50,6 +50,25 @@ TEST(FrugalBoxBorder, DestroyingTheEditedBorderInternsIt) {
     EXPECT_EQ(keep.GetRelativeArcSize(), 0.25);
 }
 
+TEST(FrugalBoxBorder, DestroyingAnotherBorderLeavesTheEditGoingOn) {
+    FrugalBoxBorderManager manager;
+    FrugalBoxBorder stored(manager);
+    stored.SetBackground(7);
+    FrugalBoxBorder a(manager);
+    iBorder& side = a.MutableBorder(0);
+    side.SetThickness(5);
+    { FrugalBoxBorder unedited(manager); }
+    // A's edit is still open: writing through what its accessor gave changes A alone.
+    EXPECT_NO_THROW(side.SetThickness(9));
+    EXPECT_NO_THROW(a.SetBackground(2));
+    FrugalBoxBorder next(manager);
+    EXPECT_NO_THROW(next.SetBackground(7));
+    EXPECT_EQ(a.GetBorder(0).GetThickness(), 9);
+    EXPECT_EQ(stored.GetBorder(0).GetThickness(), 0);
+    manager.BeginEdit(nullptr);
+    EXPECT_EQ(&next.GetCurrent(), &stored.GetCurrent());
+}
+
 TEST(FrugalBoxBorder, LateWritesAreCaught) {
     // A late write into a border that became a stored one, and into the scratch copy of an edit
     // that found an equal stored border (kept aside, not stored).
