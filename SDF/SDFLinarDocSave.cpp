@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/Dict.h"
@@ -48,20 +49,41 @@ void RunWriter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
     writer(doc, output, progress, header, (flags & SaveFlags::e_pdf14_syntax) == 0);
 }
 
+// The error of a linearized save that failed with `cause`, of the same kind as `cause`.
+template <class Kind>
+[[noreturn]] void RaiseAs(const char* function, const Common::Exception& cause) {
+    const Common::Exception prefixed =
+        Common::FormatException("!exception_during_lin", 0, kFile, function,
+                                "An error occurred during linearization: %s", cause.GetMessage());
+    throw Kind(prefixed.GetCondition().c_str(), prefixed.GetLine(), prefixed.GetFileName().c_str(),
+               prefixed.GetFunction().c_str(), prefixed.GetMessage(), cause.GetExtraValue());
+}
+
+// Raises the exception in flight again as an error of the linearized save: its message after
+// "An error occurred during linearization: ", its kind kept (a target that cannot be written
+// stays a file error, as in the plain save).
 [[noreturn]] void RaiseLinearizationError(const char* function) {
-    std::string text;
     try {
         throw;
+    } catch (const Filters::FileException& e) {
+        RaiseAs<Filters::FileException>(function, e);
+    } catch (const Common::BadAllocException& e) {
+        RaiseAs<Common::BadAllocException>(function, e);
+    } catch (const StorageCapacityException& e) {
+        RaiseAs<StorageCapacityException>(function, e);
+    } catch (const ParseException& e) {
+        RaiseAs<ParseException>(function, e);
+    } catch (const AuthorizationException& e) {
+        RaiseAs<AuthorizationException>(function, e);
     } catch (const Common::Exception& e) {
-        text = e.GetMessage();
+        RaiseAs<Common::Exception>(function, e);
     } catch (const std::exception& e) {
-        text = e.what();
+        throw Common::FormatException("!exception_during_lin", 0, kFile, function,
+                                      "An error occurred during linearization: %s", e.what());
     } catch (...) {
         throw Common::FormatException("!exception_during_lin", 0, kFile, function,
                                       "An unknown error occurred during linearization.");
     }
-    throw Common::FormatException("!exception_during_lin", 0, kFile, function,
-                                  "An error occurred during linearization: %s", text.c_str());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The linearized save checked against the file: qpdf's linearization check and pdfinfo, the
 // placeholders patched, the trailers, generations and /L.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "LinearizationTestSupport.h"
@@ -687,6 +692,39 @@ TEST(LinearizedSaveFailureTest, DocumentWithoutPages) {
     doc.Save("plain.pdf", SDF::SaveFlags::e_prune_unused);
     std::string check;
     EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + doc.Path("plain.pdf"), check)) << check;
+}
+
+// A target that cannot be written (a folder, a socket) is a file error on both roads, plain and
+// linearized, and stays what it was.
+TEST(LinearizedSaveFailureTest, UnwritableTargetsAreFileErrors) {
+    LinearizationDoc doc;
+    doc.AddPage("One");
+    const std::string folder = doc.Path("folder.pdf");
+    std::filesystem::create_directory(folder);
+    const std::string socket_path = doc.Path("socket.pdf");
+    const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(0, bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    for (const std::string& target : {folder, socket_path}) {
+        for (const std::uint32_t flags : {0u, kLinear, kLinearTables}) {
+            SCOPED_TRACE(target + " " + std::to_string(flags));
+            try {
+                doc.Doc().Save(testing::U(target), flags, nullptr);
+                ADD_FAILURE() << "no exception";
+            } catch (const Common::Exception& e) {
+                EXPECT_STREQ("FileException", e.GetTypeName()) << e.GetMessage();
+                EXPECT_NE(nullptr, dynamic_cast<const Filters::FileException*>(&e));
+                EXPECT_NE(std::string::npos, std::string(e.GetMessage()).find(target))
+                    << e.GetMessage();
+            }
+        }
+    }
+    close(socket_fd);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_socket(socket_path));
 }
 
 // The memory save gives a linearized file that the document reads from; the redaction marker
