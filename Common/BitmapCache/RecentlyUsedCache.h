@@ -18,6 +18,12 @@
 
 namespace qel {
 
+// The name of the cache entry of the document at `path`: the whole path as SanitizeFileName
+// makes it (absolute and resolved, unsafe runs as "_", at most 100 UTF-16 units), so that two
+// documents of one file name in different folders have entries of their own and two ways of
+// writing one existing file's path share one. Errors of SanitizeFileName pass.
+UString CacheKeyFromPath(const UString& path);
+
 // Within a process the callers serialise every operation under one mutex; the operations take
 // no lock of their own.
 class RecentlyUsedCache {
@@ -75,13 +81,13 @@ public:
     // sizes afterwards; the filesystem_error of NeedsEviction passes.
     bool Shrink();
 
-    // Under the process mutex: makes the entry of the file at `path` (its name without the
-    // extension) the front of the list, dropping an equal entry, evicts what no longer fits
-    // (Shrink) and writes the record file (WriteListToDisk).
+    // Under the process mutex: makes the entry of the document at `path` (named
+    // CacheKeyFromPath) the front of the list, dropping an equal entry, evicts what no longer
+    // fits (Shrink) and writes the record file (WriteListToDisk).
     void AddPath(const UString& path);
-    // When the front entry is named after `old_path`: renames the entry's file in the cache
-    // folder to the file of the entry named after `new_path` (the files at the two paths are
-    // never touched), drops the old entry and adds the new one (AddPath); otherwise nothing.
+    // When the front entry is the one of `old_path`: renames the entry's file in the cache
+    // folder to the file of the entry of `new_path` (the files at the two paths are never
+    // touched), drops the old entry and adds the new one (AddPath); otherwise nothing.
     void RenameFront(const UString& old_path, const UString& new_path);
     // Writes the record file; raises "Unable to write the record file to disk." when it cannot
     // be opened.

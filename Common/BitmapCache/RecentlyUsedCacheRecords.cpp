@@ -3,8 +3,8 @@
 
 #include "Common/BitmapCache/RecentlyUsedCache.h"
 #include "Common/Exception.h"
+#include "Common/FileNameSanitizer.h"
 #include "Common/FileSystem.h"
-#include "Common/Path.h"
 
 namespace qel {
 
@@ -12,14 +12,11 @@ namespace {
 
 constexpr const char* kFile = "Common/BitmapCache/RecentlyUsedCache";
 
-// The entry name of a cached file: its file name without the extension.
-UString EntryName(const UString& path) {
-    const std::string utf8 = path.ConvertToUtf8();
-    const StringRef name = GetFileName(StringRef(utf8));
-    return UString(SplitExtension(name).first);
-}
-
 }  // namespace
+
+UString CacheKeyFromPath(const UString& path) {
+    return SanitizeFileName(path);
+}
 
 std::recursive_mutex& RecentlyUsedCache::GetProcessMutex() {
     static std::recursive_mutex mutex;
@@ -29,7 +26,7 @@ std::recursive_mutex& RecentlyUsedCache::GetProcessMutex() {
 void RecentlyUsedCache::AddPath(const UString& path) {
     std::lock_guard<std::recursive_mutex> lock(GetProcessMutex());
     Entry entry;
-    entry.m_name = EntryName(path);
+    entry.m_name = CacheKeyFromPath(path);
     m_entries.remove_if([&](const Entry& e) { return e.m_name.IsEqual(entry.m_name); });
     m_entries.push_front(entry);
     Shrink();
@@ -38,13 +35,13 @@ void RecentlyUsedCache::AddPath(const UString& path) {
 
 void RecentlyUsedCache::RenameFront(const UString& old_path, const UString& new_path) {
     std::lock_guard<std::recursive_mutex> lock(GetProcessMutex());
-    const UString old_name = EntryName(old_path);
+    const UString old_name = CacheKeyFromPath(old_path);
     if (m_entries.empty() || !m_entries.front().m_name.IsEqual(old_name)) {
         return;
     }
     // Only the entry's own file in the cache folder moves, never the file the paths name: they
     // may be a user's documents.
-    RenameFile(StringRef(EntryPath(old_name)), StringRef(EntryPath(EntryName(new_path))));
+    RenameFile(StringRef(EntryPath(old_name)), StringRef(EntryPath(CacheKeyFromPath(new_path))));
     // The old record names a file that is gone now.
     m_entries.pop_front();
     AddPath(new_path);

@@ -40,14 +40,33 @@ protected:
     std::string m_folder;
 };
 
-TEST_F(RecentlyUsedCacheRecords, AddPathPutsTheEntryInFrontAndWritesTheRecord) {
+TEST(CacheKeyFromPath, NamesAnEntryAfterTheWholePath) {
+    const auto key = [](const std::string& path) {
+        return CacheKeyFromPath(UString(StringRef(path))).ConvertToUtf8();
+    };
+    // Two documents of one file name in different folders.
+    EXPECT_EQ("_no_such_a_x_pdf", key("/no/such/a/x.pdf"));
+    EXPECT_EQ("_no_such_b_x_pdf", key("/no/such/b/x.pdf"));
+    // A path too long for a file name gives 16 hexadecimal digits.
+    const std::string long_key = key("/no/such/" + std::string(120, 'd') + "/x.pdf");
+    EXPECT_EQ(16u, long_key.size());
+    EXPECT_EQ(std::string::npos, long_key.find_first_not_of("0123456789ABCDEF"));
+}
+
+TEST_F(RecentlyUsedCacheRecords, AddPathPutsTheEntryOfTheDocumentInFront) {
     RecentlyUsedCache cache(m_base);
-    WriteFile("a.png", "12345");
-    WriteFile("b.png", "1");
-    cache.AddPath(U(m_folder + "/a.png"));
-    cache.AddPath(U(m_folder + "/b.png"));
-    cache.AddPath(U(m_folder + "/a.png"));  // the earlier entry goes
-    EXPECT_EQ("DT_50\n0.35\n6\na 0 0 0 5\nb 0 0 0 1\n", Record());
+    fs::create_directories(m_base + "/a");
+    const std::string a = m_base + "/a/x.pdf";
+    std::ofstream(a, std::ios::binary) << "document";
+    const std::string b = "/no/such/b/x.pdf";
+    const std::string a_key = CacheKeyFromPath(U(a)).ConvertToUtf8();
+    WriteFile(a_key + ".png", "12345");
+    WriteFile("_no_such_b_x_pdf.png", "1");
+    cache.AddPath(U(a));
+    cache.AddPath(U(b));
+    // The same existing document by another way of writing its path: the earlier entry goes.
+    cache.AddPath(U(m_base + "/a/../a/./x.pdf"));
+    EXPECT_EQ("DT_50\n0.35\n6\n" + a_key + " 0 0 0 5\n_no_such_b_x_pdf 0 0 0 1\n", Record());
 
     // The record file is read back as it was written.
     RecentlyUsedCache again(m_base + "/");
@@ -57,32 +76,35 @@ TEST_F(RecentlyUsedCacheRecords, AddPathPutsTheEntryInFrontAndWritesTheRecord) {
 
 TEST_F(RecentlyUsedCacheRecords, RenameFrontRenamesOnlyTheFrontEntry) {
     RecentlyUsedCache cache(m_base);
-    WriteFile("a.png", "xy");
-    WriteFile("b.png", "z");
-    cache.AddPath(U(m_folder + "/a.png"));
-    cache.AddPath(U(m_folder + "/b.png"));
-    cache.RenameFront(U(m_folder + "/a.png"), U(m_folder + "/c.png"));  // a is not in front
-    EXPECT_TRUE(fs::exists(m_folder + "/a.png"));
-    cache.RenameFront(U(m_folder + "/b.png"), U(m_folder + "/c.png"));
-    EXPECT_FALSE(fs::exists(m_folder + "/b.png"));
-    EXPECT_TRUE(fs::exists(m_folder + "/c.png"));
-    EXPECT_EQ("DT_50\n0.35\n3\nc 0 0 0 1\na 0 0 0 2\n", Record());
+    WriteFile("_no_a_pdf.png", "xy");
+    WriteFile("_no_b_pdf.png", "z");
+    cache.AddPath(U("/no/a.pdf"));
+    cache.AddPath(U("/no/b.pdf"));
+    cache.RenameFront(U("/no/a.pdf"), U("/no/c.pdf"));  // a is not in front
+    EXPECT_TRUE(fs::exists(m_folder + "/_no_a_pdf.png"));
+    cache.RenameFront(U("/no/b.pdf"), U("/no/c.pdf"));
+    EXPECT_FALSE(fs::exists(m_folder + "/_no_b_pdf.png"));
+    EXPECT_TRUE(fs::exists(m_folder + "/_no_c_pdf.png"));
+    EXPECT_EQ("DT_50\n0.35\n3\n_no_c_pdf 0 0 0 1\n_no_a_pdf 0 0 0 2\n", Record());
 }
 
-// The paths name a document elsewhere, whose file name the front entry shares: only the cache's
-// own file moves, and the document stays where it is.
+// The paths name a document saved under a new name: only the cache's own file moves, and the
+// document stays where it is.
 TEST_F(RecentlyUsedCacheRecords, RenameFrontMovesOnlyTheCacheFile) {
     RecentlyUsedCache cache(m_base);
-    WriteFile("b.png", "z");
-    cache.AddPath(U(m_folder + "/b.png"));
     const std::string document = m_base + "/b.pdf";
     std::ofstream(document, std::ios::binary) << "document";
-    cache.RenameFront(U(document), U(m_base + "/c.pdf"));
+    const std::string old_key = CacheKeyFromPath(U(document)).ConvertToUtf8();
+    WriteFile(old_key + ".png", "z");
+    cache.AddPath(U(document));
+    const std::string renamed = m_base + "/c.pdf";
+    const std::string new_key = CacheKeyFromPath(U(renamed)).ConvertToUtf8();
+    cache.RenameFront(U(document), U(renamed));
     EXPECT_TRUE(fs::exists(document));
-    EXPECT_FALSE(fs::exists(m_base + "/c.pdf"));
-    EXPECT_FALSE(fs::exists(m_folder + "/b.png"));
-    EXPECT_TRUE(fs::exists(m_folder + "/c.png"));
-    EXPECT_EQ("DT_50\n0.35\n1\nc 0 0 0 1\n", Record());
+    EXPECT_FALSE(fs::exists(renamed));
+    EXPECT_FALSE(fs::exists(m_folder + "/" + old_key + ".png"));
+    EXPECT_TRUE(fs::exists(m_folder + "/" + new_key + ".png"));
+    EXPECT_EQ("DT_50\n0.35\n1\n" + new_key + " 0 0 0 1\n", Record());
 }
 
 TEST_F(RecentlyUsedCacheRecords, ARecordFileThatCannotBeWrittenRaises) {
