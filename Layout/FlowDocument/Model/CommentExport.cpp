@@ -126,17 +126,6 @@ std::unique_ptr<Filters::Filter> RichTextInput(StringRef rich) {
         reinterpret_cast<const std::uint8_t*>(rich.DataOrEmpty()), rich.Length());
 }
 
-// Whether the rich text parses as XML, tried in a document of its own.
-bool IsXml(StringRef rich) {
-    try {
-        XFDF::ParserRoot scratch(nullptr, nullptr, 4096);
-        scratch.Parse(RichTextInput(rich));
-        return true;
-    } catch (const Common::Exception&) {
-        return false;
-    }
-}
-
 // The XFDF document of one page's annotations.
 class CommentAnnotationExporter {
 public:
@@ -263,8 +252,9 @@ void CommentAnnotationExporter::SetIdentityAttributes(ParserBranchBase& element,
 }
 
 void CommentAnnotationExporter::AddContents(ParserBranchBase& element, const WorkerVar& record) {
-    // A rich text that does not parse is left out: it would stop the comments of the whole page.
-    if (HasText(record, "rich_text") && IsXml(TextOf(record, "rich_text"))) {
+    // A rich text that is not XML fails in the parser, and the export with it: leaving it out
+    // would report an export whole that lost the comment's formatted text.
+    if (HasText(record, "rich_text")) {
         element.AppendChild(XFDF::kElement_contents_richtext,
                             XFDF::xfdf::CT::richtext_elem::kTypeId);
         m_root.Parse(RichTextInput(TextOf(record, "rich_text")));

@@ -38,9 +38,9 @@ using CommentRecordMap = std::map<std::int32_t, std::vector<WorkerVar>>;
 // and each reply or "Presenter" record a note, each followed by a hidden "Completed" note when
 // resolved and an "Accepted" note per reaction. A page below 1 (an appearance or a stream, no
 // page of the document) gets an XFDF without annotations. Gives the number of bytes written. A
-// "rich_text" that is not well-formed XML, and a "date" that is no number or no day of the calendar
-// the dates are formatted in (1400 to 10000), are left out of their comment, which the page keeps;
-// the filter's errors pass. The records are not changed.
+// "rich_text" that is not well-formed XML raises the XML parser's error. A "date" that is no number
+// or no day of the calendar the dates are formatted in (1400 to 10000) is left out of its comment,
+// which the page keeps; the filter's errors pass. The records are not changed.
 std::uint32_t ExportCommentAnnotations(const CommentAreaMap& areas,
                                        const CommentRecordMap& comments, std::int32_t page,
                                        Filters::Filter& out);

@@ -154,18 +154,25 @@ TEST(CommentExport, TextsThatXMLForbidsAreReplaced) {
     EXPECT_EQ(xfdf.find('\xfa'), std::string::npos);
 }
 
-// A comment keeps its place on the page without what cannot be written: a rich text that is no
-// XML, and a date that is no number or no day of the calendar; a good date is written.
-TEST(CommentExport, BrokenRichTextsAndDatesAreLeftOut) {
+// A rich text that is not XML fails the export instead of vanishing from its comment.
+TEST(CommentExport, ARichTextThatIsNotXmlFailsTheExport) {
+    const CommentAreaMap areas = {{1, {{0, 0, 40, 40}}}};
+    const CommentRecordMap records = {
+        {1, {Record("{\"id\": 1, \"rich_text\": \"<p>\", \"plain_text\": \"kept\"}")}}};
+    EXPECT_THROW(Export(areas, records, 1), Common::Exception);
+}
+
+// A comment keeps its place on the page without a date that is no number or no day of the
+// calendar; a good date is written.
+TEST(CommentExport, BrokenDatesAreLeftOut) {
     const CommentAreaMap areas = {{1, {{0, 0, 40, 40}}},
                                   {2, {{0, 80, 40, 40}}},
                                   {3, {{0, 160, 40, 40}}},
                                   {4, {{0, 240, 40, 40}}}};
-    const CommentRecordMap records = {
-        {1, {Record("{\"id\": 1, \"rich_text\": \"<p>\", \"plain_text\": \"kept\"}")}},
-        {2, {Record("{\"id\": 2, \"date\": \"45000.75\"}")}},
-        {3, {Record("{\"id\": 3, \"date\": \"-1\"}")}},
-        {4, {Record("{\"id\": 4, \"date\": \"abc\"}")}}};
+    const CommentRecordMap records = {{1, {Record("{\"id\": 1, \"plain_text\": \"kept\"}")}},
+                                      {2, {Record("{\"id\": 2, \"date\": \"45000.75\"}")}},
+                                      {3, {Record("{\"id\": 3, \"date\": \"-1\"}")}},
+                                      {4, {Record("{\"id\": 4, \"date\": \"abc\"}")}}};
     const std::string annots = Annots(Export(areas, records, 1));
     EXPECT_EQ(std::string::npos, annots.find("contents-richtext")) << annots;
     EXPECT_NE(std::string::npos, annots.find("<contents>kept</contents>")) << annots;
