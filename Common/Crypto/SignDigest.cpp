@@ -4,11 +4,13 @@
 #include <openssl/pkcs7.h>
 
 #include <limits>
+#include <new>
 
 #include "Common/Crypto/AdESUtils.h"
 #include "Common/Crypto/OpenSSLProviders.h"
 #include "Common/Crypto/Private/LibCrypto.h"
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 
 namespace qel {
 namespace Crypto {
@@ -94,7 +96,13 @@ std::vector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::si
 
     const int p7Len = crypto.i2d_PKCS7(p7.get(), nullptr);
     Check(p7Len > 0, "p7Len > 0", "Error getting encoded signature length.");
-    std::vector<std::uint8_t> der(static_cast<std::size_t>(p7Len), 0);
+    std::vector<std::uint8_t> der;
+    try {
+        der.assign(static_cast<std::size_t>(p7Len), 0);
+    } catch (const std::bad_alloc&) {
+        throw Common::BadAllocException("der", 0, kFile, kFunction, "Bad Allocation",
+                                        static_cast<std::uint32_t>(p7Len));
+    }
     unsigned char* cursor = der.data();
     Check(crypto.i2d_PKCS7(p7.get(), &cursor) > 0, "i2d_PKCS7(p7.get(), &p7Buf) > 0",
           "Error encoding signature.");

@@ -33,8 +33,9 @@ using X509StackPtr = std::unique_ptr<STACK_OF(X509), X509StackDeleter>;
 // for `x509` and `pkey`, digest `kind`, whose authenticated attributes are the content type,
 // the ESS signing certificate (only with `add_ess_signing_certificate`) and the message digest
 // `in_digest`; the certificates are `x509` and those of `chain` (may be none or empty), in that
-// order. Raises "Private key does not match certificate." before anything is signed, and on
-// any failing OpenSSL step the message of that step.
+// order. Raises "Private key does not match certificate." before anything is signed, on any
+// failing OpenSSL step the message of that step, and Common::BadAllocException "Bad Allocation"
+// when the DER's bytes cannot be had.
 std::vector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::size_t in_digest_size,
                                           EVP_PKEY* pkey, X509* x509, STACK_OF(X509) * chain,
                                           bool add_ess_signing_certificate,
