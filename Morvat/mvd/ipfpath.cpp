@@ -488,9 +488,9 @@ std::uint16_t ipPathPaintCode(const IPVisPath* path) {
 
 std::int32_t ipPathSingleLine(const IPVisPath* path, MvtPoint* start, MvtPoint* end) {
     const IPPathSegment* s = path ? path->segments : nullptr;
-    if (SegmentCount(s) != 2 ||
-        !(ipPathSegOp(s) == IPPATH_MOVE || ipPathSegOp(s->next) == IPPATH_LINE) ||
-        ipPathSegCount(s) < 2 || ipPathSegCount(s->next) < 2) {
+    if (SegmentCount(s) != 2 || ipPathSegOp(s) != IPPATH_MOVE ||
+        ipPathSegOp(s->next) != IPPATH_LINE || ipPathSegCount(s) < 2 ||
+        ipPathSegCount(s->next) < 2) {
         return 0;
     }
     const float* a = ipPathSegFloats(s);

@@ -155,6 +155,23 @@ TEST_F(Paths, ASlantedLineHasARotatedOutline) {
     EXPECT_EQ(0.0f, ipVisGetAngle(&level->vis));
 }
 
+// Only a move followed by a line is outlined along its direction; a move and a curve, and a
+// rectangle, keep the page's axes.
+TEST_F(Paths, OnlyAMoveThenALineIsTurnedToItsDirection) {
+    m_page->gstate.lineWidth = 2;
+    Segment(IPPATH_MOVE, {0, 0});
+    Segment(IPPATH_CURVE, {10, 10, 20, 0, 30, 0});
+    IPVisPath* curve = nullptr;
+    ASSERT_EQ(0, ipPathPaint(m_page, 0, 15, &curve));
+    EXPECT_EQ(0.0f, ipVisGetAngle(&curve->vis));
+    IPVisPath* slanted = Line(0, 0, 10, 10 * std::tan(0.5235988f), 15);
+    EXPECT_NEAR(30.0f, ipVisGetAngle(&slanted->vis), 1e-3);
+    Segment(IPPATH_RECT, {10, 10, 30, 20});
+    IPVisPath* rect = nullptr;
+    ASSERT_EQ(0, ipPathPaint(m_page, 0, 15, &rect));
+    EXPECT_EQ(0.0f, ipVisGetAngle(&rect->vis));
+}
+
 TEST_F(Paths, PaintQuestions) {
     struct Case {
         std::uint16_t code;
