@@ -96,9 +96,9 @@ void FontImpl::ReadValuesOf(SDF::Obj* descriptor) {
         return;
     }
     mp_font_descriptor = descriptor;
-    m_embedded = descriptor->FindObj(SDF::Name("FontFile")) != nullptr ||
-                 descriptor->FindObj(SDF::Name("FontFile2")) != nullptr ||
-                 descriptor->FindObj(SDF::Name("FontFile3")) != nullptr;
+    m_embedded = !m_program_refused && (descriptor->FindObj(SDF::Name("FontFile")) != nullptr ||
+                                        descriptor->FindObj(SDF::Name("FontFile2")) != nullptr ||
+                                        descriptor->FindObj(SDF::Name("FontFile3")) != nullptr);
     const SDF::Obj* const flags = descriptor->FindObj(SDF::Name("Flags"));
     if (flags != nullptr && flags->IsNumber()) {
         m_flags = FlagsFromNumber(flags->GetNumber());

@@ -206,7 +206,7 @@ public:
     // The chain's counter of face changes; 0 without a chain.
     virtual std::uint32_t GetSubstIDNumber();
     // Opens the embedded program as a FreeType face once; whether a face is open. A program
-    // that is empty makes the font not embedded; one that does not open leaves it without face.
+    // that cannot be read, is empty or does not open makes the font not embedded for good.
     virtual bool LoadFont();
 
     // Chooses the font's substitute once, on first need: a standard font whose glyph sets cover
@@ -267,6 +267,9 @@ protected:
     SDF::Obj* mp_font_descriptor = nullptr;
     std::uint32_t m_flags = 0;
     bool m_embedded = false;
+    // Whether the program was refused (unreadable, empty or not opened): the font stays not
+    // embedded when its descriptor is read again, and the program is never read twice.
+    bool m_program_refused = false;
     std::unique_ptr<Fnt::CMap> m_to_unicode;
     bool m_to_unicode_loaded = false;
     double m_missing_width = 0;

@@ -220,8 +220,8 @@ bool FontImpl::LoadFont() {
     if (!m_embedded) {
         return false;
     }
-    // A program that cannot be read or that FreeType refuses leaves the font not embedded, so
-    // that it goes the way of a font without a program.
+    // A program that cannot be read or that FreeType refuses leaves the font not embedded for
+    // good, so that it goes the way of a font without a program.
     try {
         if (ReadAndOpenProgram()) {
             return true;
@@ -239,6 +239,7 @@ bool FontImpl::LoadFont() {
     }
     m_font_face = nullptr;
     m_embedded = false;
+    m_program_refused = true;
     return false;
 }
 

@@ -167,10 +167,7 @@ void FontImpl::AttachSubstituteChain(std::unique_ptr<iPlatformFontSubst> chain,
                                      SDF::Obj* descriptor) {
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     m_subst_fnt = std::move(chain);
-    // A program found empty keeps the font not embedded.
-    const bool embedded = m_embedded;
     ReadFontDescriptor();
-    m_embedded = m_embedded && embedded;
     if (mp_font_descriptor == nullptr && descriptor != nullptr) {
         ReadValuesOf(descriptor->GetDirectObj(true));
     }

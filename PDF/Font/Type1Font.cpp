@@ -55,6 +55,7 @@ Type1Font::Type1Font(SDF::Obj* font_dict) : SimpleFont(font_dict) {
                     }
                     m_font_face = nullptr;
                     m_embedded = false;
+                    m_program_refused = true;
                     CopyEncoding(GetStandardEncoding());
                 }
             }

@@ -3,6 +3,7 @@
 // font files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Tests/PDFFont/StandardFontResources.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/TestingFaceProvider.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -151,6 +153,31 @@ TEST_F(FontSubstituteTest, AChainFontDrawsAndMeasuresWithTheSubstitute) {
     ASSERT_NE(nullptr, descriptor);
     EXPECT_NE(nullptr, descriptor->FindObj(SDF::Name("FontBBox")));
     EXPECT_EQ(nullptr, m_doc.Get(2)->FindObj(SDF::Name("FontDescriptor")));
+}
+
+// A program refused once stays refused: the substitute's descriptor, written into the font's own
+// (which names the program), does not make the font embedded again, so the damaged program is
+// read once however often the font is used.
+TEST_F(FontSubstituteTest, ARefusedProgramIsReadOnce) {
+    TestSupport::TestingFaceProvider faces;
+    const TestSupport::ScopedTestingFontProvider installed(faces);
+    m_doc.Stream(4, "/Filter /FlateDecode", "no deflated data");
+    const TestSupport::WarningRecorder warnings;
+    // The font reads its program for the encoding as it is made.
+    FontImpl& font = Make("/BaseFont /Foo /FontDescriptor 3 0 R",
+                          "<< /Type /FontDescriptor /FontName /Foo /Flags 32 /FontFile 4 0 R >>");
+    std::vector<std::uint8_t> operators;
+    std::vector<double> points;
+    for (int use = 0; use < 2; ++use) {
+        SCOPED_TRACE(use);
+        EXPECT_TRUE(font.GetGlyphPath('A', operators, points, false, nullptr, false, nullptr));
+        EXPECT_NE(nullptr, font.InitSubstFontDescriptor());
+        EXPECT_FALSE(font.IsEmbedded());
+        EXPECT_FALSE(font.LoadFont());
+    }
+    EXPECT_NE(nullptr, m_doc.Get(3)->FindObj(SDF::Name("FontBBox")));
+    const std::vector<std::string> messages = warnings.Messages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "Flate stream is corrupt."));
 }
 
 TEST_F(FontSubstituteTest, WithoutAFaceWidthsAre1000AndTheFlagsNameAStandardFont) {
