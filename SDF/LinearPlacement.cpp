@@ -94,12 +94,14 @@ bool PlaceOrDefer(std::uint32_t& cursor, Obj& obj, DocImpl& doc, DeferredList* d
         ++cursor;
         return true;
     }
-    if (IsSignatureWidget(obj)) {
+    // The pending signature dictionary and signature widgets take their number at once and are
+    // marked, so that no later walk places or enters them again.
+    if (IsPendingSignature(obj, doc) || IsSignatureWidget(obj)) {
         PlaceAtCursor(cursor, n, doc, tags);
         obj.SetMark(true);
         return true;
     }
-    if (deferred == nullptr || obj.IsStream() || IsPendingSignature(obj, doc)) {
+    if (deferred == nullptr || obj.IsStream()) {
         PlaceAtCursor(cursor, n, doc, tags);
         return true;
     }

@@ -35,8 +35,9 @@ using SectionTags = std::vector<std::uint8_t>;
 // Moves the object numbered `obj_num` to the cursor (swapping the two entries and their tags)
 // and advances the cursor.
 void PlaceAtCursor(std::uint32_t& cursor, std::uint32_t obj_num, DocImpl& doc, SectionTags& tags);
-// Places the object at the cursor unless it already has a number below it. A signature widget
-// is marked as it is placed. True when the object took the cursor's number.
+// Places the object at the cursor unless it already has a number below it. The pending
+// signature dictionary and a signature widget are marked as they are placed. True when the
+// object took the cursor's number.
 bool PlaceObject(std::uint32_t& cursor, Obj& obj, DocImpl& doc, SectionTags& tags);
 // As PlaceObject, except that with a deferred list an object that is neither a stream, a
 // signature widget nor the pending signature is appended to the list's last block (a new block once

@@ -106,6 +106,28 @@ TEST_F(LinearPlacementTest, DeferredObjectsFillBlocksOfOneHundred) {
     EXPECT_TRUE(widget->IsMarked());
 }
 
+// The pending signature dictionary is placed at once and marked, with a list or without.
+TEST_F(LinearPlacementTest, PendingSignatureIsPlacedAndMarked) {
+    Indirect* const signature = m_pdf.Impl().AddObj(new Dict());
+    signature->PutName("Type", "Sig");
+    m_pdf.Impl().GetSaveState().m_signatures.SetPendingSignature(0, signature, nullptr);
+    DeferredList deferred;
+    std::uint32_t cursor = 3;
+    for (DeferredList* list : {&deferred, static_cast<DeferredList*>(nullptr)}) {
+        signature->SetMark(false);
+        const std::uint32_t was = cursor;
+        EXPECT_TRUE(lindetail::PlaceOrDefer(cursor, *signature, m_pdf.Impl(), list, m_tags));
+        EXPECT_EQ(was + 1, cursor);
+        EXPECT_EQ(was, signature->GetObjNum());
+        EXPECT_EQ(signature, Entry(was));
+        EXPECT_TRUE(signature->IsMarked());
+        // Back above the cursor for the next round.
+        SwapEntries(m_pdf.Impl(), was, 35);
+        cursor = was + 1;
+    }
+    EXPECT_TRUE(deferred.empty());
+}
+
 TEST(ScopedOwnerSwapTest, PutsTheHeldObjectBack) {
     std::unique_ptr<std::string> slot(new std::string("first"));
     {
