@@ -555,6 +555,76 @@ INSTANTIATE_TEST_SUITE_P(Html, StyledWordTest,
                              return std::string(info.param.m_name);
                          });
 
+struct StyledWordWidthCase {
+    const char* m_name;
+    // The word as pdftotext reads it, and the markup of the word and of the rest of its
+    // paragraph.
+    const char* m_word;
+    const char* m_markup;
+};
+
+void PrintTo(const StyledWordWidthCase& word, std::ostream* out) {
+    *out << word.m_name;
+}
+
+class StyledWordWidthTest : public FlowMarkupInputTest,
+                            public ::testing::WithParamInterface<StyledWordWidthCase> {};
+
+// A word whose pieces have different styles stands whole on one line at every width of the line
+// from 100 to 400 points: whatever ends it (the paragraph's end, a line break, a space in a later
+// element, a stop or a bracket in another style) goes with its last piece, so that no width cuts
+// it where a style changes. No read word is a piece of it, and it is read once per width.
+TEST_P(StyledWordWidthTest, StandsWholeAtEveryWidth) {
+    constexpr int kNarrowest = 100;
+    constexpr int kWidest = 400;
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetPageSize(kWidest + 72, 2000);
+    m_document.GetDefaultStyle().SetFontFace("DejaVu Sans");
+    m_document.GetDefaultStyle().SetFontSize(12);
+    for (int width = kNarrowest; width <= kWidest; ++width) {
+        Layout::DocumentSection& body = m_document.GetCurrentSection();
+        Layout::SimpleParagraph* paragraph = body.InsertParagraph(
+            m_document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
+        paragraph->GetStyle().SetFontFace("DejaVu Sans");
+        paragraph->GetStyle().SetFontSize(12);
+        paragraph->GetStyle().SetEndIndent(kWidest - width);
+        Layout::SimpleTextRun* run = paragraph->AddTextRun(StringRef());
+        run->SetFlags(Layout::SimpleTemplateNode::kTemplateInserted);
+        // The paragraph that the markup opens takes the width of the paragraph it goes into.
+        Layout::RunInfoSink sink;
+        Template::InsertMarkup(StringRef("<p>The lazy brown fox jumps over the dog then " +
+                                         std::string(GetParam().m_markup)),
+                               1, m_document, {&body, paragraph, run}, &sink);
+    }
+    ASSERT_GE(Paginate(), 1);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::string word = GetParam().m_word;
+    int whole = 0;
+    for (const Word& read : extracted.m_words) {
+        const bool piece = read.m_text != word && !read.m_text.empty() &&
+                           (word.compare(0, read.m_text.size(), read.m_text) == 0 ||
+                            (read.m_text.size() < word.size() &&
+                             word.compare(word.size() - read.m_text.size(), read.m_text.size(),
+                                          read.m_text) == 0));
+        EXPECT_FALSE(piece) << read.m_text << " on page " << read.m_page << " at " << read.m_top;
+        whole += read.m_text == word ? 1 : 0;
+    }
+    EXPECT_EQ(kWidest - kNarrowest + 1, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Html, StyledWordWidthTest,
+    ::testing::Values(
+        StyledWordWidthCase{"EndsTheParagraph", "quickly", "<b>quick</b>ly</p>"},
+        StyledWordWidthCase{"BeforeALineBreak", "filename.", "<i>filename</i>.<br>next</p>"},
+        StyledWordWidthCase{"SpaceInALaterElement", "quickly", "<i>quick</i><b>ly</b> next</p>"},
+        StyledWordWidthCase{"ThreeRuns", "xyz", "<b>x</b>y<i>z</i> next</p>"},
+        StyledWordWidthCase{"BracketsInAnotherStyle", "(word).", "(<i>word</i>). next</p>"}),
+    [](const ::testing::TestParamInfo<StyledWordWidthCase>& info) {
+        return std::string(info.param.m_name);
+    });
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel

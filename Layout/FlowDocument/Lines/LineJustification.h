@@ -24,11 +24,6 @@ struct JustificationRecord {
     std::int32_t m_spans = 0;
     // The width the segment's runs have taken so far.
     std::int32_t m_used_width = 0;
-    // Set by a span that ends inside a word which the next run goes on with (no break between
-    // them); the carried width is what that word has taken on the line so far. A run clears the
-    // mark after every span that does not end so.
-    bool m_carry_over = false;
-    std::int32_t m_carry_width = 0;
     // The positions of the spaces that end the last span placed: when the segment ends with
     // them, they are given back with their width and take no extra width.
     std::int32_t m_trailing_positions = 0;

@@ -487,15 +487,13 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
     } else {
         HyphenationCheck check;
         if (may_break) {
-            const std::int32_t carried =
-                record != nullptr && record->m_carry_over ? record->m_carry_width : 0;
             // The word the span ends in may go on in the elements after the run: the run fits
-            // only with that continuation.
+            // only with that continuation. What the word took in the runs before this one lies
+            // before the run's start, outside the room the run is given.
             bool keep_word = false;
             const std::int32_t continuation = MeasureWordContinuation(pc, *this, text, keep_word);
-            check = CheckHyphenationBreak(
-                pc, m_break, conditions, glyphs.GetData(), glyphs.GetCount(),
-                SaturateUnits(std::int64_t(carried) + continuation), keep_word);
+            check = CheckHyphenationBreak(pc, m_break, conditions, glyphs.GetData(),
+                                          glyphs.GetCount(), continuation, keep_word);
             if (check.m_placed_overflowing) {
                 box.m_flags |= kBoxKeepsFlags;
             }
@@ -572,10 +570,6 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
             // A span that places nothing leaves the line ending where it did.
             record->m_trailing_positions =
                 span.m_class == kSpanSpace || span.m_class == kSpanWordAndSpace ? positions : 0;
-        }
-        if (finished && last_span && span.m_class == kSpanText) {
-            record->m_carry_over = true;
-            Grow(record->m_carry_width, width);
         }
     }
     if (finished) {
@@ -801,11 +795,6 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
             m_start_width = 0;
         }
         const bool done = PlaceSpan(span, k, box);
-        const bool last_span = reader.GetCurrent() + 1 == reader.SpanCount();
-        if (m_justification != nullptr && !(kind == kSpanText && last_span && done)) {
-            m_justification->m_carry_over = false;
-            m_justification->m_carry_width = 0;
-        }
         if (!done) {
             if (reader.GetCurrent() < reader.SpanCount()) {
                 all_text = false;
