@@ -121,7 +121,13 @@ std::int32_t ipOCIsVisible(SDF::Obj* dict) {
         if (!ipOCIsOn(d)) {
             return 0;
         }
-        d = ipPdfGet(d, "Parent");
+        SDF::Obj* parent = ipPdfGet(d, "Parent");
+        if (parent != nullptr && parent->GetDirectObj(true) == d) {
+            // A dictionary that is its own parent loses that entry: it ends the chain.
+            ipPdfErase(d, "Parent");
+            break;
+        }
+        d = parent;
     }
     return 1;
 }

@@ -126,7 +126,7 @@ TEST_F(OptionalContent, ParentChainsEndAtTheFirstRepeat) {
     SDF::Obj* self = Group(true);
     self->Put(SDF::Name("Parent"), self);
     EXPECT_EQ(1, ipOCIsVisible(self));
-    EXPECT_NE(nullptr, ipPdfGet(self, "Parent"));  // evaluation writes nothing
+    EXPECT_EQ(nullptr, ipPdfGet(self, "Parent"));  // a self-parent is taken away
     EXPECT_EQ(1, ipOCIsVisible(nullptr));
 }
 
