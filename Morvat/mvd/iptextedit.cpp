@@ -240,7 +240,7 @@ std::int32_t BreakAfter(IPTextLine* line, std::int32_t index, bool always) {
     if (index + 1 > line->count || (!always && OnlyMarkersFrom(line, index + 1))) {
         return 0;
     }
-    IPTextLine* next = ipTLAddLineAfter(line);
+    IPTextLine* next = ipTLAddLineAfter(line, index + 1);
     if (!next) {
         return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
     }
@@ -411,7 +411,7 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     }
     // A break that moves text to a new line fails, changing nothing, when the page has no room
     // for that line.
-    if (EndsLineHere(c) && !OnlyMarkersFrom(line, index) && !ipTLRoomForLineAfter(line)) {
+    if (EndsLineHere(c) && !OnlyMarkersFrom(line, index) && !ipTLRoomForLineAfter(line, index)) {
         mvtSetError("iptextedit", 372, MVT_ERR_RANGE, "No room for a new line on the page");
         return MVT_ERR_RANGE;
     }

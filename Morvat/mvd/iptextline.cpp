@@ -9,6 +9,7 @@
 
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/Private/iptextrows.h"
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
@@ -771,39 +772,6 @@ MvtPoint LineUp(const IPTextLine* line) {
     return MvtPoint{0, 1};
 }
 
-// The extent of the line's plain characters along `across` and a point of its baseline (the
-// start of its first plain character, else its origin). False for a line without plain
-// characters.
-struct LineReach {
-    float low;
-    float high;
-    MvtPoint baseline;
-};
-
-bool ReachOf(const IPTextLine* line, const MvtPoint& across, LineReach* reach) {
-    bool found = false;
-    for (std::int32_t i = 0; i < line->count; ++i) {
-        const IPVisText* c = line->chars[i];
-        if (ipCharIsMarker(c) || !c->glyphs || c->glyphs->count == 0) {
-            continue;
-        }
-        const IPGlyph* glyphs = ipstringGlyphs(c->glyphs);
-        const IPGlyph& last = glyphs[c->glyphs->count - 1];
-        const float a = glyphs[0].x0 * across.x + glyphs[0].y0 * across.y;
-        const float b = last.x1 * across.x + last.y1 * across.y;
-        if (!found) {
-            reach->low = std::min(a, b);
-            reach->high = std::max(a, b);
-            reach->baseline = MvtPoint{glyphs[0].x0, glyphs[0].y0};
-            found = true;
-        } else {
-            reach->low = std::min(reach->low, std::min(a, b));
-            reach->high = std::max(reach->high, std::max(a, b));
-        }
-    }
-    return found;
-}
-
 // How far p lies below q, against `up`.
 float Below(const MvtPoint& p, const MvtPoint& q, const MvtPoint& up) {
     return (q.x - p.x) * up.x + (q.y - p.y) * up.y;
@@ -820,26 +788,66 @@ float SizeOf(IPTextLine* line) {
 constexpr float kParagraphEdge = 1.5f;
 constexpr float kParagraphSize = 0.15f;
 constexpr float kParagraphLines = 2.0f;
+// White space up to this many sizes between lines of one left edge and size is a paragraph gap
+// (three leadings of 1.2 sizes), which a move keeps.
+constexpr float kParagraphGap = 3.6f;
 // Baselines this close (in points) are one row of text.
 constexpr float kSameRow = 0.5f;
 
+// The spans of the lines that a move counts: every line with plain characters but those wholly
+// outside the page's visible box, and the broken line whatever it holds.
+std::vector<IPLineSpan> CountedSpans(IPTextLine* line, const std::vector<IPTextLine*>& lines,
+                                     const MvtPoint& up) {
+    std::vector<IPLineSpan> spans;
+    for (IPTextLine* l : lines) {
+        IPLineSpan span{};
+        if (ipLineSpanOf(l, up, &span) && (l == line || !ipSpanOutsidePage(span, l->page))) {
+            spans.push_back(span);
+        }
+    }
+    return spans;
+}
+
+// The broken line's span, or one at its origin for a line without plain characters.
+IPLineSpan OwnSpan(IPTextLine* line, const std::vector<IPLineSpan>& spans, const MvtPoint& up,
+                   std::size_t* index) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].line == line) {
+            *index = i;
+            return spans[i];
+        }
+    }
+    *index = spans.size();
+    const MvtPoint across{up.y, -up.x};
+    IPLineSpan own{};
+    own.line = line;
+    own.baseline = line->origin;
+    own.low = own.high = ipAlong(line->origin, across);
+    own.size = SizeOf(line);
+    own.top = ipAlong(line->origin, up) + own.size;
+    own.bottom = ipAlong(line->origin, up) - 0.2f * own.size;
+    own.lineUp = up;
+    own.upright = true;
+    return own;
+}
+
 // The leading of the line's paragraph: the distance to the nearest line above or below it,
 // of any galley, whose left edge and size are the line's; else 1.2 times its size.
-float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPTextLine*>& lines,
-                         const MvtPoint& up, const MvtPoint& across) {
+float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPLineSpan>& spans,
+                         const MvtPoint& up) {
     const float size = SizeOf(line);
-    LineReach own{};
-    if (!ReachOf(line, across, &own)) {
+    std::size_t index = 0;
+    const IPLineSpan own = OwnSpan(line, spans, up, &index);
+    if (index == spans.size()) {
         return 1.2f * size;
     }
     float best = 0;
-    for (IPTextLine* l : lines) {
-        LineReach other{};
-        if (l == line || !ReachOf(l, across, &other)) {
+    for (const IPLineSpan& other : spans) {
+        if (other.line == line) {
             continue;
         }
         const float d = std::fabs(Below(other.baseline, own.baseline, up));
-        const float otherSize = ipTLMaxFontSize(l);
+        const float otherSize = ipTLMaxFontSize(other.line);
         if (d > kSameRow && d <= kParagraphLines * size &&
             std::fabs(other.low - own.low) <= kParagraphEdge * size &&
             std::fabs(otherSize - size) <= kParagraphSize * size && (best == 0 || d < best)) {
@@ -849,81 +857,169 @@ float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPTextLine*>& lines
     return best > 0 ? best : 1.2f * size;
 }
 
-// A line below that must move down, and by how much.
-struct LineMove {
-    IPTextLine* line;
-    LineReach reach;
-    float depth;  // below the broken line
+// A row of text below the broken line, and how far down it moves.
+struct RowMove {
+    std::vector<const IPLineSpan*> members;
+    float low;
+    float high;
+    float depth;  // of its main baseline (its largest upright piece's) below the broken line's
+    float size;
     float by;
 };
 
-// How far a line `gap` below another that moves down by `by` must move: lines of one block
-// (at most two sizes apart) keep their distance; a line further off lets the move into the
-// white space between them, keeping 1.2 sizes.
-float PushedBy(float by, float gap, float size) {
-    const float slack = gap > kParagraphLines * size ? gap - 1.2f * size : 0.0f;
-    return by - slack;
+bool Across(float lowA, float highA, float lowB, float highB) {
+    return std::min(highA, highB) - std::max(lowA, lowB) > kSameRow;
 }
 
-bool Across(const LineReach& a, const LineReach& b) {
-    return std::min(a.high, b.high) - std::max(a.low, b.low) > kSameRow;
+// How far a row `gap` below another that moves down by `by` must move. White space up to a
+// paragraph gap between rows of one left edge and size, else up to two sizes, keeps its height;
+// of larger white space (a form's next label, a footer) the move takes what lies beyond that, so
+// that the push is a continuous function of the gap.
+float PushedBy(float by, float gap, float upperLow, float upperSize, float lowerLow,
+               float lowerSize) {
+    const float size = std::max(upperSize, lowerSize);
+    const bool paragraph = std::fabs(upperLow - lowerLow) <= kParagraphEdge * size &&
+                           std::fabs(upperSize - lowerSize) <= kParagraphSize * size;
+    const float keep = (paragraph ? kParagraphGap : kParagraphLines) * size;
+    return by - std::max(0.0f, gap - keep);
 }
 
-// Plans the room a new line `leading` below the line needs: every line below that lies across
-// its width, or across a line that moves, moves down by what it needs. False when a line
-// would leave the page's visible box.
-bool PlanRoom(IPTextLine* line, const std::vector<IPTextLine*>& lines, const MvtPoint& up,
-              const MvtPoint& across, float leading, std::vector<LineMove>* moves) {
-    LineReach own{};
-    if (!ReachOf(line, across, &own)) {
-        own.baseline = line->origin;
-        own.low = own.high = line->origin.x * across.x + line->origin.y * across.y;
+// The rows below the broken line, nearest first: every row of the spans but the broken one's,
+// whose main baseline lies below its baseline.
+std::vector<RowMove> RowsBelow(const std::vector<IPLineSpan>& spans,
+                               const std::vector<std::int32_t>& rows, std::int32_t ownRow,
+                               const IPLineSpan& own, const MvtPoint& up) {
+    std::vector<RowMove> all(spans.size(), RowMove{{}, 0, 0, 0, 0, 0});
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (rows[i] != ownRow) {
+            all[std::size_t(rows[i])].members.push_back(&spans[i]);
+        }
     }
-    const float size = SizeOf(line);
-    std::vector<LineMove> below;
-    for (IPTextLine* l : lines) {
-        LineReach reach{};
-        if (l == line || !ReachOf(l, across, &reach)) {
+    std::vector<RowMove> below;
+    for (RowMove& row : all) {
+        if (row.members.empty()) {
             continue;
         }
-        const float depth = Below(reach.baseline, own.baseline, up);
-        if (depth > kSameRow) {
-            below.push_back(LineMove{l, reach, depth, 0});
+        const IPLineSpan* main = nullptr;
+        float nearest = 0;
+        row.low = row.members[0]->low;
+        row.high = row.members[0]->high;
+        for (const IPLineSpan* m : row.members) {
+            row.low = std::min(row.low, m->low);
+            row.high = std::max(row.high, m->high);
+            row.size = std::max(row.size, m->size);
+            if (m->upright &&
+                (!main || m->size > main->size ||
+                 (m->size == main->size && m->high - m->low > main->high - main->low))) {
+                main = m;
+            }
+            // A turned piece stands as though its baseline were a size below its top.
+            const float depth = ipAlong(own.baseline, up) - m->top + m->size;
+            nearest = m == row.members[0] ? depth : std::min(nearest, depth);
+        }
+        row.depth = main ? Below(main->baseline, own.baseline, up) : nearest;
+        if (row.depth > kSameRow) {
+            below.push_back(std::move(row));
         }
     }
     std::sort(below.begin(), below.end(),
-              [](const LineMove& a, const LineMove& b) { return a.depth < b.depth; });
+              [](const RowMove& a, const RowMove& b) { return a.depth < b.depth; });
+    return below;
+}
+
+// The room a break makes: the lines that move down and how far, and the runs of the broken
+// line's row after the break point held by other lines, which go to the new line with the text
+// the break moves.
+struct RoomPlan {
+    std::vector<std::pair<IPTextLine*, float>> moves;
+    std::vector<IPTextLine*> carried;
+    MvtPoint carry;  // what the carried runs move by
+};
+
+// Plans the room a new line `leading` below the line needs, the break moving the line's
+// characters from `from` on: every row below that lies across the new line, or across a row
+// that moves, moves down by what it needs, all of its pieces by the same amount. False when the
+// new line, its descent, a carried run or a moved line's baseline would leave the page's visible
+// box.
+bool PlanRoom(IPTextLine* line, std::int32_t from, const std::vector<IPTextLine*>& lines,
+              const MvtPoint& up, float leading, RoomPlan* plan) {
+    const MvtPoint across{up.y, -up.x};
+    const std::vector<IPLineSpan> spans = CountedSpans(line, lines, up);
+    const std::vector<std::int32_t> rows = ipTextRows(spans, up);
+    std::size_t ownIndex = 0;
+    const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
+    const std::int32_t ownRow = ownIndex < spans.size() ? rows[ownIndex] : -1;
+    const float size = SizeOf(line);
+    const MvtPoint origin{line->origin.x - up.x * leading, line->origin.y - up.y * leading};
+    const bool moves = from < line->count;
+    const float breakAt = moves ? ipAlong(StartPoint(line->chars[from]), across) : own.high;
+    std::vector<const IPLineSpan*> carried;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (ownRow >= 0 && rows[i] == ownRow && i != ownIndex && spans[i].upright &&
+            spans[i].low >= breakAt - kSameRow) {
+            carried.push_back(&spans[i]);
+        }
+    }
+    std::sort(carried.begin(), carried.end(),
+              [](const IPLineSpan* a, const IPLineSpan* b) { return a->low < b->low; });
+    const MvtPoint start = moves
+                               ? MvtPoint{line->chars[from]->matrix.e, line->chars[from]->matrix.f}
+                           : carried.empty() ? origin
+                                             : carried[0]->baseline;
+    plan->carry = MvtPoint{origin.x - start.x, origin.y - start.y};
+    const float shift = ipAlong(plan->carry, across);
+    float low = own.low;
+    float high = own.high;
+    for (const IPLineSpan* c : carried) {
+        low = std::min(low, c->low + shift);
+        high = std::max(high, c->high + shift);
+        plan->carried.push_back(c->line);
+    }
+    std::vector<RowMove> below = RowsBelow(spans, rows, ownRow, own, up);
     for (std::size_t i = 0; i < below.size(); ++i) {
-        LineMove& m = below[i];
-        const float lineSize = std::max(size, ipTLMaxFontSize(m.line));
+        RowMove& m = below[i];
         // The new line stands where the broken line would stand after a move by the leading.
-        if (Across(own, m.reach)) {
-            m.by = std::max(m.by, PushedBy(leading, m.depth, lineSize));
+        if (Across(low, high, m.low, m.high)) {
+            m.by = std::max(m.by, PushedBy(leading, m.depth, own.low, size, m.low, m.size));
         }
         for (std::size_t k = 0; k < i; ++k) {
-            const LineMove& upper = below[k];
-            if (upper.by > 0 && upper.depth + kSameRow < m.depth && Across(upper.reach, m.reach)) {
-                m.by = std::max(m.by, PushedBy(upper.by, m.depth - upper.depth,
-                                               std::max(lineSize, ipTLMaxFontSize(upper.line))));
+            const RowMove& upper = below[k];
+            if (upper.by > 0 && upper.depth + kSameRow < m.depth &&
+                Across(upper.low, upper.high, m.low, m.high)) {
+                m.by = std::max(m.by, PushedBy(upper.by, m.depth - upper.depth, upper.low,
+                                               upper.size, m.low, m.size));
             }
         }
     }
     const MvtRect& box = line->page->visibleBox;
     const bool bounded = box.right > box.left && box.top > box.bottom;
-    const auto inside = [&](const MvtPoint& p) {
+    const auto inside = [&](const MvtPoint& p, float down) {
+        const MvtPoint q{p.x - up.x * down, p.y - up.y * down};
         return !bounded ||
-               (p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top);
+               (q.x >= box.left && q.x <= box.right && q.y >= box.bottom && q.y <= box.top);
     };
-    if (!inside(MvtPoint{own.baseline.x - up.x * leading, own.baseline.y - up.y * leading})) {
+    // The descent of a piece: how far its boxes reach below its baseline.
+    const auto descent = [&](const IPLineSpan& s) {
+        return std::max(0.0f, ipAlong(s.baseline, up) - s.bottom);
+    };
+    if (!inside(own.baseline, leading + descent(own))) {
         return false;
     }
-    for (const LineMove& m : below) {
-        if (m.by > 0) {
-            if (!inside(
-                    MvtPoint{m.reach.baseline.x - up.x * m.by, m.reach.baseline.y - up.y * m.by})) {
+    for (const IPLineSpan* c : carried) {
+        const MvtPoint moved{c->baseline.x + plan->carry.x, c->baseline.y + plan->carry.y};
+        if (!inside(moved, descent(*c))) {
+            return false;
+        }
+    }
+    for (const RowMove& m : below) {
+        if (m.by <= 0) {
+            continue;
+        }
+        for (const IPLineSpan* s : m.members) {
+            if (!inside(s->baseline, m.by)) {
                 return false;
             }
-            moves->push_back(m);
+            plan->moves.emplace_back(s->line, m.by);
         }
     }
     return true;
@@ -960,29 +1056,26 @@ std::vector<IPTextLine*> ipTLPageLines(IPPage* page) {
     return lines;
 }
 
-std::int32_t ipTLRoomForLineAfter(IPTextLine* line) {
+std::int32_t ipTLRoomForLineAfter(IPTextLine* line, std::int32_t from) {
     if (!line || !line->page || !line->page->galleyChain) {
         return 0;
     }
     const MvtPoint up = LineUp(line);
-    const MvtPoint across{up.y, -up.x};
     const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
-    std::vector<LineMove> moves;
-    return PlanRoom(line, lines, up, across, ParagraphLeadingOf(line, lines, up, across), &moves)
-               ? 1
-               : 0;
+    const float leading = ParagraphLeadingOf(line, CountedSpans(line, lines, up), up);
+    RoomPlan plan{};
+    return PlanRoom(line, from, lines, up, leading, &plan) ? 1 : 0;
 }
 
-IPTextLine* ipTLAddLineAfter(IPTextLine* line) {
+IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from) {
     if (!line || !line->page || !line->page->galleyChain) {
         return nullptr;
     }
     const MvtPoint up = LineUp(line);
-    const MvtPoint across{up.y, -up.x};
     const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
-    const float leading = ParagraphLeadingOf(line, lines, up, across);
-    std::vector<LineMove> moves;
-    if (!PlanRoom(line, lines, up, across, leading, &moves)) {
+    const float leading = ParagraphLeadingOf(line, CountedSpans(line, lines, up), up);
+    RoomPlan plan{};
+    if (!PlanRoom(line, from, lines, up, leading, &plan)) {
         mvtSetError("iptextline", 830, MVT_ERR_RANGE, "No room for a new line on the page");
         return nullptr;
     }
@@ -999,8 +1092,11 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line) {
     added->emptyX = added->origin.x;
     added->maxSize = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
     added->openedByBreak = 1;
-    for (const LineMove& m : moves) {
-        MoveLine(m.line, -up.x * m.by, -up.y * m.by);
+    for (const auto& [moved, by] : plan.moves) {
+        MoveLine(moved, -up.x * by, -up.y * by);
+    }
+    for (IPTextLine* carried : plan.carried) {
+        MoveLine(carried, plan.carry.x, plan.carry.y);
     }
     IPTextLine* after = line->next;
     ipTLLink(added, after);

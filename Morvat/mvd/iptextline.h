@@ -210,14 +210,19 @@ void ipTLReleaseChars(IPTextLine* line);
 void ipTLMarkLayout(IPTextLine* line);
 // A new empty line of the line's galley after the line, one leading of its paragraph below it
 // at its left edge (the distance to the nearest line of any galley above or below it with its
-// left edge and size, else 1.2 times its largest size). Room is made for it on the page: every
-// line below that lies across the line's width, or across a line that moves, moves down, lines
-// of one block by the whole leading, a line further off only by what the white space before it
-// does not take. None, with error 19 and nothing changed, when that would move text out of the
-// page's visible box, and when memory runs out.
-IPTextLine* ipTLAddLineAfter(IPTextLine* line);
+// left edge and size, else 1.2 times its largest size), for a break that moves the line's
+// characters from `from` on (its count when none). Room is made for it on the page: every row
+// of text below that lies across the line's width, or across a row that moves, moves down, all
+// the pieces of a row (its objects, a superscript beside its base, turned glyph lines) by the
+// same amount: rows of one block or paragraph by the whole leading, a row further off only by
+// what the white space before it does not take. The runs of the line's row after the break
+// point that other lines hold go to the new line with the text the break moves, keeping their
+// gaps. Text wholly outside the page's visible box is not counted. None, with error 19 and
+// nothing changed, when the new line (its descent too) or a moved line would leave the page's
+// visible box, and when memory runs out.
+IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from);
 // Whether ipTLAddLineAfter finds room for a new line after the line.
-std::int32_t ipTLRoomForLineAfter(IPTextLine* line);
+std::int32_t ipTLRoomForLineAfter(IPTextLine* line, std::int32_t from);
 // Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or
 // the engine's error code.
 std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c);

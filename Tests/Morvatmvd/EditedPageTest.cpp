@@ -134,7 +134,7 @@ TEST_P(EditedPageBreak, ABreakInALineStartsTheNextLineOneLeadingBelow) {
     // A line added after the last one lies a leading below it too.
     IPTextLine* last = lines[0]->next->next;
     ASSERT_NE(nullptr, last);
-    IPTextLine* added_line = ipTLAddLineAfter(last);
+    IPTextLine* added_line = ipTLAddLineAfter(last, last->count);
     ASSERT_NE(nullptr, added_line);
     EXPECT_EQ(added_line, last->next);
     EXPECT_NEAR(last->origin.y - 14, added_line->origin.y, 1e-3);

@@ -1,0 +1,45 @@
+// The rows of a page's text: the lines that stand on one baseline side by side, touching or a word
+// space apart (the objects one row of text is written in, a superscript or subscript beside its
+// base, the glyph lines of text turned against the page's lines), which a move keeps together.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Morvat/global/geometry.h"
+
+namespace qel {
+
+struct IPTextLine;
+struct IPPage;
+
+// Where a line's plain characters stand, measured along `up` (the direction against which the
+// lines of a page follow each other) and `across` (the direction of the page's lines).
+struct IPLineSpan {
+    IPTextLine* line;
+    float low;  // the extent along `across`
+    float high;
+    float bottom;  // the extent of the characters' boxes along `up`
+    float top;
+    MvtPoint baseline;  // the start of the first plain character
+    float size;         // the largest size of its plain characters
+    MvtPoint lineUp;    // the unit vector up its first plain character's glyphs
+    bool upright;       // its glyphs stand along `up`
+    MvtRect bounds;     // the bounds of its characters' boxes on the page
+};
+
+// The projection of the point on the direction.
+float ipAlong(const MvtPoint& p, const MvtPoint& direction);
+// The span of the line's plain characters; false for a line without any.
+bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span);
+// Whether the span's boxes lie wholly outside the page's visible box (a slug, a mark beyond the
+// crop): text nobody sees, which a move neither counts nor carries. False on an unbound page.
+bool ipSpanOutsidePage(const IPLineSpan& span, const IPPage* page);
+// The row of each span, numbered from 0: spans on one baseline (within half a point) that touch
+// or stand at most a word space apart, a smaller span whose baseline lies within 0.6 sizes of a
+// neighbour's beside it, and turned spans whose boxes touch, with every span chained to them.
+std::vector<std::int32_t> ipTextRows(const std::vector<IPLineSpan>& spans, const MvtPoint& up);
+// The largest gap, in sizes, between two spans of one baseline that are one row of text.
+constexpr float kIPRowGap = 0.6f;
+
+}  // namespace qel

@@ -1,0 +1,151 @@
+#include "Morvat/mvd/Private/iptextrows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/iptextline.h"
+#include "Morvat/mvd/ipvis.h"
+
+namespace qel {
+namespace {
+
+// Baselines this close (in points) are one.
+constexpr float kSameBaseline = 0.5f;
+// A superscript or subscript: its baseline at most this many sizes of the larger off its
+// neighbour's, and at most a third of a size apart from it along the row.
+constexpr float kRaisedBaseline = 0.6f;
+constexpr float kRaisedGap = 0.3f;
+// How far a raised piece may reach back over its base (a kern), in sizes.
+constexpr float kRaisedOverlap = 0.15f;
+// Turned spans whose boxes come this close (in sizes) are one piece of text.
+constexpr float kTurnedGap = 0.3f;
+// Two unit vectors this close in direction are one (the cosine of about 2.5 degrees).
+constexpr float kSameDirection = 0.999f;
+
+MvtPoint UpOf(const IPVisText* c) {
+    const float length = std::hypot(c->matrix.c, c->matrix.d);
+    return length > 0 ? MvtPoint{c->matrix.c / length, c->matrix.d / length} : MvtPoint{0, 1};
+}
+
+void Widen(MvtRect* r, const MvtPoint& p, bool first) {
+    if (first) {
+        *r = MvtRect{p.y, p.x, p.y, p.x};
+        return;
+    }
+    r->top = std::max(r->top, p.y);
+    r->bottom = std::min(r->bottom, p.y);
+    r->left = std::min(r->left, p.x);
+    r->right = std::max(r->right, p.x);
+}
+
+bool Adjacent(const IPLineSpan& a, const IPLineSpan& b, const MvtPoint& up) {
+    const float larger = std::max(a.size, b.size);
+    if (a.upright && b.upright) {
+        const float gap = std::max(a.low, b.low) - std::min(a.high, b.high);
+        const float apart = std::fabs(ipAlong(a.baseline, up) - ipAlong(b.baseline, up));
+        if (apart <= kSameBaseline) {
+            return gap <= kIPRowGap * larger;
+        }
+        return apart <= kRaisedBaseline * larger && gap <= kRaisedGap * larger &&
+               gap >= -kRaisedOverlap * larger;
+    }
+    if (a.upright || b.upright ||
+        a.lineUp.x * b.lineUp.x + a.lineUp.y * b.lineUp.y < kSameDirection) {
+        return false;
+    }
+    const float margin = kTurnedGap * larger;
+    return a.bounds.left - margin <= b.bounds.right && b.bounds.left - margin <= a.bounds.right &&
+           a.bounds.bottom - margin <= b.bounds.top && b.bounds.bottom - margin <= a.bounds.top;
+}
+
+std::int32_t Root(std::vector<std::int32_t>& parent, std::int32_t i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+}  // namespace
+
+float ipAlong(const MvtPoint& p, const MvtPoint& direction) {
+    return p.x * direction.x + p.y * direction.y;
+}
+
+bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span) {
+    const MvtPoint across{up.y, -up.x};
+    bool found = false;
+    for (std::int32_t i = 0; line && i < line->count; ++i) {
+        const IPVisText* c = line->chars[i];
+        if (ipCharIsMarker(c) || !c->glyphs || c->glyphs->count == 0) {
+            continue;
+        }
+        const IPGlyph* glyphs = ipstringGlyphs(c->glyphs);
+        const IPGlyph& last = glyphs[c->glyphs->count - 1];
+        const float a = ipAlong(MvtPoint{glyphs[0].x0, glyphs[0].y0}, across);
+        const float b = ipAlong(MvtPoint{last.x1, last.y1}, across);
+        if (!found) {
+            span->line = line;
+            span->low = std::min(a, b);
+            span->high = std::max(a, b);
+            span->baseline = MvtPoint{glyphs[0].x0, glyphs[0].y0};
+            span->bottom = span->top = ipAlong(span->baseline, up);
+            span->size = 0;
+            span->lineUp = UpOf(c);
+            span->upright = ipAlong(span->lineUp, up) >= kSameDirection;
+            Widen(&span->bounds, span->baseline, true);
+        }
+        span->low = std::min(span->low, std::min(a, b));
+        span->high = std::max(span->high, std::max(a, b));
+        span->size = std::max(span->size, c->renderSize);
+        for (const MvtPoint& p : c->vis.quad.p) {
+            span->bottom = std::min(span->bottom, ipAlong(p, up));
+            span->top = std::max(span->top, ipAlong(p, up));
+            Widen(&span->bounds, p, false);
+            if (!span->upright) {
+                // A turned line stands across the page's lines as wide as its glyphs' boxes.
+                span->low = std::min(span->low, ipAlong(p, across));
+                span->high = std::max(span->high, ipAlong(p, across));
+            }
+        }
+        found = true;
+    }
+    return found;
+}
+
+bool ipSpanOutsidePage(const IPLineSpan& span, const IPPage* page) {
+    const MvtRect& box = page->visibleBox;
+    if (!(box.right > box.left && box.top > box.bottom)) {
+        return false;
+    }
+    return span.bounds.right < box.left || span.bounds.left > box.right ||
+           span.bounds.top < box.bottom || span.bounds.bottom > box.top;
+}
+
+std::vector<std::int32_t> ipTextRows(const std::vector<IPLineSpan>& spans, const MvtPoint& up) {
+    const auto n = static_cast<std::int32_t>(spans.size());
+    std::vector<std::int32_t> parent(spans.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        for (std::int32_t k = i + 1; k < n; ++k) {
+            if (Adjacent(spans[i], spans[k], up)) {
+                parent[Root(parent, i)] = Root(parent, k);
+            }
+        }
+    }
+    std::vector<std::int32_t> rows(spans.size(), -1);
+    std::vector<std::int32_t> number(spans.size(), -1);
+    std::int32_t next = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t root = Root(parent, i);
+        if (number[root] < 0) {
+            number[root] = next++;
+        }
+        rows[i] = number[root];
+    }
+    return rows;
+}
+
+}  // namespace qel
