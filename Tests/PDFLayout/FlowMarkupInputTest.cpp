@@ -329,7 +329,8 @@ TEST_F(FlowMarkupInputTest, TitleStyleAndScriptAreNotLaidOut) {
 class SpaceAtElementEndTest : public FlowMarkupInputTest,
                               public ::testing::WithParamInterface<MarkupCase> {};
 
-// A space before an inline element's end tag or after it keeps the words apart, once.
+// A space or a line feed on either side of an inline element's start or end tag keeps the words
+// apart, once.
 TEST_P(SpaceAtElementEndTest, WordsStayApart) {
     Markup(GetParam().m_markup, GetParam().m_kind);
     ASSERT_EQ(1, Paginate());
@@ -349,7 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"NestedInside", 1, "<p><b><i>one </i></b>two three</p>"},
         MarkupCase{"LinkInside", 1, "<p><a href=\"https://example.org/\">one </a>two three</p>"},
         MarkupCase{"LinkOutside", 1, "<p>one <a href=\"https://example.org/\">two</a> three</p>"},
-        MarkupCase{"MarkdownInlineHtml", 2, "<b>one </b>two three\n"}),
+        MarkupCase{"MarkdownInlineHtml", 2, "<b>one </b>two three\n"},
+        MarkupCase{"AfterStartTag", 1, "<p>one<i> two</i> three</p>"},
+        MarkupCase{"BeforeAndAfterStartTag", 1, "<p>one <i> two</i> three</p>"},
+        MarkupCase{"LineFeedAfterLinkStart", 1, "<p>one<a href=\"#x\">\ntwo</a> three</p>"},
+        MarkupCase{"AfterStartTagAtBlockStart", 1, "<p><i> one</i> two three</p>"}),
     CaseName);
 
 // A table of contents of fragment links: each link whose fragment names an element's id or an

@@ -26,6 +26,13 @@ bool IsVoid(HTMLTag tag) {
     return tag == HTMLTag::kBr || tag == HTMLTag::kHr;
 }
 
+// The elements that style text inside a paragraph.
+bool IsInline(HTMLTag tag) {
+    return tag == HTMLTag::kA || tag == HTMLTag::kB || tag == HTMLTag::kStrong ||
+           tag == HTMLTag::kEm || tag == HTMLTag::kI || tag == HTMLTag::kU ||
+           tag == HTMLTag::kIns || tag == HTMLTag::kSpan;
+}
+
 // The elements that end a paragraph, a list item or a list: white space before their end tags
 // ends nothing that follows. Before the end of any other element it is kept: `<b>bold </b>text`
 // reads two words.
@@ -115,6 +122,7 @@ void HTMLTokenizer::DeliverPending() {
         const std::string_view pending = m_pending;
         m_pending = std::string_view();
         m_handler.HandleWhitespace(Ref(pending));
+        m_white_before = true;
     }
 }
 
@@ -157,6 +165,7 @@ void HTMLTokenizer::ParseTextRun() {
     DeliverPending();
     m_handler.HandleText(Ref(text));
     m_at_start = false;
+    m_white_before = !text.empty() && IsWhite(text.back());
 }
 
 std::string_view HTMLTokenizer::DecodeReferences(std::string_view text) {
@@ -351,6 +360,7 @@ void HTMLTokenizer::ParseTag() {
         DeliverPending();
         m_handler.EmptyElement(element);
         m_at_start = false;
+        m_white_before = false;
     } else if (end_tag) {
         if (EndsBlock(element.m_tag)) {
             m_pending = std::string_view();
@@ -360,7 +370,11 @@ void HTMLTokenizer::ParseTag() {
     } else {
         DeliverPending();
         m_handler.StartElement(element);
-        m_at_start = true;
+        // White space right after an inline start tag stands between the words around the
+        // tag ("alpha<i> beta</i>"): it collapses with white space just before the tag, and
+        // goes where nothing stands before it in the block. After any other start tag it is
+        // dropped.
+        m_at_start = !IsInline(element.m_tag) || m_at_start || m_white_before;
         if (HoldsNoContent(name)) {
             // What the element holds up to its end tag is not read as markup nor laid out;
             // without an end tag, the rest of the input is its.

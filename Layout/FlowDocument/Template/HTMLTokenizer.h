@@ -68,7 +68,8 @@ HTMLTag LookupHTMLTag(StringRef name);
 class HTMLTokenizer {
 public:
     // With `collapse` white-space runs are events of their own; with `hold` they are held back
-    // and dropped at the start, after a start tag and before an end tag.
+    // and dropped at the start, after a start tag that is not inline, after an inline start tag
+    // that follows white space or the start, and before the end tag of a block.
     HTMLTokenizer(HTMLHandler& handler, StringRef text, bool hold, bool collapse);
 
     bool AtEnd() const { return m_rest.empty(); }
@@ -90,7 +91,11 @@ private:
     std::string_view m_whole;
     std::string_view m_rest;
     std::string_view m_pending;
+    // White space read now is dropped: at the start, after a block's start tag, and after an
+    // inline start tag where white space or the start came before it.
     bool m_at_start = true;
+    // What was handed over last ends in white space.
+    bool m_white_before = false;
     bool m_collapse;
     bool m_hold;
     std::vector<std::unique_ptr<std::string>> m_decoded;

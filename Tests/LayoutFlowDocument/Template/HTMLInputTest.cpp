@@ -50,6 +50,14 @@ TEST(HTMLInput, TextAndWhiteSpace) {
              Case{"<P>one</P><p>two</p>", "[][one][two]"},
              Case{"<b>bo<i>th</i></b>", "[*bo*|/*th*/]"},
              Case{"<foo>plain</bar>", "[plain]"},
+             // White space after an inline start tag keeps the words apart, collapsed with the
+             // white space before the tag; at a block's start it is dropped.
+             Case{"a<i> b</i>", "[a|/ b/]"},
+             Case{"a <i> b</i>", "[a |/b/]"},
+             Case{"a <i>\n<b> b</b></i>", "[a |/*b*/]"},
+             Case{"<p><i> a</i></p>", "[][/a/]"},
+             Case{"<i> a</i>", "[/a/]"},
+             Case{"a<a href='#x'>\nb</a>", "[a| |<b>#x]"},
              Case{"x<br>y<br/>z", "[x\ny\nz]"},
              // Text after a heading is body text of its own paragraph.
              Case{"<h2>Head</h2>more", "[][Head][more]"},
