@@ -139,6 +139,7 @@ MutableParagraph::MutableParagraph(ObjectPool& pool, PlacementContext& context,
       m_previous_border_offset(source.m_previous_border_offset),
       m_previous_path(source.m_previous_path),
       m_follows_column_break(source.m_follows_column_break),
+      m_committed_a_line(source.m_committed_a_line),
       m_heading_page(source.m_heading_page),
       m_current_page(source.m_current_page),
       m_own_border(source.m_own_border),
@@ -281,10 +282,11 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     const iParagraphStyle& style = GetStyle();
     RunningCounters& counters = pc.GetCounters();
 
-    // The break goes before the paragraph's first line only: a copy that goes on with its lines
-    // (a group's trial of the lines it would add) is not broken off its start.
-    const bool at_start = m_line_builder->GetCurrentElement() == node.FirstChild();
-    if (style.GetPageBreakBefore() && at_start && counters.m_lines[1] != 0 &&
+    // The break goes before the paragraph's first line only: a paragraph that goes on with its
+    // lines (a copy in a group's trial of the lines it would add among them) is not broken off
+    // again. List items and joined paragraphs start at a chain of their own, not at the node's
+    // first child, so what tells is whether a line was committed.
+    if (style.GetPageBreakBefore() && !m_committed_a_line && counters.m_lines[1] != 0 &&
         (context.m_axis_state[AxisOf(context.m_secondary_direction)] & 0x24) == 0) {
         box.m_flags |= 0x1400;
         box.m_overstack_next = this;
@@ -371,6 +373,9 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     m_line_builder->SetParentContext(nullptr, nullptr);
 
     m_line_limit = -1;
+    if (m_line_state.m_lines_this_call > 0) {
+        m_committed_a_line = true;
+    }
     box.m_extra_extent = m_line_builder->GetExtraExtent();
     m_line_state.m_spacing_base = m_line_builder->GetLargestFontSize();
     m_early_stop_line = m_line_builder->GetEarlyStopLine();

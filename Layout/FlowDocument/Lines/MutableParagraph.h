@@ -120,6 +120,9 @@ private:
     std::int32_t m_previous_border_offset = 0;
     const std::vector<ElementStructureProps>* m_previous_path = nullptr;
     bool m_follows_column_break = false;
+    // Whether an earlier placement of the paragraph (or of what it was copied from) committed a
+    // line: the break before the paragraph is taken only before its first line.
+    bool m_committed_a_line = false;
     std::int32_t m_heading_page = -1;
     std::int32_t m_current_page = -1;
     SimpleDrawnBox m_own_border{PaddingX4()};

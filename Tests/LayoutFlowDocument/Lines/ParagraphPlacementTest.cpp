@@ -197,6 +197,31 @@ TEST_F(ParagraphPlacementTest, PageBreakBeforeAfterACommittedLineWaitsForTheNext
     EXPECT_EQ(paragraph->GetLineState().m_lines_this_call, 0);
 }
 
+// A list item starts at its symbol, not at its node's first child: its break before it is taken
+// after a committed line all the same, and not at the top of a page.
+TEST_F(ParagraphPlacementTest, AListItemBreaksBeforeItselfAfterACommittedLine) {
+    auto style = std::make_shared<SimpleListStyle>();
+    style->GetLevel(0).SetOrdered(true);
+    style->GetLevel(0).SetFormat("{0}.");
+    SimpleParagraph* node = Paragraph("item");
+    node->GetStyle().SetPageBreakBefore(true);
+    node->JoinList(0, style);
+    MutableParagraph* paragraph = Make(*node);
+    ASSERT_NE(paragraph->GetLineBuilder()->GetCurrentElement(), node->FirstChild());
+    m_setup.m_pagination.GetCounters().m_lines[1] = 3;
+    m_box.m_flags = 0;
+    paragraph->PlaceContentImpl(Context(), m_box);
+    EXPECT_EQ(m_box.m_flags, 0x1410u);
+    EXPECT_EQ(m_box.m_overstack_next, paragraph);
+    EXPECT_EQ(m_output.Take(), Calls{});
+
+    MutableParagraph* top = Make(*node);
+    m_output.Take();
+    const std::uint32_t flags = PlaceOnPage(*top, 1, 24000, 30000);
+    EXPECT_EQ(flags & 0x1400u, 0u);
+    EXPECT_NE(LineTexts().find("item"), std::string::npos) << LineTexts();
+}
+
 TEST_F(ParagraphPlacementTest, AFirstLineThatDoesNotFitPlacesNothing) {
     SimpleParagraph* node = Paragraph("text");
     Context().m_bounds = PaddingX4(0, 0, 24000, 0);
