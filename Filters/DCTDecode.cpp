@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Filters/LibJPEG.h"
@@ -28,6 +29,8 @@ struct DCTDecompressor {
     // An exception of the input, raised again once libjpeg has returned.
     std::exception_ptr input_error;
     JOCTET end_of_image[2] = {0xFF, 0xD9};
+    // The rest of the data, once taken from the input to be measured (TakeRestOfInput).
+    std::vector<std::uint8_t> data;
     bool created = false;
 };
 
@@ -117,6 +120,33 @@ bool HandOverNextWindow(DCTDecompressor& d) {
     }
     d.source.next_input_byte = d.end_of_image;
     d.source.bytes_in_buffer = sizeof d.end_of_image;
+    return true;
+}
+
+// Moves what libjpeg has not read yet (the rest of the window handed over and everything the
+// input still delivers) into `d.data` and hands libjpeg that copy instead of the input, whose
+// data are then all consumed. False when the input raised.
+bool TakeRestOfInput(DCTDecompressor& d) {
+    const bool at_marker = d.source.next_input_byte == d.end_of_image;
+    try {
+        d.data.assign(d.source.next_input_byte,
+                      d.source.next_input_byte + d.source.bytes_in_buffer);
+        if (d.input != nullptr && !at_marker) {
+            d.input->Consume(d.handed_over);
+            d.handed_over = 0;
+            while (const std::uint32_t n = d.input->Size()) {
+                d.data.insert(d.data.end(), d.input->Begin(), d.input->Begin() + n);
+                d.input->Consume(n);
+            }
+        }
+    } catch (...) {
+        d.input_error = std::current_exception();
+        return false;
+    }
+    d.input = nullptr;
+    d.handed_over = 0;
+    d.source.next_input_byte = d.data.data();
+    d.source.bytes_in_buffer = d.data.size();
     return true;
 }
 
@@ -271,6 +301,17 @@ void DCTDecode::Initialize() {
     if (buffer_bytes > kMaxImageBufferBytes) {
         throw Common::FormatException("buffer_bytes <= kMaxImageBufferBytes", 227, kFile,
                                       "Initialize", "JPEG image is too large to decode");
+    }
+    // Beyond the free size, the data must be long enough for what the header declares.
+    const std::uint64_t samples = buffer_bytes / sizeof(JCOEF);
+    if (samples > kFreeImageSamples) {
+        if (!TakeRestOfInput(d)) {
+            RaiseError("Initialize", 222);
+        }
+        if (!DataCanHoldSamples(samples, d.data.size())) {
+            throw Common::FormatException("DataCanHoldSamples(samples, data_bytes)", 224, kFile,
+                                          "Initialize", "JPEG image is too large for its data");
+        }
     }
     // libjpeg allocates no whole-image buffer beyond what the header was checked for.
     const std::uint64_t memory = buffer_bytes + kWorkingMemory;

@@ -24,7 +24,9 @@ struct DCTDecompressor;
 // Limits against crafted headers, both derived from what the header declares: the whole-image
 // buffers of progressive and multi-scan data (two bytes per sample) may need at most
 // kMaxImageBufferBytes (Filters/Private/DecodeBounds.h), else the first read raises "JPEG image
-// is too large to decode" before they are allocated; and the data may have at most
+// is too large to decode" before they are allocated, and beyond kFreeImageSamples the data must
+// be long enough for them (DataCanHoldSamples: the data are read whole into memory to be
+// measured), else "JPEG image is too large for its data"; and the data may have at most
 // kScansPerComponent scans for each component, the most a valid progression has (each of the
 // 64 coefficients in a scan of its own, at each of its 14 bit positions), else "JPEG data with
 // more than %d scans".

@@ -83,6 +83,7 @@ std::uint32_t ComponentHeight(const opj_image_t& image, std::uint32_t component)
 JPXDecoding::JPXDecoding(KorvaneJP2InputFilter& input, std::uint64_t length, bool jp2,
                          bool raw_components)
     : m_input(input),
+      m_length(length),
       m_stream(input.CreateStream(length)),
       m_codec(LibOpenJPEG().opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K)) {
     if (!m_stream || !m_codec) {
@@ -138,6 +139,10 @@ void JPXDecoding::CheckSize() const {
     if (samples > kMaxJPXSamples) {
         throw Common::FormatException("samples <= kMaxJPXSamples", 133, kFile, "JPXDecode",
                                       "JPX image is too large to decode");
+    }
+    if (!DataCanHoldSamples(samples, m_length)) {
+        throw Common::FormatException("DataCanHoldSamples(samples, length)", 137, kFile,
+                                      "JPXDecode", "JPX image is too large for its data");
     }
 }
 

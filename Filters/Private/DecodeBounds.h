@@ -15,5 +15,17 @@ constexpr std::uint64_t kMaxImageBufferBytes =
     (std::uint64_t{SIZE_MAX} / 2) < (std::uint64_t{1} << 32) ? std::uint64_t{SIZE_MAX} / 2
                                                              : std::uint64_t{1} << 32;
 
+// A header may declare at most kFreeImageSamples samples whatever the size of its data (a
+// 21-megapixel RGB image); beyond that the data must hold at least one byte for every
+// kMaxSamplesPerByte samples, a compression far beyond that of any photograph (a 100-megapixel
+// RGB image then needs 293 KB), so that a few bytes cannot make a decoder allocate gigabytes.
+constexpr std::uint64_t kFreeImageSamples = std::uint64_t{1} << 26;
+constexpr std::uint64_t kMaxSamplesPerByte = 1024;
+
+// Whether data of `data_bytes` bytes may declare `samples` samples.
+constexpr bool DataCanHoldSamples(std::uint64_t samples, std::uint64_t data_bytes) {
+    return samples <= kFreeImageSamples || (samples - 1) / kMaxSamplesPerByte < data_bytes;
+}
+
 }  // namespace Filters
 }  // namespace qel

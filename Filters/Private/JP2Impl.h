@@ -40,11 +40,13 @@ public:
     // reported, and for a failed call without either the error handler's exception too.
     void RaiseFailure();
     // Raises "JPX image is too large to decode" when the image has more than kMaxJPXSamples
-    // samples.
+    // samples, and "JPX image is too large for its data" when the data are too short for them
+    // (DataCanHoldSamples).
     void CheckSize() const;
 
 private:
     KorvaneJP2InputFilter& m_input;
+    std::uint64_t m_length;
     JPXDecodingMessages m_messages;
     OpjStreamPtr m_stream;
     OpjCodecPtr m_codec;

@@ -320,12 +320,13 @@ TEST(DCTDecodeTest, ScansBeyondTheMostOfAValidProgressionAreRefused) {
     EXPECT_EQ(e.GetFunction(), "Initialize");
 }
 
-// A progressive header of RGB coded as RGB, no component subsampled (of our picture, cut after
-// the first scan's header), that declares width x height pixels.
-Bytes ProgressiveHeader(int width, int height) {
+// A progressive grey header (of our picture, cut after the first scan's header, a few hundred
+// bytes) that declares width x height pixels.
+Bytes ProgressiveGreyHeader(int width, int height) {
     JpegSpec spec;
+    spec.components = 1;
+    spec.coded_as = JCS_GRAYSCALE;
     spec.progressive = true;
-    spec.coded_as = JCS_RGB;
     Bytes jpeg = CompressJpeg(spec, Picture(spec));
     for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
@@ -342,17 +343,47 @@ Bytes ProgressiveHeader(int width, int height) {
     return jpeg;
 }
 
-TEST(DCTDecodeTest, WholeImageBuffersAreBoundByWhatTheHeaderDeclares) {
-    // 100 megapixels need 600 MB of coefficients: decoded, the missing data filled in.
+TEST(DCTDecodeTest, WholeImageBuffersAreBoundByTheHeaderAndTheData) {
+    // 8192 x 8192 samples (2^26) need no more data than a header: decoded, the missing data
+    // filled in. One row of blocks more needs a byte of data for every 1024 samples.
     {
-        DCTDecode decoder(std::make_unique<WindowedSource>(ProgressiveHeader(10000, 10000), 4096),
+        DCTDecode decoder(std::make_unique<WindowedSource>(ProgressiveGreyHeader(8192, 8192), 100),
                           -1);
-        EXPECT_EQ(decoder.Size(), 30000u);
+        EXPECT_EQ(decoder.Size(), 8192u);
     }
-    // 65500 x 65500 pixels would need 25.7 GB: refused before anything is allocated.
-    const Common::Exception e = FirstReadError(ProgressiveHeader(65500, 65500));
-    EXPECT_STREQ(e.GetMessage(), "JPEG image is too large to decode");
-    EXPECT_EQ(e.GetFunction(), "Initialize");
+    // A real picture of that size and one row more, its data read in windows: every row.
+    {
+        JpegSpec spec;
+        spec.width = 8192;
+        spec.height = 8193;
+        spec.components = 1;
+        spec.coded_as = JCS_GRAYSCALE;
+        spec.progressive = true;
+        Bytes pixels(std::size_t{8192} * 8193);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<std::uint8_t>((i % 8192) / 64 + (i / 8192) / 64);
+        }
+        DCTDecode decoder(std::make_unique<WindowedSource>(CompressJpeg(spec, pixels), 4096), -1);
+        const std::vector<Bytes> rows = Windows(decoder);
+        ASSERT_EQ(rows.size(), 8193u);
+        const Bytes& last = rows.back();
+        ExpectNear({last[0], last[8191]}, {pixels[pixels.size() - 8192], pixels[pixels.size() - 1]},
+                   "last row");
+    }
+    const struct {
+        int width;
+        int height;
+        const char* message;
+    } refused[] = {
+        {8192, 8193, "JPEG image is too large for its data"},
+        // 65500 x 65500 samples would need 8.6 GB: refused before anything is allocated.
+        {65500, 65500, "JPEG image is too large to decode"},
+    };
+    for (const auto& c : refused) {
+        const Common::Exception e = FirstReadError(ProgressiveGreyHeader(c.width, c.height));
+        EXPECT_STREQ(e.GetMessage(), c.message) << c.height;
+        EXPECT_EQ(e.GetFunction(), "Initialize");
+    }
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "Filters/JPXDecode.h"
 #include "Filters/JPXEncode.h"
 #include "Filters/Private/JP2Boxes.h"
-#include "Filters/Private/JP2Impl.h"
 #include "Tests/Filters/ImageFixtures.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -327,17 +326,17 @@ Bytes GreyCodestreamDeclaring(std::uint32_t width, std::uint32_t height) {
     return data;
 }
 
-TEST(JPXDecodeTest, TheSampleBoundAdmitsItsOwnSizeAndRefusesOneRowMore) {
-    // At most 2^30 samples (2^29 in a 32-bit build); the decoder is made from the header alone.
-    const std::uint32_t width = 32768;
-    const std::uint32_t height = static_cast<std::uint32_t>(kMaxJPXSamples / width);
-    ASSERT_EQ(std::uint64_t{width} * height, kMaxJPXSamples);
-    EXPECT_NO_THROW(MakeDecoder(GreyCodestreamDeclaring(width, height), 1));
+TEST(JPXDecodeTest, DeclaredSamplesAreBoundByTheData) {
+    // 8192 x 8192 samples (2^26) need no more data than a header and a small tile part; one row
+    // more needs a byte of data for every 1024 samples.
+    const Bytes at_bound = GreyCodestreamDeclaring(8192, 8192);
+    ASSERT_LT(at_bound.size(), 1000u);
+    EXPECT_EQ(ReadAll(*MakeDecoder(at_bound, 1)).size(), 8192u * 8192);
     try {
-        MakeDecoder(GreyCodestreamDeclaring(width, height + 1), 1);
+        MakeDecoder(GreyCodestreamDeclaring(8192, 8193), 1);
         ADD_FAILURE() << "no exception";
     } catch (const Common::Exception& e) {
-        EXPECT_STREQ(e.GetMessage(), "JPX image is too large to decode");
+        EXPECT_STREQ(e.GetMessage(), "JPX image is too large for its data");
     }
 }
 
