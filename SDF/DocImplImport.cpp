@@ -26,6 +26,8 @@ void DocImpl::PrepareSourceForImport(const SDFDoc* src_doc) {
     // Images the source made in the library's private PNG form are re-encoded there before a
     // save; a copy would carry that filter into another document, which knows nothing of it.
     if (src_doc != nullptr && src_doc != GetHandle()) {
+        // A locked document's strings and streams are encrypted bytes, which no copy can use.
+        src_doc->GetImpl()->RefuseLocked("ImportObjs", "copying from it");
         src_doc->GetImpl()->EncodePNGCompressImages();
     }
 }

@@ -383,6 +383,9 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
 
 Indirect* PrepareDocumentForSave(DocImpl& doc) {
     RefuseIncompleteDownload(doc);
+    // Without the handler a locked document's strings and streams are the file's encrypted
+    // bytes: written without /Encrypt they would be ciphertext in a plain file.
+    doc.RefuseLocked(kFunction, "saving it");
     doc.FinalizeFonts();
     doc.EncodePNGCompressImages();
     doc.EncodeJBIG2Images();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/IntegerPart.h"
 #include "Common/UString.h"
 #include "SDF/CustomSecurityHandler.h"
@@ -196,13 +197,50 @@ std::vector<bool> DocImpl::LoadedObjects() {
     return loaded;
 }
 
+const Obj* DocImpl::StoredEncryptValue() {
+    const Indirect* trailer = m_xref.IsEmpty() ? nullptr : m_xref.GetEntry(0);
+    if (trailer == nullptr || !trailer->IsLoaded()) {
+        return nullptr;
+    }
+    // The value as stored, a reference not followed: strings are asked about while objects,
+    // the encryption dictionary among them, are being loaded.
+    const Obj* const dict = trailer->GetRefObj();
+    if (!dict->IsDict() && !dict->IsStream()) {
+        return nullptr;
+    }
+    for (DictIterator it = dict->DictBegin(); it.HasNext(); it.Next()) {
+        if (std::strcmp(it.Key()->GetName(), "Encrypt") == 0) {
+            const Obj* const value = it.Value();
+            return value == nullptr || (!value->IsIndirect() && value->IsNull()) ? nullptr : value;
+        }
+    }
+    return nullptr;
+}
+
 bool DocImpl::IsLocked() {
-    if (m_security_initialized || m_xref.IsEmpty()) {
+    return !m_security_initialized && StoredEncryptValue() != nullptr;
+}
+
+bool DocImpl::SealsStringsOf(std::uint32_t obj_num) {
+    if (obj_num == 0 || m_security_initialized) {
         return false;
     }
-    // The entry as stored: looking at it loads nothing, so this never reads an object.
-    const Indirect* trailer = m_xref.GetEntry(0);
-    return trailer != nullptr && trailer->FindObj(Name(e_Encrypt)) != nullptr;
+    const Obj* const encrypt = StoredEncryptValue();
+    return encrypt != nullptr && !(encrypt->IsIndirect() && encrypt->GetObjNum() == obj_num);
+}
+
+void DocImpl::ThrowLocked(const char* file, const char* function, const char* what) {
+    const std::string message = std::string(
+                                    "The document is encrypted and locked: unlock it "
+                                    "(InitStdSecurityHandler or InitSecurityHandler) before ") +
+                                what;
+    throw AuthorizationException("IsSecurityInitialized()", 66, file, function, message.c_str());
+}
+
+void DocImpl::RefuseLocked(const char* function, const char* what) {
+    if (IsLocked()) {
+        ThrowLocked(kFile, function, what);
+    }
 }
 
 bool DocImpl::GetDocSecHdlrInfo(Obj*& encrypt, std::string& filter, SecHdlrNumbers& numbers) {

@@ -26,6 +26,12 @@ namespace {
 
 constexpr const char* kFile = "SDF/FileStream";
 
+// Whether the stream dictionary's /Type is /XRef.
+bool IsXRefStream(const Obj& dict) {
+    const Obj* const type = dict.FindObj(Name(e_Type));
+    return type != nullptr && type->IsName() && std::strcmp(type->GetName(), "XRef") == 0;
+}
+
 bool IsWhiteSpace(int byte) {
     return byte >= 0 && HasCharClass(static_cast<std::uint8_t>(byte), e_char_whitespace);
 }
@@ -169,6 +175,11 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
     SecurityHandler* handler = doc->GetInputSecurityHandler();
     if (decrypt && !m_new && handler != nullptr) {
         return handler->CreateDecryptFilter(std::move(source), m_obj_num, m_gen_num);
+    }
+    // The data of a locked document are encrypted in the file; a cross-reference stream is
+    // never encrypted (the open reads it before any unlock).
+    if (decrypt && !m_new && !IsXRefStream(*m_dict) && doc->IsLocked()) {
+        DocImpl::ThrowLocked(kFile, "GetRawStream", "reading its streams");
     }
     return source;
 }
@@ -316,7 +327,8 @@ std::shared_ptr<Filters::Filter> FileStream::ShareRawData(std::uint64_t& data_of
         return nullptr;
     }
     std::shared_ptr<Filters::Filter> input = m_shared_input;
-    if (input == nullptr && !m_new && doc->GetInputSecurityHandler() == nullptr) {
+    if (input == nullptr && !m_new && doc->GetInputSecurityHandler() == nullptr &&
+        !doc->IsLocked()) {
         input = doc->GetPinnedInput();
     }
     if (input == nullptr) {

@@ -50,10 +50,12 @@ bool ObjParser::ContainerOperator(const char* keyword) {
     return true;
 }
 
-void ObjParser::OnString(FlexVector<std::uint8_t>& bytes) {
+bool ObjParser::OnString(FlexVector<std::uint8_t>& bytes) {
     if (SecurityHandler* handler = mp_doc->GetInputSecurityHandler()) {
         handler->DecryptString(bytes, static_cast<std::uint32_t>(m_obj_num), m_gen_num);
+        return false;
     }
+    return mp_doc->SealsStringsOf(static_cast<std::uint32_t>(m_obj_num));
 }
 
 void ObjParser::ReadToKeyword() {
@@ -85,10 +87,7 @@ void ObjParser::GetObj(Indirect& entry) {
     // The object streams of an encrypted file are encrypted as a whole: without the handler
     // their bytes are no objects, and the reason is the missing unlock, not a damaged file.
     if (entry.GetState() == Indirect::e_compressed && mp_doc->IsLocked()) {
-        throw AuthorizationException("IsSecurityInitialized()", 66, kFile, "GetObj",
-                                     "The document is encrypted and locked: unlock it "
-                                     "(InitStdSecurityHandler or InitSecurityHandler) before "
-                                     "reading its objects");
+        DocImpl::ThrowLocked(kFile, "GetObj", "reading its objects");
     }
     try {
         if (LoadEntry(entry)) {

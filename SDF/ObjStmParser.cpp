@@ -172,7 +172,9 @@ bool ObjStmParser::ContainerOperator(const char* keyword) {
     return true;
 }
 
-void ObjStmParser::OnString(FlexVector<std::uint8_t>&) {}
+bool ObjStmParser::OnString(FlexVector<std::uint8_t>&) {
+    return false;
+}
 
 bool ObjStmParser::IsReferenceAt(std::int32_t i) {
     const Obj* operand = GetObjAt(i);

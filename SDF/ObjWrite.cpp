@@ -134,6 +134,8 @@ void Name::Write(Filters::FilterWriter& writer, const ObjWriteContext*) {
 }
 
 void Str::Write(Filters::FilterWriter& writer, const ObjWriteContext*) {
+    // Bytes still sealed are written as they were read: the file's own encrypted bytes.
+    Unseal();
     SDFDoc* const doc = GetDoc();
     DocImpl* const impl = doc != nullptr ? doc->GetImpl() : nullptr;
     if (impl != nullptr) {

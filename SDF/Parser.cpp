@@ -63,7 +63,9 @@ Obj* Parser::MakeNullObj() {
     return new Null();
 }
 
-void Parser::OnString(FlexVector<std::uint8_t>&) {}
+bool Parser::OnString(FlexVector<std::uint8_t>&) {
+    return false;
+}
 
 void Parser::PushOperand(double value) {
     OperandEntry& entry = *m_operand_stack.PushBack().item;
@@ -158,9 +160,13 @@ bool Parser::LexName() {
 }
 
 void Parser::PushString() {
-    OnString(m_token);
+    const bool sealed = OnString(m_token);
     const std::uint32_t length = m_token.GetCount();
-    PushObj(new Str(m_token.GetData(), length));
+    Str* const text = new Str(m_token.GetData(), length);
+    if (sealed) {
+        text->Seal();
+    }
+    PushObj(text);
     TerminateToken();
 }
 

@@ -72,7 +72,8 @@ public:
     // The object of a "null" token: the document's shared null, else a new null.
     virtual Obj* MakeNullObj();
     // The bytes of a string just read, before the string object is made; may change them.
-    virtual void OnString(FlexVector<std::uint8_t>& bytes);
+    // True when the bytes stay encrypted (the string is made sealed, Str::Seal).
+    virtual bool OnString(FlexVector<std::uint8_t>& bytes);
     // Pushes the value of a number token.
     virtual void PushOperand(double value);
 

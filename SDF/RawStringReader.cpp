@@ -20,7 +20,9 @@ constexpr const char* kFile = "SDF/Str";
 
 }  // namespace
 
-void RawStringObjParser::OnString(FlexVector<std::uint8_t>& /*bytes*/) {}
+bool RawStringObjParser::OnString(FlexVector<std::uint8_t>& /*bytes*/) {
+    return false;
+}
 
 void RawStringObjParser::LoadCompressedObject(Indirect& entry, Indirect& obj_stm) {
     ObjStmParser parser(obj_stm, *mp_doc, false);

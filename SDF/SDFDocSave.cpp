@@ -59,6 +59,84 @@ bool OutputHoldsExactly(Filters::Filter& output, std::uint64_t size) {
     return exact;
 }
 
+// The file that `given` names once its symbolic links are followed, also a link to a file that
+// does not exist yet (the save makes it, as `cp` does): the link stays, and what it points to is
+// written. A chain of links longer than the system follows is refused as the system refuses it.
+fs::path FollowLinks(const fs::path& given) {
+    constexpr int kMaxLinks = 40;
+    fs::path path = given;
+    for (int hop = 0;; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)) || error) {
+            break;
+        }
+        if (hop == kMaxLinks) {
+            throw Filters::FileException(
+                "hop < kMaxLinks", 0, kFile, "SaveToPath",
+                StringPrintf("%s: \"%s\"", std::strerror(ELOOP), given.string().c_str()).c_str());
+        }
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(path, error);
+    return error ? path : target;
+}
+
+// The number of bytes the output holds after its position (its position kept).
+std::uint64_t BytesAfterPosition(Filters::Filter& output) {
+    output.Flush();
+    const std::int64_t position = output.Tell();
+    output.Seek(0, Filters::Filter::e_end);
+    const std::int64_t end = output.Tell();
+    output.Seek(position, Filters::Filter::e_begin);
+    return end > position ? static_cast<std::uint64_t>(end - position) : 0;
+}
+
+// The output's file path, or else the kind of filter it is, for a message.
+std::string OutputName(Filters::Filter& output) {
+    const UString path = output.GetFilePath();
+    return path.IsEmpty() ? std::string("the output filter ") + output.GetName()
+                          : path.ConvertToUtf8();
+}
+
+// Raises, before a whole file is written onto a seekable output, when the output holds bytes
+// after its position and cannot be cut: the new file could end before them, and the old bytes
+// left behind it would make it a damaged file.
+void RefuseUncuttableOutput(Filters::Filter& output) {
+    if (!output.CanSeek() || BytesAfterPosition(output) == 0) {
+        return;
+    }
+    const std::int64_t position = output.Tell();
+    output.Seek(0, Filters::Filter::e_end);
+    const std::int64_t end = output.Tell();
+    try {
+        // Cutting at its own end changes nothing: it only asks whether the output can be cut.
+        output.Truncate(static_cast<std::uint64_t>(end));
+        output.Seek(position, Filters::Filter::e_begin);
+    } catch (const Common::Exception&) {
+        throw Common::FormatException(
+            "output.Truncate(size)", 0, kFile, "SaveToFilter",
+            "%s holds bytes after the place the document is to be written and cannot be cut; "
+            "the document is not written",
+            OutputName(output).c_str());
+    }
+}
+
+// Ends a seekable output where the whole file just written ends, so that no old bytes follow it.
+void EndOutputHere(Filters::Filter& output) {
+    if (!output.CanSeek()) {
+        return;
+    }
+    output.Flush();
+    if (BytesAfterPosition(output) != 0) {
+        output.Truncate(static_cast<std::uint64_t>(output.Tell()));
+    }
+}
+
 // The permission bits a file made by `open` with mode 0666 would get.
 mode_t DefaultFileMode() {
     const mode_t mask = umask(0);
@@ -315,12 +393,8 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
         WriteIntoSpecialFile(doc, upath, given, flags, write);
         return;
     }
-    // A symbolic link stays a link: the file it points to is the one replaced.
-    std::error_code error;
-    fs::path target = fs::weakly_canonical(given, error);
-    if (error) {
-        target = given;
-    }
+    // A symbolic link stays a link: the file it points to is the one replaced or made.
+    const fs::path target = FollowLinks(given);
     RefuseUnwritableTarget(target);
     NewFileBeside file(target);
     {
@@ -384,7 +458,7 @@ void WriteWholeDocument(DocImpl& doc, Filters::Filter& output, std::uint32_t fla
         SaveToStreamImpl(doc, state, output, flags, progress, header, nullptr);
         state.m_signatures.FinishPendingSignature(output);
         if (reader != nullptr) {
-            output.Flush();
+            EndOutputHere(output);
             *reader = output.CreateInputIterator();
         }
     } catch (...) {
@@ -459,6 +533,9 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
             });
         }
         ForgetRedaction(impl);
+    } catch (const AuthorizationException&) {
+        // A locked document stays a matter of its unlock, whatever the save was writing to.
+        throw;
     } catch (const Filters::FileException& e) {
         // A file that could not be made, written or replaced stays of its kind, so that a
         // program can tell it from a document that could not be written.
@@ -528,6 +605,8 @@ void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_si
         impl.SetRepairedXRef(false);
         impl.GetSaveState().m_last_path_save_flags = 0;
         ForgetRedaction(impl);
+    } catch (const AuthorizationException&) {
+        throw;
     } catch (const std::exception& e) {
         throw Common::FormatException("false", 259, kFile, "SaveToBuffer", "%s%s",
                                       kMemoryErrorPrefix, e.what());
@@ -562,6 +641,7 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
             impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
             std::unique_ptr<Filters::Filter> reader;
             if (full) {
+                RefuseUncuttableOutput(output);
                 WriteWholeDocument(impl, output, flags, progress, header, &reader);
             } else {
                 IncrementalSaveImpl(impl, output, flags, progress, header);
@@ -577,12 +657,24 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
             ForgetRedaction(impl);
             return;
         }
+        // The bytes are made in memory and copied onto the output; a whole file then ends it.
+        const bool whole_file = (flags & SaveFlags::e_incremental_data_only) == 0;
+        if (whole_file) {
+            RefuseUncuttableOutput(output);
+        }
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
         SaveToBuffer(doc, bytes, size, flags, progress, header);
-        Filters::FilterWriter writer(&output);
-        writer.WriteBuffer(bytes, size);
-        writer.Flush();
+        {
+            Filters::FilterWriter writer(&output);
+            writer.WriteBuffer(bytes, size);
+            writer.Flush();
+        }
+        if (whole_file) {
+            EndOutputHere(output);
+        }
+    } catch (const AuthorizationException&) {
+        throw;
     } catch (const std::exception& e) {
         throw Common::FormatException("false", 277, kFile, "SaveToFilter", "%s%s", kFileErrorPrefix,
                                       e.what());
@@ -621,6 +713,8 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
         // The file read before (if any) is removed now that nothing reads it.
         impl.GetSaveState().m_temp_file = std::move(file);
         ForgetRedaction(impl);
+    } catch (const AuthorizationException&) {
+        throw;
     } catch (const std::exception& e) {
         throw Common::FormatException("false", 0, kFile, "SaveToTempFile", "%s%s", kFileErrorPrefix,
                                       e.what());

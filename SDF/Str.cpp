@@ -4,7 +4,10 @@
 #include "Common/UString.h"
 #include "SDF/Indirect.h"
 #include "SDF/ObjVisitor.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/Private/RawStringReader.h"
+#include "SDF/SecurityHandler.h"
 
 namespace qel {
 namespace SDF {
@@ -33,12 +36,49 @@ void Str::Accept(ObjVisitor& visitor) {
     visitor.VisitStr(*this);
 }
 
+void Str::Unseal() const {
+    if (!m_sealed || m_owner == nullptr) {
+        return;
+    }
+    DocImpl* const doc = m_owner->GetDocImpl();
+    SecurityHandler* const handler = doc != nullptr ? doc->GetInputSecurityHandler() : nullptr;
+    if (handler == nullptr) {
+        return;
+    }
+    const LoadingLock lock(doc->GetLoadingMutex());
+    if (!m_sealed) {
+        return;
+    }
+    FlexVector<std::uint8_t> bytes(m_bytes.GetData(), m_bytes.GetData() + m_bytes.GetCount());
+    handler->DecryptString(bytes, m_owner->GetObjNum(), m_owner->GetGenNum());
+    Bytes plain;
+    if (!bytes.IsEmpty()) {
+        Bytes(bytes.GetData(), bytes.GetData() + bytes.GetCount()).Swap(plain);
+    }
+    m_bytes.Swap(plain);
+    m_sealed = false;
+}
+
+const Str::Bytes& Str::Plain() const {
+    Unseal();
+    if (m_sealed) {
+        DocImpl::ThrowLocked("SDF/Str", "GetBuffer", "reading its strings");
+    }
+    return m_bytes;
+}
+
 Obj* Str::Clone() const {
-    return new Str(m_bytes.GetData(), m_bytes.GetCount());
+    const Bytes& bytes = Plain();
+    return new Str(bytes.GetData(), bytes.GetCount());
+}
+
+std::uint32_t Str::Size() const {
+    return Plain().GetCount();
 }
 
 const std::uint8_t* Str::GetBuffer() const {
-    return m_bytes.IsEmpty() ? nullptr : m_bytes.GetData();
+    const Bytes& bytes = Plain();
+    return bytes.IsEmpty() ? nullptr : bytes.GetData();
 }
 
 FlexVector<std::uint8_t> Str::GetRawBuffer() const {
@@ -50,12 +90,13 @@ FlexVector<std::uint8_t> Str::GetRawBuffer() const {
 }
 
 void Str::GetAsPDFText(UString& text) const {
-    if (m_bytes.IsEmpty()) {
+    const Bytes& bytes = Plain();
+    if (bytes.IsEmpty()) {
         text = UString();
         return;
     }
-    text.Assign(reinterpret_cast<const char*>(m_bytes.GetData()),
-                static_cast<std::int32_t>(m_bytes.GetCount()), e_pdf_text_string);
+    text.Assign(reinterpret_cast<const char*>(bytes.GetData()),
+                static_cast<std::int32_t>(bytes.GetCount()), e_pdf_text_string);
 }
 
 std::string Str::GetAsPDFText() const {
@@ -66,12 +107,14 @@ std::string Str::GetAsPDFText() const {
 
 void Str::SetString(const std::uint8_t* bytes, std::uint32_t length) {
     Assign(bytes, length);
+    m_sealed = false;
     SetDirty(true, nullptr);
 }
 
 void Str::SetString(const UString& text) {
     const FlexVector<std::uint8_t, 128> bytes = text.ConvertToPDFTextBuffer(false);
     Assign(bytes.GetData(), bytes.GetCount());
+    m_sealed = false;
     SetDirty(true, nullptr);
 }
 

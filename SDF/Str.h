@@ -28,7 +28,7 @@ public:
     void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsString() const override { return true; }
     // The number of bytes.
-    std::uint32_t Size() const override { return m_bytes.GetCount(); }
+    std::uint32_t Size() const override;
     const std::uint8_t* GetBuffer() const override;
     // The bytes as they stand in the file: the holder is parsed again from the document's input
     // without decryption. Only a string held by an indirect object has such bytes.
@@ -39,13 +39,24 @@ public:
     void SetString(const std::uint8_t* bytes, std::uint32_t length) override;
     void SetString(const UString& text) override;
 
+    // Marks the bytes as the encrypted bytes of a locked document's file: until the document is
+    // unlocked they have no value, and every read of it raises the authorization error.
+    void Seal() { m_sealed = true; }
+
 private:
     // The bytes lie with the objects (Obj::operator new), in the current document's memory.
     using Bytes = FlexVector<std::uint8_t, 0, ObjPieceBlockAllocator>;
 
     void Assign(const std::uint8_t* bytes, std::uint32_t length);
+    // Decrypts sealed bytes once the holder's document has a handler to decrypt them with
+    // (it was unlocked after they were read); nothing while it has none.
+    void Unseal() const;
+    // The plain bytes; raises the authorization error while they are sealed.
+    const Bytes& Plain() const;
 
-    Bytes m_bytes;
+    // Mutable for the decryption of sealed bytes at their first read after the unlock.
+    mutable Bytes m_bytes;
+    mutable bool m_sealed = false;
 };
 
 }  // namespace SDF

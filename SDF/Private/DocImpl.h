@@ -285,6 +285,17 @@ public:
     // Whether the document is encrypted (its trailer has "Encrypt") and no handler has unlocked
     // it.
     bool IsLocked();
+    // The trailer's "Encrypt" value as stored (a reference is not followed, nothing is loaded),
+    // or none.
+    const Obj* StoredEncryptValue();
+    // Whether strings read from the definition of object `obj_num` stay sealed: the document
+    // is locked, and the object is not the encryption dictionary, which is never encrypted.
+    bool SealsStringsOf(std::uint32_t obj_num);
+    // Raises the authorization error of a locked document, from `file` and `function`, which
+    // was about to do `what` ("reading its strings").
+    [[noreturn]] static void ThrowLocked(const char* file, const char* function, const char* what);
+    // Raises the authorization error when the document is locked.
+    void RefuseLocked(const char* function, const char* what);
 
     // The trailer's "Encrypt" dictionary, its "Filter" name and its "R", "V" and "Length"
     // numbers; false (outputs possibly partly filled) when there is none or it is malformed.

@@ -23,8 +23,9 @@ public:
     // "R": the indirect object of the number below the generation (the shared null entry for
     // a number without entry, a null for a negative number).
     bool ContainerOperator(const char* keyword) override;
-    // Decrypts the bytes with the document's input security handler, when there is one.
-    void OnString(FlexVector<std::uint8_t>& bytes) override;
+    // Decrypts the bytes with the document's input security handler, when there is one; true
+    // (the string is sealed) for a string of a locked document that is encrypted in the file.
+    bool OnString(FlexVector<std::uint8_t>& bytes) override;
 
     using Parser::GetObj;
     // Parses the entry's value and binds it to the entry; an entry of an object stream is

@@ -37,7 +37,7 @@ public:
     // rebuild's mode). Any other keyword is reported ("Bad ObjStm") and closes the container.
     bool ContainerOperator(const char* keyword) override;
     // The strings of an object stream were decrypted with the stream's data.
-    void OnString(FlexVector<std::uint8_t>& bytes) override;
+    bool OnString(FlexVector<std::uint8_t>& bytes) override;
 
     // The pairs as read; nothing checks that offsets increase or numbers are distinct.
     std::uint32_t GetPairCount() const { return m_pairs.GetCount() / 2; }

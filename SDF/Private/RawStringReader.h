@@ -21,7 +21,7 @@ class RawStringObjParser : public ObjParser {
 public:
     using ObjParser::ObjParser;
 
-    void OnString(FlexVector<std::uint8_t>& bytes) override;
+    bool OnString(FlexVector<std::uint8_t>& bytes) override;
     void LoadCompressedObject(Indirect& entry, Indirect& obj_stm) override;
 };
 

@@ -256,6 +256,92 @@ TEST(EncryptedDocumentTest, RawBytesOfAStringAreTheFilesBytes) {
     }
 }
 
+// The plain one-page file encrypted by qpdf or by the library, with or without object streams.
+struct LockedCase {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<LockedCase> LockedCases() {
+    const std::string plain = NotedPdf();
+    std::vector<LockedCase> cases;
+    for (const auto& kind : std::vector<std::pair<const char*, const char*>>{
+             {"AES-256", "256"}, {"AES-128", "128 --use-aes=y"}, {"RC4", "128 --use-aes=n"}}) {
+        for (const char* streams : {"disable", "generate"}) {
+            cases.push_back({kind.first, QpdfWrite(plain, std::string("--allow-weak-crypto "
+                                                                      "--encrypt user owner ") +
+                                                              kind.second +
+                                                              " -- --object-streams=" + streams)});
+        }
+    }
+    cases.push_back({"library RC4", SaveEncrypted(2, "user", SaveFlags::e_pdf14_syntax)});
+    cases.push_back({"library AES-256", SaveEncrypted(4, "user", SaveFlags::e_pdf14_syntax)});
+    return cases;
+}
+
+Obj* FirstPage(SDFDoc& doc) {
+    return doc.GetRoot()->FindObj(Name(e_Pages))->FindObj(Name(e_Kids))->GetAt(0);
+}
+
+std::string SavedBytes(SDFDoc& doc, std::uint32_t flags) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.SaveToMemory(bytes, size, flags, nullptr, "%PDF-1.7");
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+
+// A locked document never gives the file's encrypted bytes of a string or a stream as their
+// value, and a save that would have to write them (after a change) raises instead of writing a
+// plain file of ciphertext; an unchanged document is still copied as it is, encrypted. After
+// the unlock the same reads give the plain values, also for a string read while it was locked
+// and kept by an edit, and the save keeps the encryption.
+TEST(EncryptedDocumentTest, ALockedDocumentGivesNoCiphertextAndSavesNoneInClear) {
+    for (const LockedCase& locked : LockedCases()) {
+        const bool object_streams = locked.bytes.find("/ObjStm") != std::string::npos;
+        SCOPED_TRACE(std::string(locked.name) + (object_streams ? " with" : " without") +
+                     " object streams");
+        ASSERT_FALSE(locked.bytes.empty());
+        RefCountedPtr<SDFDoc> doc = OpenDoc(locked.bytes);
+        ASSERT_FALSE(doc->IsSecurityInitialized());
+        EXPECT_EQ(locked.bytes, SavedBytes(*doc, 0));
+
+        EXPECT_THROW(InfoTitle(*doc)->GetAsPDFText(), AuthorizationException);
+        EXPECT_THROW(PageNote(*doc)->GetBuffer(), AuthorizationException);
+        EXPECT_THROW(testing::StreamData(*FirstPage(*doc)->FindObj(Name(e_Contents))),
+                     AuthorizationException);
+        EXPECT_NE(std::string::npos,
+                  CaughtMessage([&] {
+                      testing::StreamData(*FirstPage(*doc)->FindObj(Name(e_Contents)));
+                  }).find("unlock it (InitStdSecurityHandler or InitSecurityHandler)"));
+        if (!object_streams) {
+            // An edit keeps the dictionary, and its title, as read while locked.
+            doc->GetImpl()
+                ->GetXRef()
+                .GetEntry(0)
+                ->FindObj(Name(e_Info))
+                ->PutString("Author", "locked edit");
+        } else {
+            doc->GetImpl()->GetXRef().GetEntry(0)->GetRefObj()->PutName("Edited", "Yes");
+        }
+        for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(SaveFlags::e_incremental),
+                                          static_cast<std::uint32_t>(SaveFlags::e_prune_unused)}) {
+            SCOPED_TRACE(flags);
+            EXPECT_THROW(SavedBytes(*doc, flags), AuthorizationException);
+        }
+
+        ASSERT_TRUE(doc->InitStdSecurityHandler(UString("user")));
+        EXPECT_EQ(kTitle, InfoTitle(*doc)->GetAsPDFText());
+        EXPECT_EQ(kTitle, PageNote(*doc)->GetAsPDFText());
+        EXPECT_EQ(kContent, testing::StreamData(*FirstPage(*doc)->FindObj(Name(e_Contents))));
+        const std::string saved = SavedBytes(*doc, 0);
+        RefCountedPtr<SDFDoc> reopened = OpenDoc(saved);
+        EXPECT_FALSE(reopened->IsSecurityInitialized());
+        ASSERT_TRUE(reopened->InitStdSecurityHandler(UString("user")));
+        EXPECT_EQ(kTitle, InfoTitle(*reopened)->GetAsPDFText());
+        EXPECT_EQ(kContent, testing::StreamData(*FirstPage(*reopened)->FindObj(Name(e_Contents))));
+    }
+}
+
 // A string of an object stream is not encrypted by itself (the stream is, as a whole): its
 // bytes in the decoded stream are the decrypted ones.
 TEST(EncryptedDocumentTest, RawBytesOfAStringInAnObjectStreamAreItsDecodedBytes) {

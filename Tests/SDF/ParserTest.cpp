@@ -376,12 +376,13 @@ TEST(ParserTest, HexStrings) {
 class DecryptingParser : public TextParser {
 public:
     using TextParser::TextParser;
-    void OnString(FlexVector<std::uint8_t>& bytes) override {
+    bool OnString(FlexVector<std::uint8_t>& bytes) override {
         FlexVector<std::uint8_t> plain;
         for (std::uint32_t i = 1; i < bytes.GetCount(); ++i) {
             plain.PushBack(static_cast<std::uint8_t>(bytes[i] - 'a' + 'A'));
         }
         bytes = plain;
+        return false;
     }
 };
 

@@ -25,6 +25,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "DocTestSupport.h"
+#include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/StdFile.h"
 #include "SDF/Array.h"
@@ -34,7 +35,9 @@
 #include "SDF/Private/SaveLock.h"
 #include "SDF/SDFDocSave.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/PipeBytes.h"
 
 namespace qel {
@@ -45,8 +48,10 @@ using Testing::RunCommand;
 
 namespace fs = std::filesystem;
 
+using TestSupport::CaughtMessage;
 using TestSupport::Drain;
 using TestSupport::KindOf;
+using TestSupport::OpenDoc;
 using TestSupport::ReadFile;
 using TestSupport::WriteFile;
 
@@ -393,7 +398,8 @@ TEST_F(SaveEntryPointsTest, SaveLockNeverTruncatesTarget) {
 }
 
 // What a save does with each kind of target. A regular file or a missing one gets a complete
-// new file (which parts a hard link: the other name keeps the old bytes). A pipe, also one
+// new file (which parts a hard link: the other name keeps the old bytes); a symbolic link to a
+// missing file stays a link, and the file it names is made. A pipe, also one
 // reached through a symbolic link, is written in place and stays a pipe: its reader gets the
 // whole document, which the document then reads from a copy while it belongs to the pipe's
 // path. A socket cannot be opened and is refused, naming it, and stays. The reading end is
@@ -407,8 +413,13 @@ TEST_F(SaveEntryPointsTest, EachKindOfTargetKeepsItsKind) {
         bool written;  // whether the save succeeds
     };
     const Case cases[] = {
-        {"file", S_IFREG, true}, {"missing", S_IFREG, true},      {"hard link", S_IFREG, true},
-        {"pipe", S_IFIFO, true}, {"link to pipe", S_IFLNK, true}, {"socket", S_IFSOCK, false},
+        {"file", S_IFREG, true},
+        {"missing", S_IFREG, true},
+        {"hard link", S_IFREG, true},
+        {"pipe", S_IFIFO, true},
+        {"link to pipe", S_IFLNK, true},
+        {"socket", S_IFSOCK, false},
+        {"link to missing", S_IFLNK, true},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -431,6 +442,8 @@ TEST_F(SaveEntryPointsTest, EachKindOfTargetKeepsItsKind) {
             }
             reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
             ASSERT_LE(0, reader);
+        } else if (kind == "link to missing") {
+            fs::create_symlink(other.filename(), target);
         } else if (kind == "socket") {
             socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
@@ -464,6 +477,10 @@ TEST_F(SaveEntryPointsTest, EachKindOfTargetKeepsItsKind) {
             EXPECT_EQ(bytes, ReadFile(m_pdf.Impl().GetSourcePath().ConvertToUtf8()));
         } else {
             EXPECT_EQ(target.string(), m_pdf.Impl().GetSourcePath().ConvertToUtf8());
+        }
+        if (kind == "link to missing") {
+            // The file the link names is made and holds the document.
+            EXPECT_EQ(S_IFREG, KindOf(other));
         }
         EXPECT_EQ(target.string(), m_pdf.Impl().GetFilePath().ConvertToUtf8());
         EXPECT_EQ(0u, bytes.find("%PDF-1.7")) << bytes;
@@ -499,6 +516,80 @@ TEST_F(SaveEntryPointsTest, SaveOverItsOwnPipeIsRefused) {
     EXPECT_EQ("", Drain(reader));
     close(reader);
     EXPECT_EQ(S_IFIFO, KindOf(pipe));
+}
+
+// An output that can seek but not be cut.
+class UncuttableMemory : public Filters::MemoryFilter {
+public:
+    UncuttableMemory() : Filters::MemoryFilter(64, false) {}
+    std::uint64_t Truncate(std::uint64_t) override {
+        throw Common::Exception("false", 0, "Tests/SDF", "Truncate", "cannot be cut");
+    }
+};
+
+// A full save onto an output that holds a longer file ends the output where the new document
+// ends: onto the document's own file opened to be read and written (the document, which read
+// that file, reads the new bytes from memory) and onto another, longer file. Reopened, the file
+// needs no repair and has the new page count. An output that cannot be cut is refused before
+// anything is written.
+TEST_F(SaveEntryPointsTest, AFullSaveOntoALongerOutputEndsWhereTheDocumentEnds) {
+    const fs::path own = m_folder / "own.pdf";
+    const fs::path other = m_folder / "other.pdf";
+    // A second page with a long content stream, then the document saved to its own file.
+    const std::string long_content(20000, ' ');
+    Obj* contents = m_pdf.Doc().CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(long_content.data()), long_content.size());
+    Indirect* second = m_pdf.Impl().AddObj(new Dict());
+    second->PutName("Type", "Page");
+    second->Put(Name("Parent"), m_pdf.Trailer().FindObj(Name("Root"))->FindObj(Name("Pages")));
+    second->PutRect("MediaBox", 0, 0, 612, 792);
+    second->Put(Name("Contents"), contents);
+    Obj* pages = m_pdf.Trailer().FindObj(Name("Root"))->FindObj(Name("Pages"));
+    pages->FindObj(Name("Kids"))->PushBack(second);
+    pages->PutNumber("Count", 2);
+    SaveToPath(m_pdf.Doc(), U(own.string()), 0, nullptr, "%PDF-1.7");
+    const std::string long_file = ReadFile(own);
+    WriteFile(other, long_file + std::string(5000, '%'));
+
+    pages->FindObj(Name("Kids"))->EraseAt(1);
+    pages->PutNumber("Count", 1);
+    for (const fs::path& target : {own, other}) {
+        SCOPED_TRACE(target.filename().string());
+        if (target == other) {
+            // Changed again, so that the save writes the document anew.
+            m_info->PutString("Title", "Other");
+        }
+        {
+            Filters::StdFile output(U(target.string()), Filters::StdFile::e_rw_mode, 4096);
+            SaveToFilter(m_pdf.Doc(), output, SaveFlags::e_prune_unused, nullptr, "%PDF-1.7");
+        }
+        const std::string bytes = ReadFile(target);
+        ASSERT_LT(bytes.size(), long_file.size());
+        EXPECT_EQ(bytes.size(), bytes.rfind("%%EOF\n") + 6);
+        ExpectQpdfAccepts(target);
+        std::string count;
+        EXPECT_EQ(0, RunCommand("qpdf --show-npages " + target.string(), count));
+        EXPECT_EQ("1\n", count);
+        EXPECT_FALSE(OpenDoc(bytes)->GetImpl()->HasRepairedXRef());
+        ExpectPageAtItsOffset(bytes);
+    }
+
+    UncuttableMemory uncuttable;
+    {
+        Filters::FilterWriter writer(&uncuttable);
+        writer.WriteBuffer(long_file.data(), long_file.size());
+        writer.Flush();
+    }
+    uncuttable.Seek(0, Filters::Filter::e_begin);
+    m_info->PutString("Title", "Uncuttable");
+    const std::string message =
+        CaughtMessage([&] { SaveToFilter(m_pdf.Doc(), uncuttable, 0, nullptr, "%PDF-1.7"); });
+    EXPECT_NE(std::string::npos,
+              message.find("the output filter MemoryFilter holds bytes after the place the "
+                           "document is to be written and cannot be cut"))
+        << message;
+    EXPECT_EQ(long_file, std::string(reinterpret_cast<const char*>(uncuttable.GetBuffer()),
+                                     uncuttable.Count()));
 }
 
 TEST(SaveEntryPointsSameFileTest, ComparesFileIdentity) {
