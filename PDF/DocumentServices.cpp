@@ -135,6 +135,7 @@ void InstallDocumentServices() {
     // this start.
     services.m_run_field_format_script = SDF::GetDocumentServices().m_run_field_format_script;
     services.m_save_linearized = &SaveLinearized;
+    services.m_plan_linearized = &PlanLinearized;
     services.m_find_first_page = &FindFirstPage;
     services.m_read_xfa_datasets = &ReadXFADatasets;
     services.m_write_current_date = &WriteCurrentDate;

@@ -26,6 +26,7 @@
 #include "SDF/Private/TransientValues.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveRollback.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/Str.h"
@@ -491,13 +492,22 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     }
     Indirect* const metadata = PrepareMetadata(doc);
     save.SetSpecialEntries(encrypt, metadata);
+    // The linearize flag gives the objects the numbers of the linearized order (with object
+    // streams when the save uses streams), which are then written as a full save writes them.
+    // The order loads every value and drops what is unreachable, so it comes before the record
+    // of what is loaded.
+    if ((flags & SaveFlags::e_linear_layout) != 0) {
+        SDFLinarDoc* const linear = dynamic_cast<SDFLinarDoc*>(doc.GetHandle());
+        if (linear != nullptr) {
+            linear->LinO(save.UsesStreams());
+        }
+    }
     // What is loaded now stays; the streams the walks and the writing below read from the input
     // are given back as they are done with (an update writes only what was changed).
     TransientValues transient(doc);
     if (!save.IsIncremental()) {
         save.SetTransientValues(&transient);
     }
-    // A linearized layout would prepare its own object order here; a plain document has none.
     if (!save.IsIncremental() && save.UsesStreams() && (flags & SaveFlags::e_linear_layout) == 0) {
         CompressObjects(doc, save.Members(), transient);
     }

@@ -45,6 +45,14 @@ struct DocumentServices {
     void (*m_save_linearized)(SDFDoc& doc, Filters::Filter& output, SaveProgressMonitor* progress,
                               const char* header, bool stream_mode) = nullptr;
 
+    // The object order of the linearized save alone: renumbers the document's objects as that
+    // save would (what is unreachable dropped, in `stream_mode` most dictionaries packed into
+    // object streams) and writes nothing; it may raise. Used by the full save with the linearize
+    // flag, which then writes the objects under their new numbers. Not installed: that save
+    // raises "Linearization Failed." (as "An error occurred during linearization: Linearization
+    // Failed.") before anything is written.
+    void (*m_plan_linearized)(SDFDoc& doc, bool stream_mode) = nullptr;
+
     // The first page of the document's page tree as the page iteration finds it, or none when
     // the tree yields no page; it may raise. The opening's page-tree check fails when there is
     // none or it is the trailer. Not installed: the check does not look for a first page (it

@@ -38,6 +38,11 @@ public:
               const char* header) override;
     void SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
                       SaveProgressMonitor* progress, const char* header) override;
+    // Renumbers the objects in the order of the linearized save (`stream_mode`: with object
+    // streams) and writes nothing: the full save runs it for the linearize flag. A failure is
+    // raised as "An error occurred during linearization: " and the cause; the document may then
+    // be partly renumbered, every entry loaded.
+    void LinO(bool stream_mode);
 };
 
 }  // namespace SDF

@@ -51,9 +51,10 @@ void RunWriter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
 
 // The error of a linearized save that failed with `cause`, of the same kind as `cause`.
 template <class Kind>
-[[noreturn]] void RaiseAs(const char* function, const Common::Exception& cause) {
+[[noreturn]] void RaiseAs(const char* condition, const char* function,
+                          const Common::Exception& cause) {
     const Common::Exception prefixed =
-        Common::FormatException("!exception_during_lin", 0, kFile, function,
+        Common::FormatException(condition, 0, kFile, function,
                                 "An error occurred during linearization: %s", cause.GetMessage());
     throw Kind(prefixed.GetCondition().c_str(), prefixed.GetLine(), prefixed.GetFileName().c_str(),
                prefixed.GetFunction().c_str(), prefixed.GetMessage(), cause.GetExtraValue());
@@ -62,31 +63,45 @@ template <class Kind>
 // Raises the exception in flight again as an error of the linearized save: its message after
 // "An error occurred during linearization: ", its kind kept (a target that cannot be written
 // stays a file error, as in the plain save).
-[[noreturn]] void RaiseLinearizationError(const char* function) {
+[[noreturn]] void RaiseLinearizationError(const char* function,
+                                          const char* condition = "!exception_during_lin") {
     try {
         throw;
     } catch (const Filters::FileException& e) {
-        RaiseAs<Filters::FileException>(function, e);
+        RaiseAs<Filters::FileException>(condition, function, e);
     } catch (const Common::BadAllocException& e) {
-        RaiseAs<Common::BadAllocException>(function, e);
+        RaiseAs<Common::BadAllocException>(condition, function, e);
     } catch (const StorageCapacityException& e) {
-        RaiseAs<StorageCapacityException>(function, e);
+        RaiseAs<StorageCapacityException>(condition, function, e);
     } catch (const ParseException& e) {
-        RaiseAs<ParseException>(function, e);
+        RaiseAs<ParseException>(condition, function, e);
     } catch (const AuthorizationException& e) {
-        RaiseAs<AuthorizationException>(function, e);
+        RaiseAs<AuthorizationException>(condition, function, e);
     } catch (const Common::Exception& e) {
-        RaiseAs<Common::Exception>(function, e);
+        RaiseAs<Common::Exception>(condition, function, e);
     } catch (const std::exception& e) {
-        throw Common::FormatException("!exception_during_lin", 0, kFile, function,
+        throw Common::FormatException(condition, 0, kFile, function,
                                       "An error occurred during linearization: %s", e.what());
     } catch (...) {
-        throw Common::FormatException("!exception_during_lin", 0, kFile, function,
+        throw Common::FormatException(condition, 0, kFile, function,
                                       "An unknown error occurred during linearization.");
     }
 }
 
 }  // namespace
+
+void SDFLinarDoc::LinO(bool stream_mode) {
+    try {
+        const auto plan = GetDocumentServices().m_plan_linearized;
+        if (plan == nullptr) {
+            throw Common::FormatException("mp_linfo", 0, kFile, "LinearizeObjects",
+                                          "Linearization Failed.");
+        }
+        plan(*this, stream_mode);
+    } catch (...) {
+        RaiseLinearizationError("LinO", "false");
+    }
+}
 
 void SDFLinarDoc::Save(const UString& path, std::uint32_t flags, SaveProgressMonitor* progress,
                        const char* header) {

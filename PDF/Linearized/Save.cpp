@@ -521,5 +521,9 @@ void SaveLinearized(SDF::SDFDoc& doc, Filters::Filter& output, SDF::SaveProgress
     LinearizedWriter(doc, output, header, stream_mode).Run();
 }
 
+void PlanLinearized(SDF::SDFDoc& doc, bool stream_mode) {
+    LinearizeObjects(doc, stream_mode);
+}
+
 }  // namespace PDF
 }  // namespace qel

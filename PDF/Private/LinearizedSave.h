@@ -25,5 +25,8 @@ namespace PDF {
 void SaveLinearized(SDF::SDFDoc& doc, Filters::Filter& output, SDF::SaveProgressMonitor* progress,
                     const char* header, bool stream_mode);
 
+// Renumbers the document as SaveLinearized does and writes nothing; the plan is not kept.
+void PlanLinearized(SDF::SDFDoc& doc, bool stream_mode);
+
 }  // namespace PDF
 }  // namespace qel

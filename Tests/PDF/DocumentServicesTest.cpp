@@ -69,6 +69,7 @@ protected:
 TEST_F(DocumentServicesTest, EveryServiceIsInstalled) {
     const SDF::DocumentServices services = SDF::GetDocumentServices();
     EXPECT_NE(nullptr, services.m_save_linearized);
+    EXPECT_NE(nullptr, services.m_plan_linearized);
     EXPECT_NE(nullptr, services.m_find_first_page);
     EXPECT_NE(nullptr, services.m_read_xfa_datasets);
     EXPECT_NE(nullptr, services.m_write_current_date);

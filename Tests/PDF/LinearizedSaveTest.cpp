@@ -18,7 +18,9 @@
 #include "Common/ExceptionKinds.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "Filters/MemoryFilter.h"
 #include "LinearizationTestSupport.h"
+#include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
 #include "SDF/SnapshotTestHook.h"
@@ -666,6 +668,42 @@ TEST(LinearizedSaveTrailerTest, TrailersOfTheTwoSections) {
     PDFDoc again(testing::U(plain));
     again.Save(testing::U(plain), kLinear, nullptr);
     ExpectValidLinearizedFile(plain, 2);
+}
+
+// A full save with the linearize flag writes the objects in the linearized order: the first
+// page's section takes the last numbers, and what nothing reaches is dropped. The file is a
+// plain one (no linearization check), in both modes.
+TEST(LinearizedOrderTest, FullSaveWithTheLinearizeFlagRenumbers) {
+    for (const std::uint32_t flags : {kLinear, kLinearTables}) {
+        SCOPED_TRACE(flags);
+        LinearizationDoc doc;
+        std::vector<SDF::Indirect*> pages;
+        for (int i = 0; i < 3; ++i) {
+            pages.push_back(doc.AddPage("Page " + std::to_string(i + 1)));
+        }
+        doc.Impl().AddObj(new SDF::Dict())->PutString("Marker", "unreachable");
+        ASSERT_LT(pages[0]->GetObjNum(), pages[1]->GetObjNum());
+        Filters::MemoryFilter output(4096, false);
+        SDF::SaveToFilter(doc.Impl(), output, flags, nullptr, "%PDF-1.7");
+        EXPECT_GT(pages[0]->GetObjNum(), pages[1]->GetObjNum());
+        EXPECT_GT(pages[0]->GetObjNum(), pages[2]->GetObjNum());
+        const std::string path = doc.Path("ordered.pdf");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(output.GetBuffer()),
+                   static_cast<std::streamsize>(output.Count()));
+        std::string check;
+        EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, check)) << check;
+        const std::string expanded = doc.Path("expanded.pdf");
+        EXPECT_EQ(0, Testing::RunCommand(
+                         "qpdf --qdf --object-streams=disable " + path + " " + expanded, check))
+            << check;
+        EXPECT_EQ(std::string::npos, ReadFile(expanded).find("unreachable"));
+        std::string text;
+        EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", text));
+        EXPECT_LT(text.find("Page 1"), text.find("Page 2"));
+        EXPECT_LT(text.find("Page 2"), text.find("Page 3"));
+        EXPECT_NE(std::string::npos, text.find("Page 3")) << text;
+    }
 }
 
 // A document without pages cannot be linearized: the target stays as it was and the document

@@ -25,6 +25,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
 #include "SDF/Str.h"
@@ -62,6 +63,11 @@ struct Calls {
     std::vector<std::string> inputs;
 };
 Calls g_calls;
+
+void NoteLinearizedOrder(SDFDoc& doc, bool stream_mode) {
+    g_calls.docs.push_back(&doc);
+    g_calls.stream_modes.push_back(stream_mode);
+}
 
 void WriteMinimalPdf(SDFDoc& doc, Filters::Filter& output, SaveProgressMonitor*, const char* header,
                      bool stream_mode) {
@@ -164,6 +170,31 @@ TEST_F(DocumentServicesTest, TheLinearizedSaveIsTheInstalledWriters) {
     doc->SaveToMemory(bytes, size, linear | SaveFlags::e_pdf14_syntax, nullptr, "%PDF-1.4");
     EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
     EXPECT_EQ((std::vector<std::string>{"%PDF-1.7", "%PDF-1.4"}), g_calls.headers);
+    EXPECT_EQ((std::vector<bool>{true, false}), g_calls.stream_modes);
+}
+
+// The full save with the linearize flag asks for the linearized order of the objects (with
+// object streams unless the save writes PDF 1.4 syntax); without it, it writes nothing.
+TEST_F(DocumentServicesTest, TheLinearizedOrderOfAFullSaveIsTheInstalledPlan) {
+    RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+    const std::uint32_t linear = SaveFlags::e_linear_layout;
+    Filters::MemoryFilter refused(1024, false);
+    const std::string message =
+        CaughtMessage([&] { SaveToFilter(*doc, refused, linear, nullptr, "%PDF-1.7"); });
+    EXPECT_NE(std::string::npos,
+              message.find("An error occurred during linearization: Linearization Failed."))
+        << message;
+    EXPECT_EQ(0u, refused.Count());
+
+    DocumentServices services;
+    services.m_plan_linearized = &NoteLinearizedOrder;
+    const ScopedDocumentServices installed(services);
+    for (const std::uint32_t flags : {linear, linear | SaveFlags::e_pdf14_syntax}) {
+        Filters::MemoryFilter output(1024, false);
+        SaveToFilter(*doc, output, flags, nullptr, "%PDF-1.7");
+        EXPECT_LT(0u, output.Count());
+    }
+    EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
     EXPECT_EQ((std::vector<bool>{true, false}), g_calls.stream_modes);
 }
 
