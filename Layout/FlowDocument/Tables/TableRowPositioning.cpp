@@ -171,8 +171,8 @@ bool FindRowFloatClearance(MutableTableRow& row, iTableFloatSource& floats,
         }
         row.m_vertical_cell_shift =
             SaturateUnits(std::int64_t(row.m_vertical_cell_shift) + next - band.m_offset);
-        if (AvailableOn(context, 1) <
-            std::int64_t(row.m_vertical_cell_shift) + row.m_row_offset + needed) {
+        // The room is measured from the row's top, as the band is: the row offset lies above it.
+        if (AvailableOn(context, 1) < std::int64_t(row.m_vertical_cell_shift) + needed) {
             return false;
         }
         band.m_offset = next;

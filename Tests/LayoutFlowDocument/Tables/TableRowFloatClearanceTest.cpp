@@ -97,6 +97,19 @@ TEST_F(TableRowFloatClearanceTest, TheRowMovesAsideOrDownToClearTheFloats) {
     }
 }
 
+// The cells' context starts at the row's top: a row far down its area (row offset 15000) with
+// 5000 of room left clears a float that ends 3000 below its top, the offset counted once.
+TEST_F(TableRowFloatClearanceTest, TheRowOffsetIsNotCountedAgainstTheRoomBelowTheRowsTop) {
+    const std::vector<FreeInterval> whole{FreeInterval{0, 10000}};
+    ScriptedFloats floats({{0, {{3000, 1000}}}, {3000, whole}});
+    m_setup.m_context.m_bounds = PaddingX4(0, 0, 10000, 5000);
+    m_row->m_row_offset = 15000;
+    m_row->m_float_search = false;
+    m_row->m_horizontal_cell_shift = m_row->m_vertical_cell_shift = 0;
+    EXPECT_TRUE(FindRowFloatClearance(*m_row, floats, m_setup.m_context));
+    EXPECT_EQ(m_row->m_vertical_cell_shift, 3000);
+}
+
 TEST_F(TableRowFloatClearanceTest, TheSearchRunsOncePerRowAndOnlyInTheOlderLayout) {
     ScriptedFloats floats({{0, {{3000, 1000}}}});
     m_row->m_float_search = true;
