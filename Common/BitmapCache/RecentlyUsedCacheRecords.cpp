@@ -10,7 +10,7 @@ namespace qel {
 
 namespace {
 
-constexpr const char* kFile = "Common/BitmapCache/RecentlyUsedCache";
+constexpr const char* kFile = "PDF/BitmapCache/RecentlyUsedCache";
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void RecentlyUsedCache::RenameFront(const UString& old_path, const UString& new_
 void RecentlyUsedCache::WriteListToDisk() const {
     std::ofstream out(m_record_file, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) {
-        throw Common::FormatException("out.is_open()", 305, kFile, "WriteListToDisk",
+        throw Common::FormatException("ofs.is_open()", 726, kFile, "WriteListToDisk",
                                       "Unable to write the record file to disk.");
     }
     out << "DT_50\n0.35\n" << m_total_bytes << '\n';

@@ -115,6 +115,10 @@ TEST_F(RecentlyUsedCacheRecords, ARecordFileThatCannotBeWrittenRaises) {
         ADD_FAILURE() << "no exception";
     } catch (const Common::Exception& e) {
         EXPECT_STREQ("Unable to write the record file to disk.", e.GetMessage());
+        EXPECT_EQ("ofs.is_open()", e.GetCondition());
+        EXPECT_EQ(726, e.GetLine());
+        EXPECT_EQ("RecentlyUsedCache", e.GetFileName());
+        EXPECT_EQ("WriteListToDisk", e.GetFunction());
     }
 }
 
