@@ -28,6 +28,12 @@ constexpr const char* kFile = "SDF/SDFDocImpl";
 }  // namespace
 
 Indirect* DocImpl::GetObj(std::uint32_t obj_num) {
+    if (!m_far_entries.empty()) {
+        const auto far = m_far_entries.find(obj_num);
+        if (far != m_far_entries.end() && far->second != nullptr) {
+            return far->second;
+        }
+    }
     if (obj_num < m_xref.GetSize() && m_xref.GetEntry(obj_num) != nullptr) {
         return m_xref.GetEntry(obj_num);
     }
@@ -35,6 +41,25 @@ Indirect* DocImpl::GetObj(std::uint32_t obj_num) {
         throw Common::FormatException("!m_xref.empty()", 76, kFile, "GetObj", "Corrupt PDF");
     }
     return &m_shared_null_entry;
+}
+
+void DocImpl::StartFarEntries(std::uint32_t reach) {
+    m_far_entries.clear();
+    m_rebuild_reach = reach;
+}
+
+Indirect** DocImpl::GetRebuildSlot(std::uint32_t obj_num) {
+    // A PDF file numbers its objects below 2^23.
+    if (obj_num >= XRefTable::kMaxSize) {
+        return nullptr;
+    }
+    if (obj_num > m_rebuild_reach) {
+        return &m_far_entries[obj_num];
+    }
+    if (obj_num >= m_xref.GetSize()) {
+        m_xref.Resize(obj_num + 1);
+    }
+    return m_xref.GetEntrySlot(obj_num);
 }
 
 Indirect* DocImpl::AddObj(Obj* obj) {

@@ -21,9 +21,6 @@ namespace {
 
 constexpr const char* kFile = "SDF/ObjParser";
 
-// Object numbers a reference inside an object stream may make the table grow to.
-constexpr std::uint32_t kMaxGrownObjNum = 1048575;
-
 // First beyond any real data: keeps First + offset clear of overflow.
 constexpr double kMaxFirst = 9007199254740992.0;
 
@@ -156,8 +153,12 @@ bool ObjStmParser::ContainerOperator(const char* keyword) {
     PopOperand();
     PopOperand();
     if (m_grow_table) {
-        XRefResize(*mp_doc, obj_num);
-        Indirect*& slot = *mp_doc->GetXRef().GetEntrySlot(obj_num);
+        Indirect** place = mp_doc->GetRebuildSlot(obj_num);
+        if (place == nullptr) {
+            throw Common::FormatException("obj_num<1048576", 195, kFile, "XRefResize",
+                                          "Bad obj num");
+        }
+        Indirect*& slot = *place;
         if (slot == nullptr) {
             slot = new Indirect(mp_doc, nullptr, Indirect::kUnknownOffset, obj_num, gen_num,
                                 Indirect::e_in_use, true);
@@ -179,17 +180,6 @@ bool ObjStmParser::OnString(FlexVector<std::uint8_t>&) {
 bool ObjStmParser::IsReferenceAt(std::int32_t i) {
     const Obj* operand = GetObjAt(i);
     return operand != nullptr && operand->IsIndirect();
-}
-
-void XRefResize(DocImpl& doc, std::uint32_t obj_num) {
-    XRefTable& table = doc.GetXRef();
-    if (obj_num < table.GetSize()) {
-        return;
-    }
-    if (obj_num > kMaxGrownObjNum) {
-        throw Common::FormatException("obj_num<1048576", 195, kFile, "XRefResize", "Bad obj num");
-    }
-    table.Resize(obj_num + 1);
 }
 
 bool HasObjectStreamCycle(const Obj* value, const Obj& obj_stm, DocImpl& doc,

@@ -31,7 +31,6 @@ bool XRefRebuilderImpl::UnpackObjStreams(ObjStmSet& obj_streams, const char* fun
 void XRefRebuilderImpl::UnpackObjStream(Obj& obj_stream) {
     ObjStmParser parser(obj_stream, m_doc, true);
     const std::uint32_t stream_num = obj_stream.GetObjNum();
-    XRefTable& table = m_doc.GetXRef();
     for (std::uint32_t i = 0; i < parser.GetPairCount(); ++i) {
         parser.SetPairIndex(i);
         const std::uint32_t obj_num = parser.GetPairObjNum(i);
@@ -39,16 +38,13 @@ void XRefRebuilderImpl::UnpackObjStream(Obj& obj_stream) {
         if (obj_num == 0 || obj_num == stream_num) {
             continue;
         }
-        // Object numbers that an object stream lists are bounded as the scan bounds numbers.
-        if (!IsObjNumInReach(obj_num)) {
+        // Object numbers that an object stream lists are placed as the scan places numbers.
+        if (obj_num > kMaxObjNum) {
             Common::ReportWarning("obj_num <= 8388607", 50, kFile, "UnpackObjStream",
                                   "Bad obj num");
             continue;
         }
-        if (obj_num >= table.GetSize()) {
-            table.Resize(obj_num + 1);
-        }
-        Indirect*& slot = *table.GetEntrySlot(obj_num);
+        Indirect*& slot = SlotOf(obj_num);
         if (slot == nullptr) {
             slot = new Indirect(&m_doc, nullptr, stream_num, obj_num, static_cast<std::uint16_t>(i),
                                 Indirect::e_compressed);

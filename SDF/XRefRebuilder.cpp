@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
@@ -25,8 +28,6 @@ namespace {
 
 constexpr const char* kFile = "SDF/XRefRebuilder";
 
-// Object numbers of a rebuilt table lie below 2^23.
-constexpr std::uint32_t kMaxObjNum = 8388607;
 constexpr std::uint16_t kTrailerGeneration = 65535;
 // A number below the final size that nothing defined becomes a free entry of this generation.
 constexpr std::uint16_t kUndefinedGeneration = 1;
@@ -53,6 +54,11 @@ XRefRebuilderImpl::XRefRebuilderImpl(DocImpl& doc) : Parser(&doc), m_doc(doc) {}
 
 XRefRebuilderImpl::~XRefRebuilderImpl() {
     PopAll();
+    // A rebuild that raised leaves its far entries to the table, which frees them.
+    try {
+        PlaceFarEntries();
+    } catch (const Common::Exception&) {
+    }
 }
 
 void XRefRebuilderImpl::Rebuild() {
@@ -66,8 +72,11 @@ void XRefRebuilderImpl::Rebuild() {
             64, kFile, "Rebuild", "The input filter is not seekable");
     }
     const std::uint64_t input_size = m_stream_owner->GetStreamSize();
-    m_max_obj_num = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(kMaxObjNum, std::max<std::uint64_t>(65535, input_size * 8)));
+    // The largest number the table grows to: eight per byte of input, at least 65535, at most
+    // 8388607. Without it a reference to a high number in a file of a few hundred bytes would
+    // fill the table with millions of free entries; a higher number goes among the far entries.
+    m_doc.StartFarEntries(static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kMaxObjNum, std::max<std::uint64_t>(65535, input_size * 8))));
     m_stream_owner->Seek(0, Filters::Filter::e_begin);
     m_stream.AttachFilter(m_stream_owner.get());
     SkipHeader();
@@ -79,6 +88,7 @@ void XRefRebuilderImpl::Rebuild() {
         Common::ReportWarning("false", 78, kFile, "Rebuild", e.GetMessage());
     }
     UnpackObjStreams(obj_streams, "Rebuild");
+    PlaceFarEntries();
     FinishTable();
 }
 
@@ -138,7 +148,7 @@ bool XRefRebuilderImpl::HandleObject(ObjStmSet& obj_streams, std::int64_t offset
     // Where the keyword after the value begins (white space before it included).
     std::int64_t keyword_start = -1;
     try {
-        XRefResize(obj_num);
+        SlotOf(obj_num);
         PopAll();
         m_max_nesting = 0;
         next_offset = m_stream.Tell();
@@ -241,7 +251,7 @@ void XRefRebuilderImpl::HandleStream(ObjStmSet& obj_streams, std::uint32_t obj_n
 
 Indirect& XRefRebuilderImpl::RecordEntry(ObjStmSet& obj_streams, std::uint32_t obj_num,
                                          std::int64_t offset, std::uint16_t gen_num, Obj* value) {
-    Indirect*& slot = *m_doc.GetXRef().GetEntrySlot(obj_num);
+    Indirect*& slot = SlotOf(obj_num);
     if (slot == nullptr) {
         slot = new Indirect(&m_doc, nullptr, static_cast<std::uint64_t>(offset), obj_num, gen_num,
                             Indirect::e_in_use, true);
@@ -382,20 +392,13 @@ bool XRefRebuilderImpl::SkipXRefTable(ObjStmSet& obj_streams) {
     return FoundTrailer(obj_streams, nullptr);
 }
 
-void XRefRebuilderImpl::XRefResize(std::uint32_t obj_num) {
-    XRefTable& table = m_doc.GetXRef();
-    if (obj_num < table.GetSize()) {
-        return;
-    }
-    if (!IsObjNumInReach(obj_num)) {
+Indirect*& XRefRebuilderImpl::SlotOf(std::uint32_t obj_num) {
+    Indirect** slot = m_doc.GetRebuildSlot(obj_num);
+    if (slot == nullptr) {
         throw Common::FormatException("obj_num <= 8388607", 344, kFile, "XRefResize",
                                       "Bad obj num");
     }
-    table.Resize(obj_num + 1);
-}
-
-bool XRefRebuilderImpl::IsObjNumInReach(std::uint32_t obj_num) const {
-    return obj_num <= m_max_obj_num;
+    return *slot;
 }
 
 bool XRefRebuilderImpl::ContainerOperator(const char*) {
@@ -408,14 +411,11 @@ bool XRefRebuilderImpl::ContainerOperator(const char*) {
     const std::uint16_t gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(stack_size - 1));
     PopOperand();
     PopOperand();
-    // A reference to a number within the 8388607 limit that this input cannot plausibly hold
-    // reads as null, as one to object 0 does, instead of growing the table to it.
-    if (obj_num == 0 || (obj_num <= kMaxObjNum && !IsObjNumInReach(obj_num))) {
+    if (obj_num == 0) {
         PushObj(m_doc.GetSharedNull());
         return true;
     }
-    XRefResize(obj_num);
-    Indirect*& slot = *m_doc.GetXRef().GetEntrySlot(obj_num);
+    Indirect*& slot = SlotOf(obj_num);
     if (slot == nullptr) {
         slot = new Indirect(&m_doc, nullptr, Indirect::kUnknownOffset, obj_num, gen_num,
                             Indirect::e_in_use);
@@ -423,6 +423,42 @@ bool XRefRebuilderImpl::ContainerOperator(const char*) {
     }
     PushObj(slot);
     return true;
+}
+
+void XRefRebuilderImpl::PlaceFarEntries() {
+    std::unordered_map<std::uint32_t, Indirect*>& far_entries = m_doc.GetFarEntries();
+    std::vector<std::pair<std::uint32_t, Indirect*>> waiting;
+    for (const auto& [obj_num, entry] : far_entries) {
+        if (entry != nullptr && entry->GetObjNum() == obj_num &&
+            (obj_num >= m_doc.GetXRef().GetSize() || m_doc.GetXRef().GetEntry(obj_num) != entry)) {
+            waiting.emplace_back(obj_num, entry);
+        }
+    }
+    if (waiting.empty()) {
+        return;
+    }
+    std::sort(waiting.begin(), waiting.end());
+    XRefTable& table = m_doc.GetXRef();
+    if (table.IsEmpty()) {
+        // Entry 0 holds the trailer.
+        table.Resize(1);
+    }
+    for (const auto& [obj_num, entry] : waiting) {
+        if (!entry->IsLoaded() && !entry->IsFree() &&
+            entry->GetOffset() != Indirect::kUnknownOffset) {
+            try {
+                m_doc.LoadObj(*entry);
+            } catch (const Common::Exception& e) {
+                Common::ReportWarning("false", 0, kFile, "Rebuild", e.GetMessage());
+            }
+        }
+        entry->SetObjNum(table.GetSize());
+        table.Append(entry);
+        if (entry->IsLoaded()) {
+            entry->SetState(Indirect::e_in_use);
+            entry->SetDirty(true, nullptr);
+        }
+    }
 }
 
 void XRefRebuilderImpl::FinishTable() {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -183,8 +184,20 @@ public:
     Indirect** GetTrailerEntry() { return m_xref.GetEntrySlot(0); }
 
     // The entry of an object number; the shared null entry for a number without one. Raises
-    // "Corrupt PDF" for an empty table.
+    // "Corrupt PDF" for an empty table. A number of the file that a rebuild placed under a new
+    // one (GetFarEntries) gives the entry it placed.
     Indirect* GetObj(std::uint32_t obj_num);
+    // The entries of a rebuilt table by the numbers the file gives them, for numbers beyond
+    // what the file's size can plausibly number (the rebuild's reach): the rebuild keeps them
+    // here instead of growing the table to them, then places each after the table's last entry
+    // under a new number, so that a high number costs one entry, not a table that reaches it.
+    std::unordered_map<std::uint32_t, Indirect*>& GetFarEntries() { return m_far_entries; }
+    // Starts the far entries of a rebuild anew, numbers above `reach` going among them.
+    void StartFarEntries(std::uint32_t reach);
+    // The place of the entry of `obj_num` while a rebuild makes the table: its slot of the
+    // table, grown to hold it, for a number within the reach, else its place among the far
+    // entries; none for a number above 8388607.
+    Indirect** GetRebuildSlot(std::uint32_t obj_num);
 
     // Makes `obj` (or none) the value of a new entry numbered after the last one (free numbers
     // are never reused, so that no reference to a free object comes to name the new one, and
@@ -503,6 +516,8 @@ private:
     std::recursive_mutex m_loading_mutex;
     std::unique_ptr<Common::RecursiveSharedMutex> m_lock;
     XRefTable m_xref;
+    std::unordered_map<std::uint32_t, Indirect*> m_far_entries;
+    std::uint32_t m_rebuild_reach = 65535;
     // The undo history and the plain pointer its readers use; teardown clears the pointer before
     // it deletes the history.
     std::unique_ptr<CompressedSnapshotList> m_snapshot_list;

@@ -25,8 +25,9 @@ class Obj;
 class ObjStmParser : public Parser {
 public:
     // Opens the object stream (the stream or the indirect object holding it) of `doc` and reads
-    // its pair table. With `grow_table`, a reference "n g R" read inside an object makes the
-    // table hold n and creates an unloaded entry for a missing n (the rebuild's mode). Raises
+    // its pair table. With `grow_table`, a reference "n g R" read inside an object creates an
+    // unloaded entry for a missing n at its rebuild place (DocImpl::GetRebuildSlot; the
+    // rebuild's mode). Raises
     // "Compressed object stream is corrupt" when "N" or "First" is no number or resolving it
     // would need this object stream, and "Compressed object is corrupt" for a damaged pair
     // table.
@@ -82,9 +83,6 @@ void LoadCompressedObjects(DocImpl& doc, Indirect& obj_stm);
 // free and the search goes on. Raises "Could not locate expected object in object stream" when
 // no pair binds it.
 void LoadOneCompressedObject(ObjStmParser& parser, DocImpl& doc, Indirect& entry);
-
-// Makes the document's table hold object number n; raises "Bad obj num" for n above 1048575.
-void XRefResize(DocImpl& doc, std::uint32_t obj_num);
 
 // True when resolving `value` would need an object stream that is being opened: `obj_stm` or
 // one in `visited` (each given by its indirect object).

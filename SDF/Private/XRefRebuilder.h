@@ -6,7 +6,9 @@
 // cross-reference stream found, replaced by each later one without "Prev" (an empty dictionary
 // when there is none). A damaged object is skipped up to its "endobj", an object whose "endobj"
 // is damaged or missing is kept; a damaged structure ends the scan but keeps everything found
-// before it.
+// before it. Every number up to 8388607 is kept: one beyond what the input's size can plausibly
+// number is not given a table that reaches it, but an entry after the table's last one, under
+// a new number (DocImpl::GetFarEntries).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,9 @@ class Obj;
 
 class XRefRebuilderImpl : public Parser {
 public:
+    // The largest object number a file may give: numbers lie below 2^23.
+    static constexpr std::uint32_t kMaxObjNum = 8388607;
+
     explicit XRefRebuilderImpl(DocImpl& doc);
     ~XRefRebuilderImpl() override;
 
@@ -41,8 +46,9 @@ public:
     bool FoundTrailer(ObjStmSet& obj_streams, Obj* obj);
     // Passes over a classic table after "xref" and takes the trailer after it.
     bool SkipXRefTable(ObjStmSet& obj_streams);
-    // Grows the table to hold `obj_num`; raises "Bad obj num" above 8388607.
-    void XRefResize(std::uint32_t obj_num);
+    // The place of the entry of `obj_num`: its slot of the table, grown to hold it, for a number
+    // within reach, else its place among the far entries; raises "Bad obj num" above 8388607.
+    Indirect*& SlotOf(std::uint32_t obj_num);
     // Every keyword inside an array or dictionary is read as "R".
     bool ContainerOperator(const char* keyword) override;
 
@@ -76,18 +82,15 @@ private:
     // The numbers below the final size that nothing defined become free; the trailer is made
     // when none was found.
     void FinishTable();
+    // Appends the far entries to the table in the order of their numbers, each under the next
+    // number: each value is loaded first, while the entry still has the number its definition
+    // gives, and the entry is marked changed, so that it is never read again under the number it
+    // takes. Entries nothing defined become free with the others. Nothing once they are placed.
+    void PlaceFarEntries();
     // Moves the input to `offset` of the scanned input.
     void SeekTo(std::int64_t offset);
 
-    // Whether the table may grow to hold `obj_num`: at most 8388607, and at most what the
-    // input's size can plausibly number (see m_max_obj_num).
-    bool IsObjNumInReach(std::uint32_t obj_num) const;
-
     DocImpl& m_doc;
-    // The largest object number the rebuilt table may take: eight per byte of input, at least
-    // 65535, at most 8388607. Without it a reference to a high number in a file of a few
-    // hundred bytes would fill the table with millions of free entries.
-    std::uint32_t m_max_obj_num = 0;
     // The scanned input: an iterator of the document's input, so that the document's own
     // reading position is not disturbed.
     std::unique_ptr<Filters::Filter> m_stream_owner;

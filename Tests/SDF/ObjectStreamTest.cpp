@@ -254,9 +254,12 @@ TEST(ObjectStreamTest, ObjectsAreSingleTokenGroups) {
     EXPECT_EQ(1, dict->FindObj(Name("A"))->GetNumber());
 }
 
+// A reference within the rebuild's reach grows the table to it; one beyond it gets a far entry
+// instead; one above the format's limit raises.
 TEST(ObjectStreamTest, TheRebuildGrowsTheTableForReferences) {
-    ObjStmFile file("2", "8", "1 0 2 8 [7 3 R] [2000000 0 R]", {});
+    ObjStmFile file("3", "13", "1 0 2 8 3 22 [7 3 R] [2000000 0 R] [9000000 0 R]", {});
     file.PDF().Open();
+    file.Impl().StartFarEntries(65535);
     ObjStmParser parser(file.Stream(), file.Impl(), true);
     const std::unique_ptr<Obj> array(parser.GetNextObj());
     ASSERT_GE(file.Impl().GetXRef().GetSize(), 8u);
@@ -269,28 +272,40 @@ TEST(ObjectStreamTest, TheRebuildGrowsTheTableForReferences) {
     EXPECT_TRUE(seven.IsDirty());
     EXPECT_TRUE(seven.IsChanged());
     EXPECT_EQ(1u, file.Impl().GetXRef().GetModifiedCount());
+    const std::uint32_t size = file.Impl().GetXRef().GetSize();
+    const std::unique_ptr<Obj> far(parser.GetNextObj());
+    EXPECT_EQ(size, file.Impl().GetXRef().GetSize());
+    Indirect* far_entry = file.Impl().GetFarEntries().at(2000000);
+    EXPECT_EQ(far_entry, far->GetAt(0));
+    EXPECT_EQ(2000000u, far_entry->GetObjNum());
+    EXPECT_EQ(Indirect::kUnknownOffset, far_entry->GetOffset());
+    // A rebuild places its far entries into the table, which frees them.
+    far_entry->SetObjNum(size);
+    file.Impl().GetXRef().Append(far_entry);
     const Common::Exception e = CaughtException([&] { parser.GetNextObj(); });
     EXPECT_STREQ("Bad obj num", e.GetMessage());
     EXPECT_EQ("XRefResize", e.GetFunction());
 
     // Without growth a missing number reads as the shared null entry.
     ObjStmParser plain(file.Stream(), file.Impl(), false);
-    plain.SetPairIndex(1);
+    plain.SetPairIndex(2);
     const std::unique_ptr<Obj> missing(plain.GetNextObj());
     EXPECT_EQ(file.Impl().GetSharedNullEntry(), missing->GetAt(0));
 }
 
-TEST(ObjectStreamTest, XRefResizeHasItsOwnLimit) {
+TEST(ObjectStreamTest, RebuildPlacesFollowTheReach) {
     TestPDF pdf;
-    XRefResize(pdf.Impl(), 0);
-    EXPECT_EQ(1u, pdf.Impl().GetXRef().GetSize());
-    XRefResize(pdf.Impl(), 40);
-    EXPECT_EQ(41u, pdf.Impl().GetXRef().GetSize());
-    XRefResize(pdf.Impl(), 20);
-    EXPECT_EQ(41u, pdf.Impl().GetXRef().GetSize());
-    EXPECT_STREQ("Bad obj num",
-                 CaughtException([&] { XRefResize(pdf.Impl(), 1048576); }).GetMessage());
-    EXPECT_EQ(41u, pdf.Impl().GetXRef().GetSize());
+    DocImpl& impl = pdf.Impl();
+    impl.StartFarEntries(100);
+    ASSERT_NE(nullptr, impl.GetRebuildSlot(40));
+    EXPECT_EQ(41u, impl.GetXRef().GetSize());
+    ASSERT_NE(nullptr, impl.GetRebuildSlot(20));
+    EXPECT_EQ(41u, impl.GetXRef().GetSize());
+    EXPECT_EQ(impl.GetXRef().GetEntrySlot(100), impl.GetRebuildSlot(100));
+    EXPECT_EQ(&impl.GetFarEntries()[8388607], impl.GetRebuildSlot(8388607));
+    EXPECT_EQ(nullptr, impl.GetRebuildSlot(8388608));
+    EXPECT_EQ(101u, impl.GetXRef().GetSize());
+    EXPECT_EQ(1u, impl.GetFarEntries().size());
 }
 
 }  // namespace

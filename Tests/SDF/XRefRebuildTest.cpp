@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "Common/Exception.h"
+#include "Common/UString.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/SDF/DocTestSupport.h"
 #include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -351,24 +355,81 @@ TEST_F(XRefRebuildTest, AClassicTableIsSkippedToItsTrailer) {
     EXPECT_EQ(m_pdf.OffsetOf(4), Entry(4)->GetOffset());
 }
 
-// A few hundred bytes cannot hold millions of objects: high numbers neither define entries nor
-// grow the table to them (a reference to such a number reads as null), so the rebuilt table
-// stays small and quick to make.
-TEST_F(XRefRebuildTest, NumbersBeyondTheInputsReachDoNotGrowTheTable) {
+// A few hundred bytes cannot hold millions of objects, but a file may number its objects
+// sparsely: a number beyond what the input's size can plausibly number does not grow the table
+// to it, yet every object the file defines up to 8388607 is kept, under a number after the
+// table's last entry, and the references to it, before and after its definition, in plain
+// objects and in object streams, find it. A number above 8388607 stays refused.
+TEST_F(XRefRebuildTest, HighNumbersAreKeptWithoutATableThatReachesThem) {
     AddMinimalDocument(m_pdf);
-    m_pdf.AddObject(5, "[4 0 R 6500000 0 R (kept)]");
+    m_pdf.AddObject(5, "[4 0 R 6500000 0 R 100000 0 R 8000000 0 R 300000 0 R (kept)]");
     m_pdf.AddObject(60000, "(within reach)");
     m_pdf.AddObject(100000, "(beyond reach)");
+    m_pdf.AddObject(8000000, "[100000 0 R 300000 0 R]");
+    m_pdf.AddObjectStream(7000000, {{300000, "[(compressed) 100000 0 R]"}, {8, "[300000 0 R]"}});
+    m_pdf.AddObject(9000000, "(above the limit)");
     m_pdf.Append("trailer << /Root 1 0 R >>\n");
     ASSERT_LT(m_pdf.Bytes().size(), 8192u);
-    Rebuild(m_pdf.Bytes());
-    EXPECT_EQ(60001u, m_doc->GetImpl()->GetXRef().GetSize());
+    WarningRecorder warnings;
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    EXPECT_FALSE(warnings.Has("Object numbers don't match"));
+    // 60001 entries within reach, then one for each high number the file names.
+    EXPECT_EQ(60006u, impl.GetXRef().GetSize());
+    EXPECT_EQ("within reach", Text(60000));
     Obj* items = Entry(5)->GetRefObj();
-    ASSERT_EQ(3u, items->Size());
+    ASSERT_EQ(6u, items->Size());
     EXPECT_EQ(Entry(4), items->GetAt(0));
     EXPECT_TRUE(items->GetAt(1)->IsNull());
-    EXPECT_EQ("kept", items->GetAt(2)->GetAsPDFText());
-    EXPECT_EQ("within reach", Text(60000));
+    EXPECT_EQ("beyond reach", items->GetAt(2)->GetIndirectObj()->GetRefObj()->GetAsPDFText());
+    Obj* compressed = items->GetAt(4);
+    ASSERT_EQ(2u, compressed->Size());
+    EXPECT_EQ("compressed", compressed->GetAt(0)->GetAsPDFText());
+    EXPECT_EQ(items->GetAt(2), compressed->GetAt(1));
+    Obj* near_limit = items->GetAt(3);
+    ASSERT_EQ(2u, near_limit->Size());
+    EXPECT_EQ(items->GetAt(2), near_limit->GetAt(0));
+    EXPECT_EQ(compressed, near_limit->GetAt(1));
+    EXPECT_EQ(compressed, Entry(8)->GetRefObj()->GetAt(0));
+    EXPECT_EQ("kept", items->GetAt(5)->GetAsPDFText());
+    // The file's own numbers find the objects too.
+    EXPECT_EQ(items->GetAt(2), impl.GetObj(100000));
+    EXPECT_EQ(items->GetAt(3), impl.GetObj(8000000));
+    EXPECT_TRUE(impl.GetObj(9000000)->IsNull());
+    for (std::uint32_t n = 60001; n < impl.GetXRef().GetSize(); ++n) {
+        EXPECT_EQ(n, Entry(n)->GetObjNum());
+    }
+}
+
+// A file of a few bytes that names one object near the limit is given one entry for it.
+TEST_F(XRefRebuildTest, AFileNamingOneHighNumberStaysSmall) {
+    m_pdf.AddObject(1, "<< /Type /Catalog /Pages 8000000 0 R >>");
+    m_pdf.AddObject(8000000, "<< /Type /Pages /Kids [] /Count 0 >>");
+    m_pdf.Append("trailer << /Root 1 0 R >>\n");
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    EXPECT_EQ(3u, impl.GetXRef().GetSize());
+    EXPECT_STREQ("Pages", m_doc->GetRoot()->FindObjWithPath("Pages/Type")->GetName());
+}
+
+// A damaged file whose page content is a high number keeps its text through a save.
+TEST_F(XRefRebuildTest, APageContentWithAHighNumberIsSaved) {
+    m_pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    m_pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    m_pdf.AddObject(3,
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 100000 0 R "
+                    "/Resources << /Font << /F1 4 0 R >> >> >>");
+    m_pdf.AddObject(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    m_pdf.AddStream(100000, "", "BT /F1 12 Tf 72 700 Td (Far away content) Tj ET");
+    m_pdf.Append("trailer << /Root 1 0 R >>\n");
+    ASSERT_LT(m_pdf.Bytes().size(), 12288u);
+    Rebuild(m_pdf.Bytes());
+    const TestSupport::TempFolder folder;
+    const std::string path = folder.At("far.pdf");
+    SaveToPath(*m_doc, UString(path), 0, nullptr, "%PDF-1.7");
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext '" + path + "' -", text)) << text;
+    EXPECT_NE(std::string::npos, text.find("Far away content")) << text;
+    std::string check;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check '" + path + "'", check)) << check;
 }
 
 // A stream whose "Type" is a reference to an object that cannot be loaded ends the scan; the
