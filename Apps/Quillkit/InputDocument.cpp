@@ -80,9 +80,8 @@ bool PrepareDocument(PDF::PDFDoc& doc, const std::string& path, const std::strin
                      const CommandOptions& options) {
     if (!UnlockWithGivenPasswords(doc, password, options)) {
         if (options.m_no_prompt) {
-            SendMessage(
-                options, e_error_message,
-                "A valid password is required to modify security settings on: " + path + "\n");
+            SendMessage(options, e_error_message,
+                        "A valid password is required to open: " + path + "\n");
             return false;
         }
         if (!UnlockAtTheConsole(doc, path, options)) {

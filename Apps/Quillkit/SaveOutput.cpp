@@ -2,6 +2,7 @@
 
 #include "Apps/Quillkit/OutputSettings.h"
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 #include "SDF/SaveFlags.h"
 
@@ -21,7 +22,9 @@ bool SaveOutputDocument(PDF::PDFDoc& doc, const std::string& path, const Command
         SendMessage(options, e_error_message,
                     "An error occurred while writing the document.\nCould not save the file (" +
                         path + ")...\n");
-        if (options.m_verbosity > 1) {
+        // A file the system refused to make or write is told with the system's own reason at
+        // every verbosity: without it the user cannot tell what to change.
+        if (options.m_verbosity > 1 || dynamic_cast<const Filters::FileException*>(&e) != nullptr) {
             SendMessage(options, e_error_message, e.GetMessage());
         }
         return false;

@@ -73,8 +73,7 @@ TEST_F(MergeProgram, AnInputThatCannotBeOpenedStopsTheMergeBeforeWriting) {
     const ProgramResult result = Merge({"--noprompt", "a3.pdf", "locked.pdf", "c3.pdf"});
     EXPECT_EQ(6, result.status) << result.output;
     EXPECT_NE(std::string::npos,
-              result.output.find("Error: A valid password is required to modify security settings "
-                                 "on: " +
+              result.output.find("Error: A valid password is required to open: " +
                                  m_folder.At("locked.pdf")))
         << result.output;
     EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));

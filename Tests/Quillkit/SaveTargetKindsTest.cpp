@@ -1,12 +1,17 @@
 // Black-box tests of what the program's saves do with targets that are not plain files: a pipe
 // (also through a symbolic link) is written in place and its reader gets the document; a file
 // or a missing one is written as usual, a hard link parted from its other name; an input that
-// would be saved over while it is a pipe is refused and never opened.
+// would be saved over while it is a pipe is refused and never opened; a socket is refused with
+// the system's reason.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,6 +91,28 @@ TEST_F(SaveTargetKinds, MergeOutputKeepsTheKindOfItsTarget) {
             EXPECT_EQ("old bytes", ReadFile(other)) << context;
         }
     }
+}
+
+// A socket cannot be opened for writing: the save is refused, at the default verbosity too, with
+// the system's reason and the path, and the socket stays.
+TEST_F(SaveTargetKinds, ASocketOutputIsRefusedWithTheSystemsReason) {
+    const std::string target = m_folder.At("socket.pdf");
+    const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_LE(0, socket_fd);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(target.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, target.c_str());
+    ASSERT_EQ(0, bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    const ProgramResult result = RunProgram(m_folder.Path(), {"-m", "two.pdf", "-o", target});
+    close(socket_fd);
+    EXPECT_NE(0, result.status) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Could not save the file (" + target + ")"))
+        << result.output;
+    EXPECT_NE(std::string::npos,
+              result.output.find("Cannot open " + target + " for writing: " + std::strerror(ENXIO)))
+        << result.output;
+    EXPECT_EQ(static_cast<mode_t>(S_IFSOCK), KindOf(target));
 }
 
 // The test holds the pipe open for writing too, so that a program that did open the input would
