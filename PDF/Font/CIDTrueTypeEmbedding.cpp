@@ -24,6 +24,7 @@
 #include "PDF/Font/FaceRegistry.h"
 #include "PDF/Font/Private/FaceCloser.h"
 #include "PDF/Font/Private/FaceDescriptor.h"
+#include "PDF/Font/ToUnicodeText.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -79,8 +80,8 @@ void AppendDestination(std::string& text, std::uint32_t code) {
     }
 }
 
-// The ToUnicode CMap text of a font addressed by glyph index: per glyph, the first code of the
-// selected map that reaches it.
+// The ToUnicode CMap text of a font addressed by glyph index: the two-byte codespace and, per
+// glyph, the first code of the selected map that reaches it, in sections of at most 100.
 std::string GlyphIndexToUnicodeText(FT_Face face, const char* cmap_name) {
     std::map<std::uint32_t, std::uint32_t> first_code;
     {
@@ -91,22 +92,24 @@ std::string GlyphIndexToUnicodeText(FT_Face face, const char* cmap_name) {
             first_code.emplace(glyph & 0xFFFFu, static_cast<std::uint32_t>(code));
         }
     }
+    std::vector<std::string> lines;
+    for (const auto& [glyph, code] : first_code) {
+        std::string line = "<";
+        AppendHex4(line, glyph);
+        line += "> <";
+        AppendDestination(line, code);
+        line += ">\n";
+        lines.push_back(std::move(line));
+    }
     std::string text =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo 3 dict "
         "dup begin\n/Registry (Vortiq) def\n/Ordering (Identity) def\n/Supplement 0 def\nend "
         "def\n/CMapName /";
     text += cmap_name;
-    text += " def\n/CMapType 2 def\n";
-    text += std::to_string(first_code.size()) + " beginbfchar\n";
-    for (const auto& [glyph, code] : first_code) {
-        text += "<";
-        AppendHex4(text, glyph);
-        text += "> <";
-        AppendDestination(text, code);
-        text += ">\n";
-    }
+    text += " def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    text += SectionsText(lines, " beginbfchar\n", "endbfchar\n");
     text +=
-        "endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"
+        "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"
         "%%EndResource\n%%EOF\n";
     return text;
 }

@@ -72,9 +72,6 @@ std::string EntryLine(std::uint32_t code, std::uint32_t length, const UString& t
     });
 }
 
-// The most entries one section of a CMap holds: the format allows no more.
-constexpr std::size_t kSectionSize = 100;
-
 // The bytes of a used code as the ToUnicode CMap writes it: the low `length` bytes of the code,
 // most significant first, and for four bytes the UTF-16 units of the code point.
 std::vector<std::uint8_t> CodeBytes(std::uint32_t code, std::uint32_t length) {
@@ -148,22 +145,6 @@ std::vector<std::string> CodeRanges(const std::map<std::uint32_t, std::uint32_t>
     return ranges;
 }
 
-// Writes `lines` in sections of at most 100, each begun by its count and `begin` and closed by
-// `end`; no lines give one empty section.
-void WriteSections(Filters::FilterWriter& writer, const std::vector<std::string>& lines,
-                   const char* begin, const char* end) {
-    std::size_t i = 0;
-    do {
-        const std::size_t size = std::min(lines.size() - i, kSectionSize);
-        writer.WriteCString(std::to_string(size).c_str());
-        writer.WriteCString(begin);
-        for (const std::size_t stop = i + size; i < stop; ++i) {
-            writer.WriteCString(lines[i].c_str());
-        }
-        writer.WriteCString(end);
-    } while (i < lines.size());
-}
-
 }  // namespace
 
 SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
@@ -190,14 +171,15 @@ SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
                 "1 begincodespacerange\n<00> <00>\nendcodespacerange\n\n1 beginbfchar\n"
                 "<00> <0000>\nendbfchar\n\n");
         } else {
-            WriteSections(writer, CodeRanges(used_codes), " begincodespacerange\n",
-                          "endcodespacerange\n");
+            writer.WriteCString(SectionsText(CodeRanges(used_codes), " begincodespacerange\n",
+                                             "endcodespacerange\n")
+                                    .c_str());
             writer.WriteUChar('\n');
             std::vector<std::string> lines;
             for (const auto& entry : entries) {
                 lines.push_back(EntryLine(entry.first, used_codes.at(entry.first), entry.second));
             }
-            WriteSections(writer, lines, " beginbfchar\n", "endbfchar\n\n");
+            writer.WriteCString(SectionsText(lines, " beginbfchar\n", "endbfchar\n\n").c_str());
         }
         writer.WriteCString(kTrailer);
         writer.Flush();
@@ -331,7 +313,7 @@ void MergeToUnicodeSupplement(SDF::Obj* stream, SDF::Obj* supplement) {
         std::size_t count = 0;
         for (const std::string& line : section) {
             if (!line.empty() && line[0] == '<') {
-                if (count == kSectionSize) {
+                if (count == kCMapSectionSize) {
                     output[count_line] = std::to_string(count) + " beginbfchar";
                     output.push_back("endbfchar");
                     count_line = output.size();

@@ -1,5 +1,7 @@
 #include "PDF/Font/ToUnicodeText.h"
 
+#include <algorithm>
+
 #include "Common/UString.h"
 #include "Common/UnicodeUtils.h"
 #include "Filters/FilterWriter.h"
@@ -47,6 +49,22 @@ void WriteUTF16HexString(Filters::FilterWriter& writer, const UString& text) {
         WriteUnitHex(writer, text.GetAt(i));
     }
     writer.WriteUChar('>');
+}
+
+std::string SectionsText(const std::vector<std::string>& lines, const char* begin,
+                         const char* end) {
+    std::string text;
+    std::size_t i = 0;
+    do {
+        const std::size_t size = std::min(lines.size() - i, kCMapSectionSize);
+        text += std::to_string(size);
+        text += begin;
+        for (const std::size_t stop = i + size; i < stop; ++i) {
+            text += lines[i];
+        }
+        text += end;
+    } while (i < lines.size());
+    return text;
 }
 
 }  // namespace PDF

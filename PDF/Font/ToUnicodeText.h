@@ -2,7 +2,10 @@
 // units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qel {
 
@@ -24,6 +27,12 @@ void WriteCMapCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint3
 // Writes "<", four upper-case hexadecimal digits per UTF-16 unit of the text, and ">"; no
 // byte-order mark, no line breaks ("<>" for the empty text).
 void WriteUTF16HexString(Filters::FilterWriter& writer, const UString& text);
+// The most entries (or ranges) one section of a CMap may hold.
+constexpr std::size_t kCMapSectionSize = 100;
+
+// The lines, each ending in a line feed, in sections of at most kCMapSectionSize: each begun by its
+// count and `begin` (" beginbfchar\n") and closed by `end`; no lines give one empty section.
+std::string SectionsText(const std::vector<std::string>& lines, const char* begin, const char* end);
 
 }  // namespace PDF
 }  // namespace qel

@@ -8,8 +8,10 @@
 #include <unistd.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "Common/StringRef.h"
@@ -124,6 +126,25 @@ TEST_F(CIDTrueTypeEmbeddingTest, GlyphIndexModeAddressesTheGlyphs) {
     ASSERT_NE(0u, glyph_fi);
     EXPECT_NE(std::string::npos, to_unicode.find("<" + Hex4(glyph_fi) + "> <00660069>\n"));
     EXPECT_NE(std::string::npos, to_unicode.find("endbfchar\nendcmap\n"));
+    // The codespace of two-byte codes, and the thousands of glyphs in sections of 100 and a last
+    // one: the CMap format allows no more in a section.
+    EXPECT_NE(std::string::npos,
+              to_unicode.find("/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
+                              "endcodespacerange\n100 beginbfchar\n"));
+    std::size_t entries = 0;
+    std::size_t sections = 0;
+    const std::regex section("([0-9]+) beginbfchar\n((<[0-9A-F]+> <[0-9A-F]+>\n)*)endbfchar\n");
+    for (std::sregex_iterator it(to_unicode.begin(), to_unicode.end(), section), end; it != end;
+         ++it) {
+        const std::size_t count = std::stoul((*it)[1].str());
+        EXPECT_LE(count, 100u);
+        EXPECT_EQ(count,
+                  static_cast<std::size_t>(std::count((*it)[2].first, (*it)[2].second, '\n')));
+        entries += count;
+        ++sections;
+    }
+    EXPECT_LT(3000u, entries);
+    EXPECT_EQ((entries + 99) / 100, sections);
 
     SDF::Obj* const program = Entry(descriptor, "FontFile2");
     EXPECT_STREQ("FlateDecode", Entry(program, "Filter")->GetName());
@@ -141,6 +162,8 @@ TEST_F(CIDTrueTypeEmbeddingTest, GlyphIndexModeAddressesTheGlyphs) {
     EXPECT_NE(std::string::npos, report.fonts.find("CID TrueType")) << report.fonts;
     EXPECT_NE(std::string::npos, report.fonts.find("Identity-H       yes no  yes")) << report.fonts;
     EXPECT_NE(std::string::npos, report.text.find("Hi")) << report.text;
+    EXPECT_EQ(std::string::npos, report.mupdf_text.find("CMap")) << report.mupdf_text;
+    EXPECT_NE(std::string::npos, report.mupdf_text.find("Hi")) << report.mupdf_text;
 }
 
 TEST_F(CIDTrueTypeEmbeddingTest, CharacterCodeModeMapsCodesToGlyphs) {
