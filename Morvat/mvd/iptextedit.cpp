@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unordered_set>
 
 #include "Morvat/global/charClass.h"
+#include "Morvat/global/ichar.h"
 #include "Morvat/global/mvtChainBuff.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtTrace.h"
@@ -237,7 +239,8 @@ bool OnlyMarkersFrom(const IPTextLine* line, std::int32_t index) {
 // after it, and with `always` also the markers alone that close the line. Gives 0 or an engine
 // error code.
 std::int32_t BreakAfter(IPTextLine* line, std::int32_t index, bool always) {
-    if (index + 1 > line->count || (!always && OnlyMarkersFrom(line, index + 1))) {
+    if (index + 1 > line->count ||
+        (!always && OnlyMarkersFrom(line, index + 1) && !ipTLRowGoesOn(line, index + 1))) {
         return 0;
     }
     IPTextLine* next = ipTLAddLineAfter(line, index + 1);
@@ -411,7 +414,8 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     }
     // A break that moves text to a new line fails, changing nothing, when the page has no room
     // for that line.
-    if (EndsLineHere(c) && !OnlyMarkersFrom(line, index) && !ipTLRoomForLineAfter(line, index)) {
+    if (EndsLineHere(c) && (!OnlyMarkersFrom(line, index) || ipTLRowGoesOn(line, index)) &&
+        !ipTLRoomForLineAfter(line, index)) {
         mvtSetError("iptextedit", 372, MVT_ERR_RANGE, "No room for a new line on the page");
         return MVT_ERR_RANGE;
     }
@@ -613,8 +617,10 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
         fill = ipStyleGetColour(document, style, "Fill");
         stroke = ipStyleGetColour(document, style, "Stroke");
     }
+    // A template that stands in for a font which lacks its letter passes on the font it stands
+    // for: the letters after a comma set in a system font go on in the page's font.
     if (!font && templateChar) {
-        font = templateChar->font;
+        font = templateChar->standsFor ? templateChar->standsFor : templateChar->font;
     }
     if (ch >= 0) {
         ch = SmartQuote(line, index, ch, templateChar);
@@ -627,6 +633,8 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
     if (chosen && chosen->synthetic) {
         chosen = nullptr;
     }
+    // The font the letter is asked in: the given or the template's, else the one at the place.
+    PDF::MvtFont* const asked = font && !font->synthetic ? font : chosen;
     const std::int32_t savedEntry = ipGlobalUnicodeEntry();
     PDF::MvtFont* used = chosen;
     std::int32_t code = ch;
@@ -660,9 +668,12 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
     if (!c) {
         return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
     }
-    if (used && used != chosen && chosen) {
+    // A letter set in another font than the one asked (another subset or style of it on the
+    // page, or a face of the providers) keeps the font it stands for.
+    if (ch > 31 && code != kIPSyntheticSpace && asked && c->font != asked) {
+        c->standsFor = asked;
         char name[kMaxFallbackName + 1] = {};
-        if (ipFontGetName(chosen, name, sizeof name)) {
+        if (ipFontGetName(asked, name, sizeof name)) {
             c->fallbackFontName = mvtChainStrdup(line->page->chain, name);
         }
     }
@@ -821,6 +832,46 @@ bool SameFace(const PDF::MvtFont* a, const PDF::MvtFont* b) {
            number(da, "StemV") == number(db, "StemV");
 }
 
+// The family part of a base name: without the subset tag, up to its style (after a hyphen or a
+// comma), without a closing "PSMT", "MT" or "PS" ("TimesNewRomanPS-ItalicMT" and
+// "TimesNewRomanPSMT" give "TimesNewRoman", "Foo,Bold" gives "Foo").
+std::string FamilyOf(const std::string& name) {
+    std::string family = WithoutSubsetTag(name);
+    family = family.substr(0, family.find_first_of("-,"));
+    for (const char* end : {"PSMT", "MT", "PS"}) {
+        const std::size_t n = std::strlen(end);
+        if (family.size() > n && family.compare(family.size() - n, n, end) == 0) {
+            family.resize(family.size() - n);
+            break;
+        }
+    }
+    return family;
+}
+
+bool NameHas(const std::string& name, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* word) { return mvtStristr(name.c_str(), word) != nullptr; });
+}
+
+// How far the styles of two fonts of one family lie apart: 2 for another slant, 1 for another
+// weight, by their descriptors' flags, angle and weight and by their names.
+std::int32_t StyleDistance(const PDF::MvtFont* a, const PDF::MvtFont* b) {
+    const auto style = [](const PDF::MvtFont* font, bool* italic, bool* bold) {
+        const SDF::Obj* d = DescriptorOf(font);
+        const std::int32_t flags = ipPdfGetInt(ipPdfGet(d, "Flags"));
+        const std::string name = WithoutSubsetTag(BaseNameOf(font));
+        *italic = (flags & 64) != 0 || ipPdfGetReal(ipPdfDictGetNumber(d, "ItalicAngle")) != 0 ||
+                  NameHas(name, {"Italic", "Oblique"});
+        *bold = (flags & 0x40000) != 0 ||
+                ipPdfGetReal(ipPdfDictGetNumber(d, "FontWeight")) >= 600 ||
+                NameHas(name, {"Bold", "Black", "Heavy"});
+    };
+    bool italicA = false, boldA = false, italicB = false, boldB = false;
+    style(a, &italicA, &boldA);
+    style(b, &italicB, &boldB);
+    return (italicA != italicB ? 2 : 0) + (boldA != boldB ? 1 : 0);
+}
+
 // Whether the font shows the character (as ipFontHasChar tells, without raising an error).
 bool Shows(PDF::MvtFont* font, std::int32_t ch) {
     return ipFontUnicodeToCode(font, std::uint32_t(ch), 0) >= 0;
@@ -867,18 +918,34 @@ PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::Mvt
             return c->font;
         }
     }
-    // Another subset of the face on the page.
+    // Another subset of the face on the page, else the font of the family on the page nearest
+    // in style (the first of them in the page's order) that shows it.
+    const std::string family = FamilyOf(BaseNameOf(font));
     std::unordered_set<const PDF::MvtFont*> tried{font};
+    PDF::MvtFont* sibling = nullptr;
+    std::int32_t siblingDistance = 0;
     for (IPTextLine* gl : ipTLPageLines(line ? line->page : nullptr)) {
         for (std::int32_t k = 0; k < gl->count; ++k) {
             PDF::MvtFont* other = gl->chars[k]->font;
-            if (other && !other->synthetic && tried.insert(other).second && SameFace(other, font) &&
-                Shows(other, ch)) {
+            if (!other || other->synthetic || !tried.insert(other).second) {
+                continue;
+            }
+            const bool sameFace = SameFace(other, font);
+            const bool sameFamily = !family.empty() && FamilyOf(BaseNameOf(other)) == family;
+            if ((!sameFace && !sameFamily) || !Shows(other, ch)) {
+                continue;
+            }
+            if (sameFace) {
                 return other;
+            }
+            const std::int32_t distance = StyleDistance(other, font);
+            if (!sibling || distance < siblingDistance) {
+                sibling = other;
+                siblingDistance = distance;
             }
         }
     }
-    return font;
+    return sibling ? sibling : font;
 }
 
 PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, IPTextRange* range, float* size) {
@@ -1044,6 +1111,8 @@ IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t
         ipCharSetRenderMode(c, 0);
     }
     c->vis.rewrite = 0;
+    c->standsFor = nullptr;
+    c->fallbackFontName = nullptr;
     IPColour black;
     ipColourReset(&black);
     const bool control = requested != -1 &&

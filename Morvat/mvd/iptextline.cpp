@@ -832,9 +832,10 @@ IPLineSpan OwnSpan(IPTextLine* line, const std::vector<IPLineSpan>& spans, const
 }
 
 // The leading of the line's paragraph: the distance to the nearest line above or below it,
-// of any galley, whose left edge and size are the line's; else 1.2 times its size.
-float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPLineSpan>& spans,
-                         const MvtPoint& up) {
+// of any galley, whose left edge is `edge` (that of the line's row) and whose size is the
+// line's; else 1.2 times its size.
+float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPLineSpan>& spans, const MvtPoint& up,
+                         float edge) {
     const float size = SizeOf(line);
     std::size_t index = 0;
     const IPLineSpan own = OwnSpan(line, spans, up, &index);
@@ -849,7 +850,7 @@ float ParagraphLeadingOf(IPTextLine* line, const std::vector<IPLineSpan>& spans,
         const float d = std::fabs(Below(other.baseline, own.baseline, up));
         const float otherSize = ipTLMaxFontSize(other.line);
         if (d > kSameRow && d <= kParagraphLines * size &&
-            std::fabs(other.low - own.low) <= kParagraphEdge * size &&
+            std::fabs(other.low - edge) <= kParagraphEdge * size &&
             std::fabs(otherSize - size) <= kParagraphSize * size && (best == 0 || d < best)) {
             best = d;
         }
@@ -927,22 +928,46 @@ std::vector<RowMove> RowsBelow(const std::vector<IPLineSpan>& spans,
     return below;
 }
 
+// The spans of the broken line's row after the break point, the start of its character at
+// `from` (the line's end when `from` is its count), that other lines hold, nearest first.
+std::vector<const IPLineSpan*> CarriedSpans(IPTextLine* line, std::int32_t from,
+                                            const std::vector<IPLineSpan>& spans,
+                                            const std::vector<std::int32_t>& rows,
+                                            std::size_t ownIndex, const IPLineSpan& own,
+                                            const MvtPoint& up) {
+    const MvtPoint across{up.y, -up.x};
+    const float breakAt =
+        from < line->count ? ipAlong(StartPoint(line->chars[from]), across) : own.high;
+    std::vector<const IPLineSpan*> carried;
+    for (std::size_t i = 0; ownIndex < spans.size() && i < spans.size(); ++i) {
+        if (rows[i] == rows[ownIndex] && i != ownIndex && spans[i].upright &&
+            spans[i].low >= breakAt - kSameRow) {
+            carried.push_back(&spans[i]);
+        }
+    }
+    std::sort(carried.begin(), carried.end(),
+              [](const IPLineSpan* a, const IPLineSpan* b) { return a->low < b->low; });
+    return carried;
+}
+
 // The room a break makes: the lines that move down and how far, and the runs of the broken
 // line's row after the break point held by other lines, which go to the new line with the text
 // the break moves.
 struct RoomPlan {
     std::vector<std::pair<IPTextLine*, float>> moves;
     std::vector<IPTextLine*> carried;
-    MvtPoint carry;  // what the carried runs move by
+    MvtPoint carry;   // what the carried runs move by
+    float leading;    // of the line's paragraph
+    MvtPoint origin;  // of the new line: the row's left edge, a leading below the line
 };
 
-// Plans the room a new line `leading` below the line needs, the break moving the line's
-// characters from `from` on: every row below that lies across the new line, or across a row
-// that moves, moves down by what it needs, all of its pieces by the same amount. False when the
-// new line, its descent, a carried run or a moved line's baseline would leave the page's visible
-// box.
-bool PlanRoom(IPTextLine* line, std::int32_t from, const std::vector<IPTextLine*>& lines,
-              const MvtPoint& up, float leading, RoomPlan* plan) {
+// Plans the room a new line one leading of its paragraph below the line needs, at the left edge
+// of the line's row, the break moving the line's characters from `from` on: every row below that
+// lies across the new line, or across a row that moves, moves down by what it needs, all of its
+// pieces by the same amount. False when the new line, its descent, a carried run or a moved line's
+// baseline would leave the page's visible box.
+bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan* plan) {
+    const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
     const MvtPoint across{up.y, -up.x};
     const std::vector<IPLineSpan> spans = CountedSpans(line, lines, up);
     const std::vector<std::int32_t> rows = ipTextRows(spans, up);
@@ -950,25 +975,32 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const std::vector<IPTextLine*
     const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
     const std::int32_t ownRow = ownIndex < spans.size() ? rows[ownIndex] : -1;
     const float size = SizeOf(line);
-    const MvtPoint origin{line->origin.x - up.x * leading, line->origin.y - up.y * leading};
-    const bool moves = from < line->count;
-    const float breakAt = moves ? ipAlong(StartPoint(line->chars[from]), across) : own.high;
-    std::vector<const IPLineSpan*> carried;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        if (ownRow >= 0 && rows[i] == ownRow && i != ownIndex && spans[i].upright &&
-            spans[i].low >= breakAt - kSameRow) {
-            carried.push_back(&spans[i]);
+    // The row's left edge: where its first piece starts.
+    float edge = own.low;
+    for (std::size_t i = 0; ownRow >= 0 && i < spans.size(); ++i) {
+        if (rows[i] == ownRow && spans[i].upright) {
+            edge = std::min(edge, spans[i].low);
         }
     }
-    std::sort(carried.begin(), carried.end(),
-              [](const IPLineSpan* a, const IPLineSpan* b) { return a->low < b->low; });
+    const float leading = ParagraphLeadingOf(line, spans, up, edge);
+    const float indent = std::min(0.0f, edge - ipAlong(line->origin, across));
+    plan->leading = leading;
+    plan->origin = MvtPoint{line->origin.x - up.x * leading + across.x * indent,
+                            line->origin.y - up.y * leading + across.y * indent};
+    const MvtPoint origin = plan->origin;
+    bool moves = false;
+    for (std::int32_t k = std::max(0, from); k < line->count && !moves; ++k) {
+        moves = !ipCharIsMarker(line->chars[k]);
+    }
+    const std::vector<const IPLineSpan*> carried =
+        CarriedSpans(line, from, spans, rows, ownIndex, own, up);
     const MvtPoint start = moves
                                ? MvtPoint{line->chars[from]->matrix.e, line->chars[from]->matrix.f}
                            : carried.empty() ? origin
                                              : carried[0]->baseline;
     plan->carry = MvtPoint{origin.x - start.x, origin.y - start.y};
     const float shift = ipAlong(plan->carry, across);
-    float low = own.low;
+    float low = std::min(own.low, edge);
     float high = own.high;
     for (const IPLineSpan* c : carried) {
         low = std::min(low, c->low + shift);
@@ -980,7 +1012,7 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const std::vector<IPTextLine*
         RowMove& m = below[i];
         // The new line stands where the broken line would stand after a move by the leading.
         if (Across(low, high, m.low, m.high)) {
-            m.by = std::max(m.by, PushedBy(leading, m.depth, own.low, size, m.low, m.size));
+            m.by = std::max(m.by, PushedBy(leading, m.depth, edge, size, m.low, m.size));
         }
         for (std::size_t k = 0; k < i; ++k) {
             const RowMove& upper = below[k];
@@ -998,9 +1030,10 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const std::vector<IPTextLine*
         return !bounded ||
                (q.x >= box.left && q.x <= box.right && q.y >= box.bottom && q.y <= box.top);
     };
-    // The descent of a piece: how far its boxes reach below its baseline.
+    // The descent of a piece: how far its boxes reach below its baseline, at least the 0.2
+    // sizes of an empty line's box (a font without a box gives none).
     const auto descent = [&](const IPLineSpan& s) {
-        return std::max(0.0f, ipAlong(s.baseline, up) - s.bottom);
+        return std::max(0.2f * s.size, ipAlong(s.baseline, up) - s.bottom);
     };
     if (!inside(own.baseline, leading + descent(own))) {
         return false;
@@ -1056,15 +1089,24 @@ std::vector<IPTextLine*> ipTLPageLines(IPPage* page) {
     return lines;
 }
 
+std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from) {
+    if (!line || !line->page) {
+        return 0;
+    }
+    const MvtPoint up = LineUp(line);
+    const std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
+    const std::vector<std::int32_t> rows = ipTextRows(spans, up);
+    std::size_t ownIndex = 0;
+    const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
+    return CarriedSpans(line, from, spans, rows, ownIndex, own, up).empty() ? 0 : 1;
+}
+
 std::int32_t ipTLRoomForLineAfter(IPTextLine* line, std::int32_t from) {
     if (!line || !line->page || !line->page->galleyChain) {
         return 0;
     }
-    const MvtPoint up = LineUp(line);
-    const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
-    const float leading = ParagraphLeadingOf(line, CountedSpans(line, lines, up), up);
     RoomPlan plan{};
-    return PlanRoom(line, from, lines, up, leading, &plan) ? 1 : 0;
+    return PlanRoom(line, from, LineUp(line), &plan) ? 1 : 0;
 }
 
 IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from) {
@@ -1072,10 +1114,8 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from) {
         return nullptr;
     }
     const MvtPoint up = LineUp(line);
-    const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
-    const float leading = ParagraphLeadingOf(line, CountedSpans(line, lines, up), up);
     RoomPlan plan{};
-    if (!PlanRoom(line, from, lines, up, leading, &plan)) {
+    if (!PlanRoom(line, from, up, &plan)) {
         mvtSetError("iptextline", 830, MVT_ERR_RANGE, "No room for a new line on the page");
         return nullptr;
     }
@@ -1087,7 +1127,7 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from) {
     std::memset(added, 0, sizeof(IPTextLine));
     added->page = line->page;
     added->galley = line->galley;
-    added->origin = MvtPoint{line->origin.x - up.x * leading, line->origin.y - up.y * leading};
+    added->origin = plan.origin;
     added->baselineY = added->origin.y;
     added->emptyX = added->origin.x;
     added->maxSize = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;

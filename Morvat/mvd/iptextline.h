@@ -221,6 +221,9 @@ void ipTLMarkLayout(IPTextLine* line);
 // nothing changed, when the new line (its descent too) or a moved line would leave the page's
 // visible box, and when memory runs out.
 IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from);
+// Whether other lines hold runs of the line's row after the break point at `from` (the start of
+// the character there, the line's end when `from` is its count), which a break there moves.
+std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from);
 // Whether ipTLAddLineAfter finds room for a new line after the line.
 std::int32_t ipTLRoomForLineAfter(IPTextLine* line, std::int32_t from);
 // Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or

@@ -60,9 +60,11 @@ protected:
     // DejaVu Sans embedded as F3 (whose glyphs the engine finds) and as F4, a composite
     // Identity-H font whose codes are DejaVu's glyphs ("A" 36 to "E" 40, space 3) and whose widths
     // give "B" none, and gives the lines of its galleys; the original is kept as "before.pdf".
-    // The fonts of `extra` are the resources /G1, /G2 and on.
+    // The fonts of `extra` are the resources /G1, /G2 and on; `pageKeys` go into the page's
+    // dictionary.
     std::vector<IPTextLine*> Lines(const std::string& content, bool reflow = true,
-                                   const std::vector<ExtraFont>& extra = {}) {
+                                   const std::vector<ExtraFont>& extra = {},
+                                   const std::string& pageKeys = "") {
         TestSupport::TestPdfBuilder pdf;
         pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -78,10 +80,10 @@ protected:
             }
             pdf.AddObject(number, dict);
         }
-        pdf.AddObject(3,
-                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                      "/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 R /F4 11 0 R /F5 7 0 R" +
-                          extraNames + " >> >> >>");
+        pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + pageKeys +
+                             " /Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 8 0 "
+                             "R /F4 11 0 R /F5 7 0 R" +
+                             extraNames + " >> >> >>");
         pdf.AddStream(4, "", content);
         pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
         pdf.AddObject(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold >>");

@@ -107,5 +107,53 @@ TEST_F(EditedPage, ABreakThatFindsNoRoomOnThePageChangesNothing) {
     }
 }
 
+TEST_F(EditedPage, OnlyTextOnTheVisiblePageCountsForTheRoomOfABreak) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* pageKeys;
+        bool room;
+    };
+    const Case cases[] = {
+        // A slug under the crop box, which the move would push further down: not counted.
+        {"a slug under the crop box",
+         "BT /F1 12 Tf 72 70 Td (Hello brave) Tj 0 -34 Td (Slug text) Tj ET",
+         "/CropBox [0 50 612 792]", true},
+        // The same text inside the visible box, which the move would push out of it.
+        {"the same text inside the visible box",
+         "BT /F1 12 Tf 72 70 Td (Hello brave) Tj 0 -34 Td (Slug text) Tj ET",
+         "/CropBox [0 25 612 792]", false},
+        // The new line's baseline 1.6 points above the page's foot, its descenders below it.
+        {"a new line at the page's foot", "BT /F1 12 Tf 72 16 Td (Hello brave) Tj ET", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(c.content, true, {}, c.pageKeys);
+        ASSERT_FALSE(lines.empty());
+        mvtClearError();
+        EXPECT_EQ(c.room ? 0 : MVT_ERR_RANGE,
+                  ipTLInsertChar(lines[0], 6, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ASSERT_EQ(before.size(), after.size()) << Text(after);
+        // Nothing moves but what the break moves.
+        for (const char* text : {"Hello", "Slug", "text"}) {
+            const Word* was = Find(before, text);
+            if (was) {
+                const Word* word = Find(after, text);
+                ASSERT_TRUE(word);
+                EXPECT_NEAR(was->yMin, word->yMin, 0.05) << text;
+            }
+            if (std::string(c.content).find("Slug") == std::string::npos) {
+                break;
+            }
+        }
+        EXPECT_NEAR(Find(before, "brave")->yMin + (c.room ? 14.4 : 0), Find(after, "brave")->yMin,
+                    0.05);
+        Reset();
+    }
+}
+
 }  // namespace
 }  // namespace qel

@@ -97,5 +97,59 @@ TEST_F(EditedPage, WhiteSpaceBetweenParagraphsKeepsItsHeight) {
     }
 }
 
+TEST_F(EditedPage, ABreakMovesTheRunsOfItsRowAfterItWhateverObjectHoldsThem) {
+    struct Case {
+        const char* name;
+        std::size_t broken;  // the line broken, in the order of the page's galleys
+        std::int32_t at;
+        std::vector<const char*> moved;   // to the new line, in this order, keeping their gaps
+        std::vector<const char*> stayed;  // on the old baseline
+    };
+    // "Hello brave" and "world again" written as two objects of one row.
+    const char* content =
+        "BT /F1 12 Tf 72 700 Td (Hello brave) Tj ET BT /F1 12 Tf 131 700 Td (world again) Tj ET "
+        "BT /F1 12 Tf 72 686 Td (Next line) Tj ET";
+    const Case cases[] = {
+        {"a break inside the first object", 0, 6, {"brave", "world", "again"}, {"Hello"}},
+        {"a break at the first object's end", 0, 11, {"world", "again"}, {"Hello", "brave"}},
+        {"a break inside the second object", 1, 6, {"again"}, {"Hello", "brave", "world"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(content);
+        ASSERT_EQ(3u, lines.size());
+        ASSERT_EQ(0, ipTLInsertChar(lines[c.broken], c.at, kIPMarkLineBreak, nullptr, 0, nullptr,
+                                    nullptr));
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ASSERT_EQ(before.size(), after.size()) << Text(after);
+        ExpectApart(after);
+        const Word* hello = Find(after, "Hello");
+        const Word* first = Find(after, c.moved[0]);
+        const Word* firstBefore = Find(before, c.moved[0]);
+        ASSERT_TRUE(hello && first && firstBefore);
+        EXPECT_NEAR(72, first->xMin, 0.05);
+        EXPECT_NEAR(hello->yMin + 14, first->yMin, 0.05);
+        for (const char* text : c.moved) {
+            const Word* word = Find(after, text);
+            const Word* was = Find(before, text);
+            ASSERT_TRUE(word && was);
+            EXPECT_NEAR(was->xMin - firstBefore->xMin, word->xMin - first->xMin, 0.05) << text;
+            EXPECT_NEAR(first->yMin, word->yMin, 0.05) << text;
+        }
+        for (const char* text : c.stayed) {
+            const Word* word = Find(after, text);
+            const Word* was = Find(before, text);
+            ASSERT_TRUE(word && was);
+            EXPECT_NEAR(was->xMin, word->xMin, 0.05) << text;
+            EXPECT_NEAR(was->yMin, word->yMin, 0.05) << text;
+        }
+        // The line below makes room for the new one.
+        EXPECT_NEAR(Find(before, "Next")->yMin + 14, Find(after, "Next")->yMin, 0.05);
+        Reset();
+    }
+}
+
 }  // namespace
 }  // namespace qel
