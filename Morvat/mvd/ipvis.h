@@ -142,7 +142,10 @@ struct IPVisText {
     std::uint8_t rightToLeft;
     std::uint8_t runBreak;   // write-back starts a new run here
     char* fallbackFontName;  // the font asked for when another stood in, or none
-    IPGlyphRun* glyphRun;    // positioned glyph records, or none
+    // The font asked for when another stood in (it lacked the letter), or none: what is typed
+    // after the character is asked in it.
+    PDF::MvtFont* standsFor;
+    IPGlyphRun* glyphRun;  // positioned glyph records, or none
 };
 
 struct IPVisPath {

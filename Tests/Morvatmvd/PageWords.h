@@ -1,5 +1,5 @@
-// The words of a written PDF as pdftotext -bbox reads them: what the engine tests check an
-// edited or written-back page by.
+// The words of a written PDF as pdftotext -bbox reads them, and its characters with their fonts
+// as mutool reads them: what the engine tests check an edited or written-back page by.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,6 +31,28 @@ inline std::vector<Word> PageWords(const std::string& path) {
                              std::stod((*it)[3].str()), std::stod((*it)[4].str())});
     }
     return words;
+}
+
+struct FontedChar {
+    std::string text;  // the character, as mutool writes it in XML
+    std::string font;  // the name of its font
+};
+
+// The characters of the file's first page in mutool's reading order, each with its font's name.
+inline std::vector<FontedChar> PageCharFonts(const std::string& path) {
+    std::string output;
+    EXPECT_EQ(0, RunCommand("mutool draw -q -F stext -o - " + path + " 1", output)) << output;
+    const std::regex item("<font name=\"([^\"]*)\"|<char [^>]* c=\"([^\"]*)\"");
+    std::vector<FontedChar> chars;
+    std::string font;
+    for (std::sregex_iterator it(output.begin(), output.end(), item), end; it != end; ++it) {
+        if ((*it)[1].matched) {
+            font = (*it)[1].str();
+        } else {
+            chars.push_back(FontedChar{(*it)[2].str(), font});
+        }
+    }
+    return chars;
 }
 
 }  // namespace Testing

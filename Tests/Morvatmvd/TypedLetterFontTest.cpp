@@ -1,7 +1,8 @@
 // A typed letter takes the font of the character it is modelled on whenever that font shows
 // it: a neighbouring line's letter lends its code only from the same font, and when the
-// template's subset lacks the letter another subset of the same face on the page serves,
-// never another face of the same name.
+// template's subset lacks the letter another subset of the same face on the page serves, else
+// the style of its family on the page nearest to it, before a face of the providers; the
+// letters typed after such a stand-in go on in the font it stands for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +17,9 @@ namespace {
 
 using testing::EditedPage;
 
-// A symbolic TrueType subset of the face "Foo" with the descriptor entries, whose codes 1 and
-// on are the letters only by its /ToUnicode map.
-testing::ExtraFont Subset(const std::string& tag, const std::string& descriptor,
+// A symbolic TrueType subset of the base name with the descriptor entries, whose codes 1 and on
+// are the letters only by its /ToUnicode map.
+testing::ExtraFont Subset(const std::string& name, const std::string& descriptor,
                           const std::string& letters) {
     std::string pairs;
     std::string widths;
@@ -29,9 +30,9 @@ testing::ExtraFont Subset(const std::string& tag, const std::string& descriptor,
         widths += " 500";
     }
     return {
-        "<< /Type /Font /Subtype /TrueType /BaseFont /" + tag + "+Foo /FirstChar 1 /LastChar " +
+        "<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /FirstChar 1 /LastChar " +
             std::to_string(letters.size()) + " /Widths [" + widths +
-            " ] /FontDescriptor << /Type /FontDescriptor /FontName /" + tag + "+Foo " + descriptor +
+            " ] /FontDescriptor << /Type /FontDescriptor /FontName /" + name + " " + descriptor +
             " /FontBBox [0 0 1000 1000] /Ascent 800 /Descent -200 /CapHeight 700 >> "
             "/ToUnicode %TU% >>",
         "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 "
@@ -68,10 +69,10 @@ TEST_F(EditedPage, ATypedLetterTakesItsTemplatesFontOrAnotherSubsetOfItsFace) {
          0,
          "Bigx"},
         {"subsets of one name that are a bold, an italic and the regular face",
-         {Subset("AAAAAA", regular, "ab"),
-          Subset("BBBBBB", "/Flags 262148 /ItalicAngle 0 /StemV 140", "xz"),
-          Subset("CCCCCC", "/Flags 68 /ItalicAngle -12 /StemV 80", "xz"),
-          Subset("DDDDDD", regular, "xz")},
+         {Subset("AAAAAA+Foo", regular, "ab"),
+          Subset("BBBBBB+Foo", "/Flags 262148 /ItalicAngle 0 /StemV 140", "xz"),
+          Subset("CCCCCC+Foo", "/Flags 68 /ItalicAngle -12 /StemV 80", "xz"),
+          Subset("DDDDDD+Foo", regular, "xz")},
          "BT /G1 12 Tf 72 720 Td <0102> Tj ET BT /G2 12 Tf 72 700 Td <01> Tj ET "
          "BT /G3 12 Tf 72 680 Td <02> Tj ET BT /G4 12 Tf 72 660 Td <0102> Tj ET",
          0,
@@ -95,6 +96,70 @@ TEST_F(EditedPage, ATypedLetterTakesItsTemplatesFontOrAnotherSubsetOfItsFace) {
         const testing::Word* typed = Find(after, c.word);
         ASSERT_TRUE(typed) << Text(after);
         EXPECT_NEAR(Words(Before())[c.line].yMin, typed->yMin, 0.5);
+        Reset();
+    }
+}
+
+// The name of a font as a reader gives it, without a subset tag.
+std::string Untagged(const std::string& name) {
+    return name.size() > 7 && name[6] == '+' ? name.substr(7) : name;
+}
+
+TEST_F(EditedPage, LettersTypedAfterAStandInGoOnInTheFontItStandsFor) {
+    // An italic subset without a comma, and the family's regular style, which has one.
+    const testing::ExtraFont italic =
+        Subset("AAAAAA+Foo-Italic", "/Flags 68 /ItalicAngle -12 /StemV 80", "ab");
+    const testing::ExtraFont regular =
+        Subset("BBBBBB+Foo", "/Flags 4 /ItalicAngle 0 /StemV 80", ",x");
+    struct Case {
+        const char* name;
+        std::vector<testing::ExtraFont> fonts;
+        bool retyped;       // typed in the place of the deleted "b" (the template stays "b")
+        const char* comma;  // the font the comma is read in; none for a face of the providers
+    };
+    const Case cases[] = {
+        {"typed after the word", {italic}, false, nullptr},
+        {"retyped in the place of a letter", {italic}, true, nullptr},
+        {"typed after the word, the family's regular style on the page",
+         {italic, regular},
+         false,
+         "Foo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content = "BT /G1 12 Tf 72 720 Td <0102> Tj ET";
+        if (c.fonts.size() > 1) {
+            content += " BT /G2 12 Tf 72 700 Td <0102> Tj ET";
+        }
+        const std::vector<IPTextLine*> lines = Lines(content, true, c.fonts);
+        IPTextLine* line = lines[0];
+        PDF::MvtFont* const own = line->chars[0]->font;
+        if (c.retyped) {
+            Replace(line, 1, 1, "b,a");
+        } else {
+            Type(line, 2, ",a");
+        }
+        EXPECT_NE(own, line->chars[2]->font);
+        EXPECT_EQ(own, line->chars[3]->font);
+        WriteBack();
+        const std::vector<testing::Word> words = Words(After());
+        ASSERT_TRUE(Find(words, "ab,a")) << Text(words);
+        std::vector<std::string> fonts;
+        for (const Testing::FontedChar& f : Testing::PageCharFonts(After())) {
+            fonts.push_back(Untagged(f.font));
+        }
+        ASSERT_GE(fonts.size(), 4u);
+        const std::string standIn = c.comma ? c.comma : fonts[2];
+        EXPECT_EQ((std::vector<std::string>{"Foo-Italic", "Foo-Italic", standIn, "Foo-Italic"}),
+                  std::vector<std::string>(fonts.begin(), fonts.begin() + 4));
+        // The comma comes from the providers only when the page has no font of the family for
+        // it: then its face is embedded in the file.
+        std::string listed;
+        EXPECT_EQ(0, Testing::RunCommand("pdffonts " + After(), listed)) << listed;
+        EXPECT_EQ(c.comma == nullptr, listed.find("Liberation") != std::string::npos) << listed;
+        if (!c.comma) {
+            EXPECT_NE(std::string::npos, standIn.find("Liberation")) << standIn;
+        }
         Reset();
     }
 }
