@@ -87,30 +87,10 @@ void CopySource(Filters::Filter& input, Filters::Filter& output) {
 }
 
 // With a handler that leaves metadata in clear: the catalog's /Metadata stream gets /Crypt as its
-// first filter. Gives the metadata entry, or none.
+// first filter, once, however often the document is saved. Gives the metadata entry, or none.
 Indirect* PrepareMetadata(DocImpl& doc) {
-    SecurityHandler* const handler = doc.GetSecurityHandler();
-    if (handler == nullptr || handler->EncryptsMetadata()) {
-        return nullptr;
-    }
-    Obj* const root = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Root));
-    Obj* const metadata = root != nullptr ? root->FindObj(Name(e_Metadata)) : nullptr;
-    if (metadata == nullptr || !metadata->IsStream()) {
-        return nullptr;
-    }
-    Obj* const filter = metadata->FindObj(Name(e_Filter));
-    std::unique_ptr<Array> filters = std::make_unique<Array>();
-    filters->PushBackNameForKeyId(e_Crypt);
-    if (filter != nullptr && !filter->IsFree() && filter->IsName()) {
-        filters->PushBack(filter->GetDirectObj(true)->Clone());
-    } else if (filter != nullptr && !filter->IsFree() && filter->IsArray()) {
-        for (std::uint32_t i = 0; i < filter->Size(); ++i) {
-            filters->PushBack(filter->GetAt(i)->Clone());
-        }
-    }
-    metadata->Put(Name(e_Filter), filters.get());
-    filters.release();
-    return metadata->GetIndirectObj();
+    Obj* const metadata = doc.PrepareMetadataForSave();
+    return metadata != nullptr ? metadata->GetIndirectObj() : nullptr;
 }
 
 // Loads the objects held in an existing object stream of the file, so that they are written on

@@ -389,6 +389,47 @@ TEST_F(FullSaveTest, TrailerOnlyEndsWithTheTrailer) {
 }
 
 // An object that cannot be read is reported with its number, counted and written as null.
+// A handler that leaves the metadata unencrypted.
+class PlainMetadataHandler : public testing::ShiftingSecurityHandler {
+public:
+    bool EncryptsMetadata() const override { return false; }
+};
+
+// Under a handler that leaves metadata in clear, the metadata stream is written with one /Crypt
+// in front of its filters, at every save and also when it already begins with /Crypt.
+TEST_F(FullSaveTest, MetadataKeepsOneCryptFilterAcrossSaves) {
+    for (const bool led_by_crypt : {false, true}) {
+        SCOPED_TRACE(led_by_crypt);
+        Obj* metadata = m_pdf.Doc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>("<x:xmpmeta/>"), 12);
+        if (led_by_crypt) {
+            Obj* filters = metadata->PutArray("Filter");
+            filters->PushBackName("Crypt", 5);
+            filters->PushBackName("FlateDecode", 11);
+        } else {
+            metadata->PutName("Filter", "FlateDecode");
+        }
+        m_catalog->Put(Name("Metadata"), metadata);
+        m_pdf.Impl().SetSecurityHandler(std::make_unique<PlainMetadataHandler>());
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            const std::uint8_t* buffer = nullptr;
+            std::size_t size = 0;
+            m_pdf.Doc().SaveToMemory(buffer, size, SaveFlags::e_pdf14_syntax, nullptr, "%PDF-1.7");
+            const std::string bytes(reinterpret_cast<const char*>(buffer), size);
+            Obj* filters = metadata->FindObj(Name("Filter"));
+            ASSERT_TRUE(filters != nullptr && filters->IsArray());
+            std::string names;
+            for (std::uint32_t i = 0; i < filters->Size(); ++i) {
+                names += std::string(" ") + filters->GetAt(i)->GetName();
+            }
+            EXPECT_EQ(" Crypt FlateDecode", names);
+            EXPECT_EQ(std::string::npos, bytes.find("/Crypt /Crypt"));
+            EXPECT_NE(std::string::npos, bytes.find("/Filter[/Crypt /FlateDecode]"));
+        }
+    }
+}
+
 TEST(FullSaveLoadTest, UnreadableObjectIsWrittenAsNull) {
     testing::TestPDF pdf;
     pdf.Write("%PDF-1.4\n");
