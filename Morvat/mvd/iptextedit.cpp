@@ -424,6 +424,8 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     // The first character typed in the place of deleted ones starts where they started, so that
     // the gap before them stays; the rest follow it.
     const bool replacing = line->replaced && index == line->replacedIndex;
+    const bool reflow = line->page && line->page->document && line->page->document->reflowOnInsert;
+    const float endBefore = reflow ? ipTLTextEnd(line) : 0.0f;
     if (const std::int32_t status = ipTLArrayInsert(line, index, c)) {
         return status;
     }
@@ -451,6 +453,9 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
             goesOn = goesOn || SamePlace(StartOf(after), pen);
         }
         ShiftRunAfter(line, index + 1, goesOn, pen, end, replacing ? &line->replacedEnd : nullptr);
+    }
+    if (reflow && !EndsLineHere(c)) {
+        ipTLPushRowAfter(line, endBefore);
     }
     if (replacing) {
         ++line->replacedIndex;

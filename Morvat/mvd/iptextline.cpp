@@ -793,6 +793,11 @@ constexpr float kParagraphLines = 2.0f;
 constexpr float kParagraphGap = 3.6f;
 // Baselines this close (in points) are one row of text.
 constexpr float kSameRow = 0.5f;
+// The largest gap, in sizes, that text growing into a run of its row keeps before it: about a
+// word space.
+constexpr float kPushedGap = 0.3f;
+// Moves this small (in points) are none.
+constexpr float kSamePlace = 0.05f;
 
 // The spans of the lines that a move counts: every line with plain characters but those wholly
 // outside the page's visible box, and the broken line whatever it holds.
@@ -1087,6 +1092,48 @@ std::vector<IPTextLine*> ipTLPageLines(IPPage* page) {
         }
     }
     return lines;
+}
+
+float ipTLTextEnd(IPTextLine* line) {
+    IPLineSpan span{};
+    return line && ipLineSpanOf(line, LineUp(line), &span) ? span.high : 0;
+}
+
+void ipTLPushRowAfter(IPTextLine* line, float endBefore) {
+    if (!line || !line->page) {
+        return;
+    }
+    const MvtPoint up = LineUp(line);
+    const MvtPoint across{up.y, -up.x};
+    const std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
+    const std::vector<std::int32_t> rows = ipTextRows(spans, up);
+    std::size_t ownIndex = 0;
+    const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
+    if (ownIndex == spans.size()) {
+        return;
+    }
+    std::vector<const IPLineSpan*> after;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (i != ownIndex && rows[i] == rows[ownIndex] && spans[i].upright &&
+            std::fabs(Below(spans[i].baseline, own.baseline, up)) <= kSameRow &&
+            spans[i].low >= endBefore - kSameRow) {
+            after.push_back(&spans[i]);
+        }
+    }
+    std::sort(after.begin(), after.end(),
+              [](const IPLineSpan* a, const IPLineSpan* b) { return a->low < b->low; });
+    float ended = endBefore;   // where the text before the run ended before the edit
+    float reached = own.high;  // and where it ends now
+    for (const IPLineSpan* run : after) {
+        const float kept = std::min(std::max(0.0f, run->low - ended), kPushedGap * run->size);
+        const float needed = reached + kept - run->low;
+        if (needed <= kSamePlace) {
+            break;
+        }
+        MoveLine(run->line, across.x * needed, across.y * needed);
+        ended = run->high;
+        reached = run->high + needed;
+    }
 }
 
 std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from) {

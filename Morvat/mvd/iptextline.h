@@ -224,6 +224,14 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from);
 // Whether other lines hold runs of the line's row after the break point at `from` (the start of
 // the character there, the line's end when `from` is its count), which a break there moves.
 std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from);
+// Where the line's plain characters end along its row (0 for a line without any).
+float ipTLTextEnd(IPTextLine* line);
+// Pushes the runs of the line's row that other lines hold after `endBefore`, where the line's
+// text ended before an edit made it longer, along by what keeps their gaps (a word space, three
+// tenths of their size, at most), so that the longer text does not overprint them; what follows
+// them on the row moves the same way. A run placed apart, beyond a word space of 0.6 sizes (a
+// table's next cell, another column), is not of the row and stays.
+void ipTLPushRowAfter(IPTextLine* line, float endBefore);
 // Whether ipTLAddLineAfter finds room for a new line after the line.
 std::int32_t ipTLRoomForLineAfter(IPTextLine* line, std::int32_t from);
 // Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or

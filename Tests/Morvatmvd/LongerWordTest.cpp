@@ -56,5 +56,39 @@ TEST_F(EditedPage, ALongerWordPushesTheRunsItWouldReach) {
     }
 }
 
+TEST_F(EditedPage, ALongerWordPushesTheRunOfItsRowThatAnotherObjectHolds) {
+    struct Case {
+        const char* name;
+        const char* content;  // in Courier 12; "old" first
+        double shift;         // of "friend"
+    };
+    const Case cases[] = {
+        // "old" ends at 93.6, "friend" a word space after it in an object of its own.
+        {"a row written as two objects",
+         "BT /F5 12 Tf 72 700 Td (old) Tj ET BT /F5 12 Tf 97.2 700 Td (friend) Tj ET",
+         2 * kCourier12},
+        // A table's next cell, far beyond a word space, stays while the text ends before it.
+        {"a table's next cell",
+         "BT /F5 12 Tf 72 700 Td (old) Tj ET BT /F5 12 Tf 172 700 Td (friend) Tj ET", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(c.content);
+        ASSERT_EQ(2u, lines.size());
+        Replace(lines[0], 0, 3, "older");
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ASSERT_EQ(before.size(), after.size()) << Text(after);
+        ExpectApart(after);
+        const Word* next = Find(after, "friend");
+        const Word* was = Find(before, "friend");
+        ASSERT_TRUE(next && was);
+        EXPECT_NEAR(was->xMin + c.shift, next->xMin, 0.05);
+        EXPECT_NEAR(was->yMin, next->yMin, 0.05);
+        Reset();
+    }
+}
+
 }  // namespace
 }  // namespace qel
