@@ -895,10 +895,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "1. First item with enough words to wrap onto a second line of the page\n"
                    "2. Second\n   1. Inner one\n   2. Inner two\n\n---\n\nAfter the rule.\n"}));
 
-// Empty paragraphs of markup keep their lines: each stands one line of the text's height between
-// the paragraphs around it, a line being as high as pdftotext's box of a word.
+// An empty paragraph of the document stands one line of the text's height between the
+// paragraphs around it, a line being as high as pdftotext's box of a word; an empty "p" or
+// heading of markup takes no line, as a browser shows it.
 struct EmptyParagraphCase {
-    const char* m_markup;
+    // Markup, or with `m_model` the texts of the document's paragraphs, "|" between them.
+    const char* m_text;
+    bool m_model;
     // Lines from the top of "a" to the top of "b".
     int m_lines;
 };
@@ -906,8 +909,17 @@ struct EmptyParagraphCase {
 class FlowDocumentEmptyParagraphTest : public FlowDocumentToPDFTest,
                                        public ::testing::WithParamInterface<EmptyParagraphCase> {};
 
-TEST_P(FlowDocumentEmptyParagraphTest, EachEmptyParagraphTakesOneLine) {
-    Markup(GetParam().m_markup, 1);
+TEST_P(FlowDocumentEmptyParagraphTest, TakesALineInTheDocumentAndNoneInMarkup) {
+    if (GetParam().m_model) {
+        std::string texts = GetParam().m_text;
+        for (std::size_t bar = texts.find('|'); bar != std::string::npos; bar = texts.find('|')) {
+            Paragraph(StringRef(texts.substr(0, bar)));
+            texts.erase(0, bar + 1);
+        }
+        Paragraph(StringRef(texts));
+    } else {
+        Markup(GetParam().m_text, 1);
+    }
     ASSERT_EQ(1, Paginate());
     const ExtractedText extracted = SaveCheckAndExtract();
     ASSERT_EQ(2u, extracted.m_words.size()) << extracted.m_text;
@@ -922,11 +934,13 @@ TEST_P(FlowDocumentEmptyParagraphTest, EachEmptyParagraphTakesOneLine) {
     EXPECT_NEAR(GetParam().m_lines * line, b.m_top - a.m_top, 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Markup, FlowDocumentEmptyParagraphTest,
-                         ::testing::Values(EmptyParagraphCase{"<p>a</p><p>b</p>", 1},
-                                           EmptyParagraphCase{"<p>a</p><p></p><p>b</p>", 2},
-                                           EmptyParagraphCase{"<p>a</p><p></p><p></p><p>b</p>",
-                                                              3}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FlowDocumentEmptyParagraphTest,
+    ::testing::Values(EmptyParagraphCase{"a|b", true, 1}, EmptyParagraphCase{"a||b", true, 2},
+                      EmptyParagraphCase{"a|||b", true, 3},
+                      EmptyParagraphCase{"<p>a</p><p>b</p>", false, 1},
+                      EmptyParagraphCase{"<p>a</p><p></p><p>b</p>", false, 1},
+                      EmptyParagraphCase{"<p>a</p><p> </p><h2></h2><p></p><p>b</p>", false, 1}));
 
 // A paragraph's background and a table cell's background lie behind their text and are painted
 // once: the fill comes before the text in the page's content, and a render shows the text's dark

@@ -630,6 +630,93 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.m_name);
     });
 
+struct JumpCase {
+    const char* m_name;
+    // Markup of one link "Jump" whose target holds the word "Target" at its start; FILLER
+    // stands for text of more than a page.
+    const char* m_markup;
+    // When positive, the lines from the top of "Jump" to the top of "Target".
+    int m_lines;
+};
+
+void PrintTo(const JumpCase& jump, std::ostream* out) {
+    *out << jump.m_name;
+}
+
+class JumpTargetTest : public FlowMarkupInputTest,
+                       public ::testing::WithParamInterface<JumpCase> {};
+
+// The link of "Jump" is a jump whose destination, read from the written file, is the page and
+// the line of "Target": an anchor inside a long paragraph is reached on its own line, pages
+// after the paragraph's first; a percent-encoded fragment names the id it encodes; and empty
+// paragraphs between the link and its target take no lines.
+TEST_P(JumpTargetTest, LandsOnTheLineOfItsTarget) {
+    std::string filler;
+    for (int i = 0; i < 40; ++i) {
+        filler += "Filler text that takes the room of a page. ";
+    }
+    std::string markup = GetParam().m_markup;
+    for (std::size_t at = markup.find("FILLER"); at != std::string::npos;
+         at = markup.find("FILLER")) {
+        markup.replace(at, 6, filler);
+    }
+    Markup(markup, 1);
+    ASSERT_GE(Paginate(), 1);
+    const ExtractedText extracted = SaveCheckAndExtract(0, true);
+    const Word jump = OnlyWord(extracted, "Jump");
+    const Word target = OnlyWord(extracted, "Target");
+
+    const QpdfObjects objects(QpdfObjects::FromJson{}, extracted.m_json);
+    const std::vector<std::string> page_refs = objects.PageRefs();
+    ASSERT_FALSE(page_refs.empty());
+    JsonValue value;
+    const JsonNode* annots = objects.Entry(objects.Object(page_refs.front()), "/Annots", value);
+    ASSERT_NE(nullptr, annots);
+    ASSERT_EQ(1u, JsonDocument(annots).GetSize());
+    JsonValue ref;
+    JsonDocument(annots).GetValue(0, ref);
+    const JsonNode* action = objects.Entry(objects.Object(ref.string), "/A", value);
+    ASSERT_NE(nullptr, action);
+    JsonValue type;
+    JsonDocument(action).GetValue("/S", type);
+    ASSERT_EQ("/GoTo", type.string.ToString());
+    const JsonNode* destination = objects.Entry(action, "/D", value);
+    ASSERT_NE(nullptr, destination);
+    JsonValue page;
+    JsonValue top;
+    JsonDocument(destination).GetValue(0, page);
+    JsonDocument(destination).GetValue(3, top);
+    EXPECT_EQ(target.m_page, objects.PageNumber(page.string.ToString()));
+    // The destination's top is a font size above the baseline of the target's line, where
+    // pdftotext's box of the word reaches 0.928 of it (DejaVu Sans at 12 points on pages 400
+    // points high).
+    const double page_height = 400;
+    EXPECT_NEAR(page_height - top.number, target.m_top - 0.072 * 12, 0.5);
+    if (GetParam().m_lines > 0) {
+        EXPECT_NEAR(GetParam().m_lines * (jump.m_bottom - jump.m_top), target.m_top - jump.m_top,
+                    0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Html, JumpTargetTest,
+    ::testing::Values(
+        JumpCase{"AnchorInsideALongParagraph",
+                 "<p><a href=\"#deep\">Jump</a></p><p>FILLER <a name=\"deep\">Target</a> "
+                 "FILLER</p>",
+                 0},
+        JumpCase{"IdInsideALongParagraph",
+                 "<p><a href=\"#deep\">Jump</a></p><p>FILLER <b id=\"deep\">Target</b> FILLER</p>",
+                 0},
+        JumpCase{"PercentEncodedFragment",
+                 "<p><a href=\"#caf%C3%A9\">Jump</a></p><p>FILLER</p><p id=\"caf\xC3\xA9\">"
+                 "Target</p>",
+                 0},
+        JumpCase{"AcrossEmptyParagraphs",
+                 "<p><a href=\"#t\">Jump</a></p><p></p><h3></h3><p> </p><p id=\"t\">Target</p>",
+                 1}),
+    [](const ::testing::TestParamInfo<JumpCase>& info) { return std::string(info.param.m_name); });
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel

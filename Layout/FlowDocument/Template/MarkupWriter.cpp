@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/StdStringStream.h"
 #include "Common/StringPrintf.h"
 #include "Common/UnicodeUtils.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
@@ -16,6 +17,7 @@
 #include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Template/CSSToLayout.h"
 #include "Layout/FlowDocument/Template/Private/MarkdownToLayout.h"
@@ -54,6 +56,16 @@ constexpr const char* kListDeclarations[6] = {
 // indent of the last, so that deep nesting cannot push the text off the page.
 constexpr std::int32_t kIndentedListLevels = 9;
 constexpr double kListIndentStep = 36.0;
+
+// The signal whose place is a jump target of its own.
+constexpr std::int32_t kJumpTargetSignal = 10;
+
+// Whether the element is a text run without text (no field): it shows nothing.
+bool IsEmptyTextRun(const iContentElement& element) {
+    const iTextRun* run = element.AsConst<iTextRun>();
+    return run != nullptr && element.AsConst<Layout::SimpleField>() == nullptr &&
+           run->GetText().IsEmpty();
+}
 
 const MarkupAttribute* FindAttribute(const MarkupElement& element, const char* name) {
     for (const MarkupAttribute& attribute : element.m_attributes) {
@@ -280,14 +292,51 @@ void HTMLToLayout::AppendLinkText(StringRef text, StringRef url) {
     m_offset = text.Length();
 }
 
+bool HTMLToLayout::HasContentBeforeInsertionPoint() const {
+    const iContentElement* current = CurrentRun();
+    if (m_offset != 0) {
+        return true;
+    }
+    for (const iContentElement* child = CurrentParagraph()->FirstChild();
+         child != nullptr && child != current; child = child->NextElement()) {
+        if (!IsEmptyTextRun(*child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HTMLToLayout::AppendJumpTarget(const std::string& name) {
+    SeparateInsertionRun();
+    SimpleParagraph* paragraph = CurrentParagraph();
+    const StyleHandle handle = RegisterTextStyle(*paragraph, m_text_style);
+    Layout::SimpleSignal* signal =
+        paragraph->InsertSignal(kJumpTargetSignal, Layout::ChildPosition::After(CurrentRun()));
+    signal->SetFlags(SimpleTemplateNode::kTemplateInserted);
+    // A number of its own among the element ids, so that no paragraph's jump target shares it;
+    // no name, so that it makes no outline item.
+    const std::uint32_t id = paragraph->GetResourceProvider().NextElementId();
+    signal->NewStructProps().m_id = static_cast<std::int32_t>(id);
+    m_targets.emplace(name, id);
+    iContentElement* after =
+        paragraph->InsertTextRun(StringRef(), handle, Layout::ChildPosition::After(signal));
+    after->SetFlags(SimpleTemplateNode::kTemplateInserted);
+    m_stack.back() = after;
+    m_offset = 0;
+}
+
 void HTMLToLayout::NameTarget(StringRef name) {
-    if (name.IsEmpty()) {
+    if (name.IsEmpty() || m_targets.count(name.ToString()) != 0) {
         return;
     }
-    if (m_paragraph_open) {
-        m_targets.emplace(name.ToString(), CurrentParagraph()->GetId());
-    } else {
+    if (!m_paragraph_open) {
         m_pending_targets.push_back(name.ToString());
+    } else if (HasContentBeforeInsertionPoint()) {
+        // Inside a paragraph the target is its place in the text: a jump lands on the line
+        // that holds it, which may be pages after the paragraph's first.
+        AppendJumpTarget(name.ToString());
+    } else {
+        m_targets.emplace(name.ToString(), CurrentParagraph()->GetId());
     }
 }
 
@@ -306,14 +355,44 @@ void HTMLToLayout::NameTargets(const MarkupElement& element) {
 
 void HTMLToLayout::ResolveFragmentLinks() {
     for (Layout::SimpleHyperLinkTextRun* run : m_fragment_links) {
-        const StringRef url = run->GetLinkTarget();
-        const auto target = m_targets.find(url.Substr(1).ToString());
+        const StringRef fragment = run->GetLinkTarget().Substr(1);
+        auto target = m_targets.find(fragment.ToString());
+        if (target == m_targets.end()) {
+            // A fragment names an id in its percent-encoded form ("#caf%C3%A9" for "café").
+            StdStringStream decoded;
+            const StringRef name = PercentDecode(fragment, decoded);
+            if (!name.IsEmpty()) {
+                target = m_targets.find(name.ToString());
+            }
+        }
         if (target != m_targets.end()) {
             // "@" and a paragraph's number: a jump to where the paragraph is laid out.
             run->SetLinkTarget(StringRef("@" + std::to_string(target->second)));
         }
     }
     m_fragment_links.clear();
+}
+
+void HTMLToLayout::RemoveEmptyParagraphs() {
+    std::vector<std::uint32_t> targets;
+    for (const auto& target : m_targets) {
+        targets.push_back(target.second);
+    }
+    for (SimpleParagraph* paragraph : m_made_paragraphs) {
+        if (paragraph->HasListInfo() ||
+            std::find(targets.begin(), targets.end(), paragraph->GetId()) != targets.end()) {
+            continue;
+        }
+        bool empty = true;
+        for (const iContentElement* child = paragraph->FirstChild(); child != nullptr && empty;
+             child = child->NextElement()) {
+            empty = IsEmptyTextRun(*child);
+        }
+        if (empty) {
+            paragraph->GetParent()->DeleteChild(paragraph);
+        }
+    }
+    m_made_paragraphs.clear();
 }
 
 void HTMLToLayout::LoadFrom(iContentElement* paragraph) {
@@ -361,6 +440,7 @@ SimpleParagraph* HTMLToLayout::OpenParagraph(const StyleHandle& style) {
         run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))
             ->SetFlags(SimpleTemplateNode::kTemplateInserted);
     }
+    m_made_paragraphs.push_back(made);
     // The names given by elements that opened before any paragraph of theirs name this one.
     for (std::string& name : m_pending_targets) {
         m_targets.emplace(std::move(name), made->GetId());
@@ -744,9 +824,11 @@ void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument&
         } catch (...) {
             // What was inserted before the error stays in the document: its links work.
             writer.ResolveFragmentLinks();
+            writer.RemoveEmptyParagraphs();
             throw;
         }
         writer.ResolveFragmentLinks();
+        writer.RemoveEmptyParagraphs();
         if (!writer.HTMLStackIsEmpty()) {
             RaiseTemplateError("writer.HTMLStackIsEmpty()", 480, kFile, "InsertMarkup",
                                "Template error: Unclosed HTML tag.");
@@ -757,9 +839,11 @@ void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument&
             writer.Walk();
         } catch (...) {
             writer.ResolveFragmentLinks();
+            writer.RemoveEmptyParagraphs();
             throw;
         }
         writer.ResolveFragmentLinks();
+        writer.RemoveEmptyParagraphs();
         if (!writer.HTMLStackIsEmpty()) {
             RaiseTemplateError("writer.HTMLStackIsEmpty()", 488, kFile, "InsertMarkup",
                                "Template error: Unclosed HTML tag.");

@@ -38,7 +38,9 @@ using InsertionPath = std::vector<Layout::iContentElement*>;
 
 // Inserts markup of the kind (1 HTML, 2 Markdown; another kind inserts nothing) at the end of
 // the path. Parse warnings go to the sink when there is one (code 1, level warning). Raises
-// Layout::TemplateException for markup errors; what was inserted before stays.
+// Uni::UnicodeException for text that is not UTF-8 ("The HTML text is not valid UTF-8 at byte
+// N.", "The Markdown text is not valid UTF-8 at byte N."), before inserting anything; raises
+// Layout::TemplateException for markup errors, and what was inserted before stays.
 void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument& document,
                   const InsertionPath& path, Layout::RunInfoSink* sink);
 
@@ -57,12 +59,18 @@ public:
     // "{{NumberOfPages}}", become a page number field and a page count field.
     void AppendText(StringRef text);
     void AppendLinkText(StringRef text, StringRef url);
-    // Names the paragraph that holds what comes next (the open one, else the next one opened) as
-    // the target of in-document links "#name".
+    // Names the place of what comes next as the target of in-document links "#name": after
+    // content of the open paragraph a jump-target signal there, else the paragraph that holds
+    // what comes next (the open one, else the next one opened). A name already given keeps its
+    // first target.
     void NameTarget(StringRef name);
-    // Turns the links made so far whose "#name" names a target into jumps to its paragraph
-    // ("@" and the paragraph's number); a link to a name that names nothing keeps its URI.
+    // Turns the links made so far whose "#name" names a target, as written or percent-decoded,
+    // into jumps to it ("@" and the number of its paragraph or signal); a link to a name that
+    // names nothing keeps its URI.
     void ResolveFragmentLinks();
+    // Deletes the paragraphs the markup opened that hold nothing (only runs without text), that
+    // are no list item and that no name targets: an empty "p" or heading takes no line.
+    void RemoveEmptyParagraphs();
     // Opens a paragraph in a copy of `style`, whose text takes the looks that the elements
     // around it give (a styled block, a bold element that loose text opens in) wherever its own
     // style leaves a look as the base style has it.
@@ -128,6 +136,11 @@ private:
     bool TooDeep(std::size_t depth, std::size_t bound);
     // Names the element's id, and an anchor's name, as targets of in-document links.
     void NameTargets(const MarkupElement& element);
+    // Whether the open paragraph shows something before the insertion point.
+    bool HasContentBeforeInsertionPoint() const;
+    // A jump-target signal at the insertion point, named `name`, followed by an empty run that
+    // takes the insertion point.
+    void AppendJumpTarget(const std::string& name);
 
     Layout::RunInfoSink* m_sink = nullptr;
     Layout::StyleHandle m_base_style;
@@ -148,6 +161,8 @@ private:
     std::map<std::string, std::uint32_t> m_targets;
     std::vector<std::string> m_pending_targets;
     std::vector<Layout::SimpleHyperLinkTextRun*> m_fragment_links;
+    // The paragraphs opened by the markup, in order.
+    std::vector<Layout::SimpleParagraph*> m_made_paragraphs;
     // A heading has ended since a paragraph was last opened.
     bool m_after_heading = false;
     // The elements and lists opened beyond the nesting bound: their content goes into what holds
