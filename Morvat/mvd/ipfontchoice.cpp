@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "Common/Exception.h"
@@ -74,6 +75,49 @@ void CopyName(char* buffer, const char* name) {
     buffer[kFamilySize - 1] = '\0';
 }
 
+// The family names asked for that the providers answered with another face, each told once.
+std::set<std::string>* g_stand_ins_told = nullptr;
+
+// The letters and digits of the text, in lower case: "Noto Sans" and "NotoSans" are one name.
+std::string Compact(StringRef text) {
+    std::string compact;
+    for (std::uint32_t i = 0; i < text.Length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text.Data()[i]);
+        if (std::isalnum(c)) {
+            compact += static_cast<char>(std::tolower(c));
+        }
+    }
+    return compact;
+}
+
+// Tells through the warning channel, once per family name, that the providers answered a
+// family asked by name with a face of another name: its family, or its family and style, is not
+// the name asked ("NotoSansRegular" is Noto Sans Regular).
+void TellStandIn(const char* family, const FT::FreeTypeFace& face) {
+    const std::string asked = Compact(StringRef(family ? family : ""));
+    if (asked.empty() || !face.GetFTFace()) {
+        return;
+    }
+    const StringRef faceFamily = face.GetFamilyNameRef();
+    const StringRef faceStyle = face.GetStyleNameRef();
+    const std::string compactFamily = Compact(faceFamily);
+    if (asked == compactFamily || asked == compactFamily + Compact(faceStyle)) {
+        return;
+    }
+    if (!g_stand_ins_told) {
+        g_stand_ins_told = new std::set<std::string>();
+    }
+    if (!g_stand_ins_told->insert(asked).second) {
+        return;
+    }
+    const std::string used = std::string(faceFamily.Data(), faceFamily.Length()) + " " +
+                             std::string(faceStyle.Data(), faceStyle.Length());
+    const std::string message = std::string("No font face \"") + family +
+                                "\" among the font providers: \"" + used + "\" stands in for it";
+    Common::ReportWarning("", 290, "Morvat/mvd/ipfontchoice", "ipGetQELFontFileFace",
+                          message.c_str());
+}
+
 }  // namespace
 
 IPFaceProviders* ipFaceProviders() {
@@ -110,6 +154,8 @@ void ipAddLibraryFaceProviders() {
 void ipFreeFaceProviders() {
     delete g_providers;
     g_providers = nullptr;
+    delete g_stand_ins_told;
+    g_stand_ins_told = nullptr;
     delete g_face_library;
     g_face_library = nullptr;
 }
@@ -280,7 +326,11 @@ std::shared_ptr<FT::FreeTypeFace> ipGetQELFontFileFace(const IPFontRequest& requ
         for (std::uint16_t style : ipFontNameKeywords(request.family)) {
             wanted.MergeStyle(style);
         }
-        return Ask(wanted, text);
+        std::shared_ptr<FT::FreeTypeFace> face = Ask(wanted, text);
+        if (face) {
+            TellStandIn(request.family, *face);
+        }
+        return face;
     } catch (const std::exception& e) {
         mvtSetError("ipfontchoice", 277, MVT_ERR_FONT_DATA, "ipGetQELFontFileFace: %s", e.what());
         return nullptr;

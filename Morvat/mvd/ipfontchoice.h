@@ -1,7 +1,8 @@
 // The engine's font choice: a family name and style for text that has no font or whose font
 // cannot show it, a face from the engine's list of face providers that covers the text, and that
 // face embedded in the bound library document as a composite TrueType font. Lookups never raise:
-// a library exception becomes a line on the error stream and no font.
+// a library exception becomes the engine's error record and no font. A family asked by name that
+// the providers answer with a face of another name is told through the warning channel.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,8 @@ void ipAddFaceProvider(std::shared_ptr<FontSupport::iFontProvider> provider);
 // start has set up its fonts (the process-wide FreeType library and the fontconfig set-up, as
 // PDF::Initialize does before it starts the engine) or when the providers were added already.
 void ipAddLibraryFaceProviders();
-// Releases every provider, and the engine's FreeType library, and marks the list absent.
+// Releases every provider, and the engine's FreeType library, and marks the list absent; the
+// families told as standing in are forgotten.
 void ipFreeFaceProviders();
 // The first face a provider gives for the request with the two values; none for no list.
 std::shared_ptr<FT::FreeTypeFace> ipFindFace(const IPFaceProviders* providers,
@@ -72,7 +74,10 @@ PDF::MvtFont* ipChooseFontForText(IPDoc* document, PDF::MvtFont* baseFont, const
 // bound document.
 PDF::MvtFont* ipGetMvtFontFromQelFont(IPDoc* document, const IPFontRequest& request,
                                       const char* text, const char* providerRoot);
-// The face for a request without a usable base font; none when no provider has one.
+// The face for a request without a usable base font; none when no provider has one. A face whose
+// family (or family and style) is not the family asked, letters and digits compared without
+// case, is reported once per family through Common::ReportWarning, naming the family asked and
+// the face used.
 std::shared_ptr<FT::FreeTypeFace> ipGetQELFontFileFace(const IPFontRequest& request,
                                                        const char* text, const char* providerRoot);
 

@@ -17,6 +17,7 @@
 #include "PDF/PDFDoc.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
 #include "Tests/Support/TestingFaceProvider.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace {
@@ -112,6 +113,37 @@ TEST_F(FontChoice, AFoundFaceIsEmbeddedOnce) {
     PDF::MvtFont* standard = ipDocDefaultFont(m_doc);
     EXPECT_NE(nullptr, standard);
     EXPECT_EQ(standard, ipDocDefaultFont(m_doc));
+    ipFreeFaceProviders();
+}
+
+TEST_F(FontChoice, AFamilyAskedByNameThatNoProviderHasIsToldWithItsStandIn) {
+    // The testing faces are Liberation Sans, Serif and Mono, each bold and italic as asked: a
+    // name without "sans" asks for a serif face.
+    ipAddFaceProvider(std::make_shared<TestSupport::TestingFaceProvider>());
+    TestSupport::WarningRecorder warnings;
+    struct Case {
+        const char* family;
+        bool bold;
+        const char* told;  // the warning, or none
+    };
+    const Case cases[] = {
+        {"Liberation Sans", false, nullptr},
+        {"LiberationSans-Bold", true, nullptr},
+        {"Trebuchet MS", false,
+         "No font face \"trebuchet ms\" among the font providers: \"Liberation Serif Regular\" "
+         "stands in for it"},
+        {"Trebuchet MS", true, nullptr},  // told once
+        {"Courier Mono", true,
+         "No font face \"courier mono\" among the font providers: \"Liberation Mono Bold\" "
+         "stands in for it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        warnings.Clear();
+        EXPECT_NE(nullptr, ipChooseFont(m_doc, c.family, c.bold, false, "abc", nullptr));
+        EXPECT_EQ(c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{},
+                  warnings.Messages());
+    }
     ipFreeFaceProviders();
 }
 
