@@ -2,6 +2,7 @@
 #include "SDF/WriteIndirectObject.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -66,11 +67,17 @@ void RefuseIncompleteDownload(const DocImpl& doc) {
     }
 }
 
-void ReportLoadFailure(DocSaveState& state, std::uint32_t obj_num, const std::string& reason) {
-    ++state.m_lost_objects;
+// Reports that object `obj_num` could not be loaded, for `reason` (possibly empty).
+void WarnLoadFailure(std::uint32_t obj_num, const std::string& reason) {
     const std::string message =
         "Error loading the object. " + reason + " (object " + std::to_string(obj_num) + ")";
     Common::ReportWarning("false", 0, kFile, kFunction, message.c_str());
+}
+
+// Reports an object that is written as null since it could not be loaded.
+void ReportLoadFailure(DocSaveState& state, std::uint32_t obj_num, const std::string& reason) {
+    ++state.m_lost_objects;
+    WarnLoadFailure(obj_num, reason);
 }
 
 // Whether the document must be written at all: a pending signature is made by writing.
@@ -251,6 +258,13 @@ private:
                 Common::ReportWarning("false", 0, kFile, kFunction, message.c_str());
                 value->Erase(Name(e_Type));
                 return;
+            } catch (const std::exception& e) {
+                // A failure of another kind (of the system, of memory) ends the loading of the
+                // members; the stream goes as a loaded one does, and each member it still
+                // holds is written as null, with a warning of its own.
+                WarnLoadFailure(entry.GetObjNum(), e.what());
+            } catch (...) {
+                WarnLoadFailure(entry.GetObjNum(), std::string());
             }
             if (!m_incremental) {
                 DropValue(m_doc, entry);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "Common/Warning.h"
 #include "DocTestSupport.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
@@ -23,6 +26,7 @@
 #include "SDF/StdSecurityHandler.h"
 #include "SDF/Str.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace SDF {
@@ -450,6 +454,66 @@ TEST(FullSaveLoadTest, UnreadableObjectIsWrittenAsNull) {
     ASSERT_EQ(1u, g_warnings.size()) << (g_warnings.empty() ? "" : g_warnings[0]);
     EXPECT_EQ(0u, g_warnings[0].find("Error loading the object. "));
     EXPECT_NE(std::string::npos, g_warnings[0].find("(object 1)"));
+}
+
+// The bytes of a file in memory, whose reading fails with a failure that is no library error
+// at one offset once the trap is armed.
+class TrapFilter : public Filters::ExtBufInputFilter {
+public:
+    TrapFilter(const std::string& bytes, std::uint64_t trap, const bool& armed)
+        : Filters::ExtBufInputFilter(StringRef(bytes)),
+          m_bytes(bytes),
+          m_trap(trap),
+          m_armed(armed) {}
+    void Seek(std::int64_t offset, SeekOrigin origin) override {
+        if (m_armed && origin == e_begin && static_cast<std::uint64_t>(offset) == m_trap) {
+            throw std::runtime_error("the read failed");
+        }
+        Filters::ExtBufInputFilter::Seek(offset, origin);
+    }
+    std::unique_ptr<Filter> CreateInputIterator() override {
+        auto iterator = std::make_unique<TrapFilter>(m_bytes, m_trap, m_armed);
+        CopyPositionTo(*iterator);
+        return iterator;
+    }
+
+private:
+    const std::string& m_bytes;
+    std::uint64_t m_trap;
+    const bool& m_armed;
+};
+
+// A failure of another kind than the library's while the members of an old object stream are
+// loaded is reported, and the save goes on: the members it could not load are written as null
+// and the file is whole.
+TEST(FullSaveLoadTest, AnObjectStreamWhoseMembersFailToLoadIsReportedAndTheSaveGoesOn) {
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    const std::uint64_t stream = pdf.AddObjectStream(4, {{5, "<< /Title (member) >>"}});
+    pdf.WriteXRefStream(6, "/Root 1 0 R /Info 5 0 R");
+    const std::string bytes = pdf.Bytes();
+    const std::uint64_t data = bytes.find("stream\n", stream) + 7;
+    bool armed = false;
+    SDFDoc doc(std::make_unique<TrapFilter>(bytes, data, armed), false);
+    doc.GetImpl()->GetXRef().GetEntry(0)->GetRefObj()->PutNumber("Edited", 1);
+    armed = true;
+    Common::SetWarningObserver(&RecordWarning);
+    g_warnings.clear();
+    const std::uint8_t* buffer = nullptr;
+    std::size_t size = 0;
+    doc.SaveToMemory(buffer, size, SaveFlags::e_pdf14_syntax, nullptr, "%PDF-1.7");
+    Common::SetWarningObserver(nullptr);
+    const std::string saved(reinterpret_cast<const char*>(buffer), size);
+    ASSERT_FALSE(g_warnings.empty());
+    EXPECT_EQ("Error loading the object. the read failed (object 4)", g_warnings[0]);
+    const ScratchFile file(saved);
+    std::string check;
+    EXPECT_EQ(0, RunCommand("qpdf --check " + file.Path(), check)) << check;
+    std::string info;
+    EXPECT_EQ(0, RunCommand("pdfinfo " + file.Path(), info)) << info;
+    EXPECT_NE(std::string::npos, info.find("Pages:           1\n")) << info;
 }
 
 TEST(FullSaveCopyTest, UnchangedDocumentIsCopiedByteForByte) {
