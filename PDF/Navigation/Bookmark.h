@@ -17,7 +17,9 @@ class Obj;
 
 namespace PDF {
 
-// The operations on an item dictionary, which the handle offers as methods.
+// The operations on an item dictionary. They are free functions, called on the item's object
+// (`IMPL_QEL_BookmarkSetColor(item.GetSDFObj(), 1, 0, 0)`); the handle below offers the walk
+// (children, next, action, title) as methods too, and nothing else.
 bool IMPL_QEL_BookmarkHasChildren(SDF::Obj* item);
 SDF::Obj* IMPL_QEL_BookmarkGetFirstChild(SDF::Obj* item);
 SDF::Obj* IMPL_QEL_BookmarkGetNext(SDF::Obj* item);

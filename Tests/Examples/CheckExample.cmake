@@ -2,7 +2,9 @@
 # qpdf --check passes, qpdf --show-npages gives PAGES (when given), every text of
 # TEXTS (separated by "|") in what pdftotext reads (of a copy whose annotations qpdf flattened,
 # with FLATTEN), every font of FONTS in what pdffonts lists, and none of ABSENT (separated by "|")
-# in what pdftotext reads.
+# in what pdftotext reads; with LINEARIZED, qpdf --check-linearization passes; every line of INFO
+# (separated by "|") in what pdfinfo reports of the first ten pages, and every title of OUTLINE
+# in the outline mutool shows.
 string(REPLACE "|" ";" texts "${TEXTS}")
 string(REPLACE "|" ";" fonts "${FONTS}")
 string(REPLACE "|" ";" absent "${ABSENT}")
@@ -48,5 +50,28 @@ foreach(expected IN LISTS fonts)
     string(REGEX MATCH "[A-Z]+\\+${expected}[ -]|\n${expected}[ -]" found "${listed}")
     if(NOT found)
         message(FATAL_ERROR "pdffonts lists no ${expected} in ${OUT}:\n${listed}")
+    endif()
+endforeach()
+if(LINEARIZED)
+    execute_process(COMMAND qpdf --check-linearization ${OUT} RESULT_VARIABLE status
+                    OUTPUT_VARIABLE report)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${OUT} is not linearized:\n${report}")
+    endif()
+endif()
+string(REPLACE "|" ";" infos "${INFO}")
+execute_process(COMMAND pdfinfo -f 1 -l 10 ${OUT} OUTPUT_VARIABLE reported)
+foreach(expected IN LISTS infos)
+    string(FIND "${reported}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "pdfinfo does not report \"${expected}\" of ${OUT}:\n${reported}")
+    endif()
+endforeach()
+string(REPLACE "|" ";" titles "${OUTLINE}")
+execute_process(COMMAND mutool show ${OUT} outline OUTPUT_VARIABLE outline)
+foreach(expected IN LISTS titles)
+    string(FIND "${outline}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "mutool shows no outline item \"${expected}\" in ${OUT}:\n${outline}")
     endif()
 endforeach()
