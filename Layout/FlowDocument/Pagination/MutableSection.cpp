@@ -290,6 +290,14 @@ std::int32_t MutableSection::BodyAreaHeight() const {
                                      m_header_extent - m_footer_extent));
 }
 
+PaddingX4 MutableSection::SectionPagePadding() const {
+    const PaddingX4& margins = m_description.Margins();
+    if (m_role == 2) {
+        return margins;
+    }
+    return PaddingX4(margins.m_left, m_header_top, margins.m_right, m_footer_bottom);
+}
+
 std::int32_t MutableSection::TopMarginUnits() const {
     return m_description.Margins().m_top;
 }
@@ -736,7 +744,7 @@ void MutableSection::SetColumnReferences(ResultBox& column, IntPoint origin,
     const std::int32_t top = m_header_extent + margins.m_top + m_top_offset;
     const std::int32_t bottom = margins.m_bottom;
     const std::int32_t reserve = m_header_reserve;
-    const PaddingX4& padding = m_description.GetPadding();
+    const PaddingX4 padding = SectionPagePadding();
     const IntBox left_strip{-ox, -oy, left, page_height};
     const IntBox right_strip{page_width - right - ox, -oy, right, page_height};
     const bool even = pc.m_section_page.m_last_displayed_page % 2 == 0;

@@ -265,6 +265,33 @@ TEST_F(TextBesideFloatTest, AFloatOfTheHeaderIsDrawnOnceWithItAndTheBodyStartsBe
     EXPECT_LT(Call("HandleSignal \"header float\""), FirstGlyphs());
 }
 
+// The area with header and footer that a float of a footer is placed against lies between the
+// footer's page margins (20 pt at the top, its 15 pt footer margin at the foot), not over the
+// whole page.
+TEST_F(PageBodyFloatsTest, AFootersAreaWithHeaderAndFooterLiesBetweenItsPageMargins) {
+    Description().SetHeaderMargin(10);
+    Description().SetFooterMargin(15);
+    for (std::int32_t role : {1, 2}) {
+        SimpleParagraph* text =
+            m_document.GetCurrentSection().GetOrAddHeaderFooter(role, 3)->InsertParagraph(
+                m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        text->GetStyle().SetFontFace("Fake Face");
+        text->GetStyle().SetFontSize(12);
+        text->AddTextRun("aaa");
+    }
+    Paginate();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    // The footer's column starts 4100 down and 800 in; the rectangle is relative to it.
+    const std::size_t footer = Call("BeginTag \"<<*Footer:1:>>\"");
+    const Calls& calls = m_output.GetCalls();
+    ASSERT_LT(footer, calls.size());
+    const auto area = std::find_if(calls.begin() + footer, calls.end(), [](const std::string& c) {
+        return c.rfind("MarkRefPosition 4 ", 0) == 0;
+    });
+    ASSERT_NE(area, calls.end());
+    EXPECT_EQ(*area, "MarkRefPosition 4 0 -3300 6400 6600");
+}
+
 TEST_F(PageBodyFloatsTest, ThePageClipAndTransformWrapTheBody) {
     Description().SetPadding(PaddingX4(400, 200, 400, 200));
     Description().SetTransform(Matrix2D(2, 0, 0, 2, 0, 0));

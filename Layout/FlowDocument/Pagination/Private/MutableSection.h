@@ -122,6 +122,10 @@ public:
     std::int32_t GetRole() const { return m_role; }
     const std::vector<Column>& GetColumns() const { return m_columns; }
     MutableElementGroup* GetBody() const { return m_body; }
+    // The padding of the section's page, in units: a footer's page margins; for a header or a
+    // body section the left and right margins with the header's distance from the page top and
+    // the footer's from the page bottom.
+    PaddingX4 SectionPagePadding() const;
     // The height of the section's page between the margins, below the header and above the
     // footer; at least 0.
     std::int32_t BodyAreaHeight() const;
