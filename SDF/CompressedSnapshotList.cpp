@@ -685,6 +685,8 @@ void CompressedSnapshotList::DecompressionTask::Work() {
     job.RaiseState(CompressionJob::e_bringing_back);
     const std::lock_guard<std::mutex> lock(job.m_mutex);
     if (job.m_storage == nullptr) {
+        // Nothing was moved to disk: everything of the store is in memory already.
+        job.RaiseState(CompressionJob::e_brought_back);
         return;
     }
     // A storage that was made but given nothing reads as empty.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <set>
 
@@ -183,9 +182,9 @@ void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std
         out_size = static_cast<std::size_t>(memory->GetStreamSize());
         signature_dict->GetIndirectObj()->Unload();
         impl.AttachInputFilter(std::move(memory));
-    } catch (const std::exception& e) {
+    } catch (const Common::Exception& e) {
         throw Common::FormatException("false", 0, kFile, "SaveCustomSignatureToBuffer", "%s%s",
-                                      kMemoryErrorPrefix, e.what());
+                                      kMemoryErrorPrefix, e.GetMessage());
     } catch (...) {
         throw Common::FormatException("false", 0, kFile, "SaveCustomSignatureToBuffer",
                                       "An unknown exception was encountered during the file save.");

@@ -69,6 +69,7 @@ void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
     m_pin_tried = false;
     m_check_reader.reset();
     ForgetScannedLocations();
+    ClearSharedResources();
     // A save refuses while chunks are missing, so the new input holds the whole document, and
     // what the downloader is given later it ignores as delivered before. It is not freed under
     // its owner, who may still hold it and deliver to it.

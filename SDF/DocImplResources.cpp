@@ -84,6 +84,13 @@ ResourceHandle* DocImpl::CacheResource(SharedResource& resource) {
                 .first->second.handle;
 }
 
+void DocImpl::ClearSharedResources() {
+    // A resource that a handle still holds stays with that handle; the next request for its
+    // object makes it anew from the new source.
+    const std::lock_guard<std::recursive_mutex> lock(m_resource_mutex);
+    m_resource_cache.clear();
+}
+
 void DocImpl::RemoveCachedResource(Obj& obj) {
     Obj* const key = CacheKey(&obj);
     if (key != nullptr) {

@@ -67,17 +67,16 @@ void RefuseIncompleteDownload(const DocImpl& doc) {
     }
 }
 
-// Reports that object `obj_num` could not be loaded, for `reason` (possibly empty).
-void WarnLoadFailure(std::uint32_t obj_num, const std::string& reason) {
-    const std::string message =
-        "Error loading the object. " + reason + " (object " + std::to_string(obj_num) + ")";
+// Reports that an object could not be loaded, for `reason` (possibly empty).
+void WarnLoadFailure(const std::string& reason) {
+    const std::string message = "Error loading the object. " + reason;
     Common::ReportWarning("false", 0, kFile, kFunction, message.c_str());
 }
 
 // Reports an object that is written as null since it could not be loaded.
-void ReportLoadFailure(DocSaveState& state, std::uint32_t obj_num, const std::string& reason) {
+void ReportLoadFailure(DocSaveState& state, const std::string& reason) {
     ++state.m_lost_objects;
-    WarnLoadFailure(obj_num, reason);
+    WarnLoadFailure(reason);
 }
 
 // Whether the document must be written at all: a pending signature is made by writing.
@@ -243,7 +242,7 @@ private:
         try {
             value = entry.GetRefObj();
         } catch (const std::exception& e) {
-            ReportLoadFailure(m_state, entry.GetObjNum(), e.what());
+            ReportLoadFailure(m_state, e.what());
             DropValue(m_doc, entry);
             return;
         }
@@ -262,9 +261,9 @@ private:
                 // A failure of another kind (of the system, of memory) ends the loading of the
                 // members; the stream goes as a loaded one does, and each member it still
                 // holds is written as null, with a warning of its own.
-                WarnLoadFailure(entry.GetObjNum(), e.what());
+                WarnLoadFailure(e.what());
             } catch (...) {
-                WarnLoadFailure(entry.GetObjNum(), std::string());
+                WarnLoadFailure(std::string());
             }
             if (!m_incremental) {
                 DropValue(m_doc, entry);

@@ -425,6 +425,9 @@ public:
     ResourceHandle* FindCachedResourceSlot(Obj* obj);
     ResourceHandle* CacheResource(SharedResource& resource);
     void RemoveCachedResource(Obj& obj);
+    // Empties the cache, under the resource mutex: the document is attached to a new source,
+    // from which each resource is made again. A handle keeps the resource it holds.
+    void ClearSharedResources();
 
     // Above this many entries, a new one first evicts an entry no outside handle holds.
     static constexpr std::size_t kResourceCacheLimit = 20;

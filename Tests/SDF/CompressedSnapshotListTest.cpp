@@ -427,10 +427,10 @@ TEST_F(CompressedSnapshotListTest, BringBackWithoutStorageOrNodesEndsAsItMust) {
     std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
     GiveData(*items[1], "in memory");
 
-    // No storage: the mutex is taken and given back, the state stays 3.
+    // No storage: the mutex is taken and given back, the state is 4.
     CompressionJob& bare = List().AddStore({items[1].get()});
     CompressedSnapshotList::DecompressionTask(List().GetJobs().back()).Run();
-    EXPECT_EQ(CompressionJob::e_bringing_back, bare.m_state.load());
+    EXPECT_EQ(CompressionJob::e_brought_back, bare.m_state.load());
     EXPECT_EQ("in memory", DataOf(*items[1]));
 
     // A storage and no nodes: the storage goes, the state is 4.

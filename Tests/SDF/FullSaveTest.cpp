@@ -453,7 +453,6 @@ TEST(FullSaveLoadTest, UnreadableObjectIsWrittenAsNull) {
     EXPECT_EQ(1u, state.m_lost_objects);
     ASSERT_EQ(1u, g_warnings.size()) << (g_warnings.empty() ? "" : g_warnings[0]);
     EXPECT_EQ(0u, g_warnings[0].find("Error loading the object. "));
-    EXPECT_NE(std::string::npos, g_warnings[0].find("(object 1)"));
 }
 
 // The bytes of a file in memory, whose reading fails with a failure that is no library error
@@ -507,7 +506,7 @@ TEST(FullSaveLoadTest, AnObjectStreamWhoseMembersFailToLoadIsReportedAndTheSaveG
     Common::SetWarningObserver(nullptr);
     const std::string saved(reinterpret_cast<const char*>(buffer), size);
     ASSERT_FALSE(g_warnings.empty());
-    EXPECT_EQ("Error loading the object. the read failed (object 4)", g_warnings[0]);
+    EXPECT_EQ("Error loading the object. the read failed", g_warnings[0]);
     const ScratchFile file(saved);
     std::string check;
     EXPECT_EQ(0, RunCommand("qpdf --check " + file.Path(), check)) << check;

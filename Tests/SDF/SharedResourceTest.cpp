@@ -132,6 +132,36 @@ TEST_F(ResourceCacheTest, AttachThenFindThroughReferenceOrValueShareTheResource)
     EXPECT_EQ(nullptr, gone.GetResource());
 }
 
+// Attached to new bytes (here the bytes of a save), the document lets go of every cached
+// resource: one that no handle holds goes, one a handle holds stays with that handle, and the
+// next request for either object finds nothing to share.
+TEST_F(ResourceCacheTest, AttachingNewBytesReleasesTheCachedResources) {
+    Indirect* catalog = NewSource();
+    catalog->PutName("Type", "Catalog");
+    m_pdf.Trailer().Put(Name("Root"), catalog);
+    Indirect* kept_source = NewSource();
+    Indirect* dropped_source = NewSource();
+    ResourceHandle kept;
+    ASSERT_TRUE(kept.AttachCached(*new CountedResource(kept_source, m_deletions)));
+    {
+        ResourceHandle dropped;
+        ASSERT_TRUE(dropped.AttachCached(*new CountedResource(dropped_source, m_deletions)));
+    }
+    EXPECT_EQ(0, m_deletions);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    m_pdf.Doc().SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_EQ(1, m_deletions);
+    ASSERT_NE(nullptr, kept.GetResource());
+    for (Indirect* source : {kept_source, dropped_source}) {
+        ResourceHandle again;
+        m_pdf.Impl().FindCachedResource(again, source);
+        EXPECT_EQ(nullptr, again.GetResource());
+    }
+    kept.Release();
+    EXPECT_EQ(2, m_deletions);
+}
+
 TEST_F(ResourceCacheTest, UnloadingTheSourceDropsItsEntry) {
     Indirect* source = NewSource();
     m_pdf.Impl().GetXRef().ClearModified();
