@@ -178,7 +178,11 @@ void FileStream::SetDataSource(const DataSource& source) {
     m_raw_length = source.raw_length;
     m_memory_data = source.memory_data;
     m_in_memory = source.in_memory;
-    if (source.has_length) {
+    // A /Length that still reads as the recorded one stays as it is: an indirect length is not
+    // made direct, so the stream is written as it was measured.
+    const Obj* const length = m_dict->FindObj(Name(e_Length));
+    if (source.has_length &&
+        (length == nullptr || !length->IsNumber() || length->GetNumber() != source.length)) {
         SetLength(*m_dict, source.length);
     }
 }

@@ -7,10 +7,8 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
-#include "Filters/StdFile.h"
 #include "PDF/Private/LinearizationHints.h"
 #include "PDF/Private/LinearizationInfo.h"
 #include "PDF/Private/LinearizationLengths.h"
@@ -20,7 +18,6 @@
 #include "SDF/DetachedSecurityHandler.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
-#include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
@@ -29,7 +26,6 @@
 #include "SDF/SaveRollback.h"
 #include "SDF/SignatureManager.h"
 #include "SDF/Stream.h"
-#include "SDF/TempFile.h"
 #include "SDF/WriteIndirectObject.h"
 #include "SDF/XRefTable.h"
 #include "SDF/XRefWriter.h"
@@ -45,8 +41,6 @@ using SDF::Obj;
 constexpr const char* kFile = "SDF/SDFLinarDoc";
 constexpr const char* kBinaryComment = "\r%\xE2\xE3\xCF\xD3\r\n";
 constexpr const char* kFirstPageTrailerEnd = "startxref\r 0\r%%EOF\r";
-// The buffer of the temporary file that holds the objects after the hint stream.
-constexpr std::uint32_t kStagedBufferSize = 65536;
 // Cross-reference keys of a trailer read from a cross-reference stream.
 const char* const kStreamTrailerKeys[] = {"W",           "Index",  "Type",  "XRefStm",
                                           "DecodeParms", "Filter", "Length"};
@@ -113,8 +107,7 @@ private:
     // the rest of the first section's.
     std::vector<std::uint32_t> ObjectsAfterHint();
     void EstimateAfterHint(std::uint64_t hint_position);
-    void WriteAfterHintMeasured(Filters::FilterWriter& writer);
-    void WriteAfterHintStaged(Filters::FilterWriter& writer);
+    void WriteAfterHint(Filters::FilterWriter& writer);
     void WriteMainSection(Filters::FilterWriter& writer);
     void PatchLinearizationDict();
     void PatchFirstPageSection();
@@ -262,17 +255,13 @@ void LinearizedWriter::FirstPass(Filters::FilterWriter& writer) {
     }
 
     m_hint = Position(writer);
-    if (m_plan->prime != nullptr) {
-        WriteAfterHintMeasured(writer);
-    } else {
-        WriteAfterHintStaged(writer);
-    }
+    WriteAfterHint(writer);
 }
 
-// The hint stream's tables need the lengths of the objects written after it: they are measured
-// by writing each object into a counter first. The prime names the real places of what it
-// covers, so its file is written so.
-void LinearizedWriter::WriteAfterHintMeasured(Filters::FilterWriter& writer) {
+// The hint stream's tables need the places and lengths of the objects written after it: each is
+// measured first as it will be written (a stream with zero bytes in place of its data), and the
+// objects are then written once, straight into the output.
+void LinearizedWriter::WriteAfterHint(Filters::FilterWriter& writer) {
     EstimateAfterHint(m_hint);
     WriteHintStreams(*m_plan);
     WriteObject(writer, *m_plan->hint_stream);
@@ -297,75 +286,6 @@ void LinearizedWriter::WriteAfterHintMeasured(Filters::FilterWriter& writer) {
             CreatePDFPrimeJson(*m_plan, entry, m_plan->pages);
         }
         WriteObject(writer, entry);
-    }
-}
-
-// The objects after the hint stream are written once, into an unnamed temporary file, which
-// gives their lengths for the hint tables; the file's bytes then follow the hint stream. Offsets
-// are the places in the output: an entry's, and the data of a stream written from the file.
-void LinearizedWriter::WriteAfterHintStaged(Filters::FilterWriter& writer) {
-    const std::uint32_t n = Table().GetSize();
-    m_plan->offsets.assign(n, 0);
-    m_plan->lengths.assign(n, 0);
-    TempFile staged;
-    OpenUnlinkedTempFile(staged);
-    Filters::StdFile staged_output(staged.m_stream, staged.m_path, Filters::StdFile::e_rw_mode,
-                                   kStagedBufferSize);
-    struct Placed {
-        Indirect* entry;
-        std::uint64_t start;
-        std::uint64_t previous_offset;
-    };
-    std::vector<Placed> placed;
-    bool signature_staged = false;
-    const std::uint32_t first_page = m_plan->first_page->GetObjNum();
-    const std::uint32_t last = m_plan->page_records.front().last->GetObjNum();
-    const std::size_t first_page_count = last >= first_page ? last - first_page + 1 : 0;
-    const std::vector<std::uint32_t> order = ObjectsAfterHint();
-    std::uint64_t first_page_end = 0;
-    {
-        Filters::FilterWriter staged_writer(&staged_output);
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t k = order[i];
-            if (!IsCompressed(k)) {
-                Indirect& entry = *Table().GetEntry(k);
-                const std::uint64_t previous_offset = entry.GetOffset();
-                WriteObject(staged_writer, entry);
-                const std::uint64_t start = entry.GetOffset();
-                // Until the hint stream is written, the entry keeps the offset it had.
-                entry.SetOffset(previous_offset);
-                m_plan->offsets[k] = m_hint + start;
-                m_plan->lengths[k] = static_cast<std::uint32_t>(Position(staged_writer) - start);
-                placed.push_back(Placed{&entry, start, previous_offset});
-                signature_staged = signature_staged || &entry == m_signature;
-            }
-            if (i + 1 == first_page_count) {
-                first_page_end = Position(staged_writer);
-            }
-        }
-        staged_writer.Flush();
-    }
-    WriteHintStreams(*m_plan);
-    WriteObject(writer, *m_plan->hint_stream);
-    m_hint_end = Position(writer);
-    m_first_page_end = m_hint_end + first_page_end;
-
-    Filters::StdFile staged_input(staged.m_stream, staged.m_path, Filters::StdFile::e_read_mode,
-                                  kStagedBufferSize);
-    staged_input.Seek(0, Filters::Filter::e_begin);
-    Filters::FilterReader reader(&staged_input);
-    writer.WriteFilter(reader);
-    if (signature_staged) {
-        SDF::GetSignatureManager(m_doc).MoveWrittenSignature(m_hint_end);
-    }
-
-    for (const Placed& object : placed) {
-        object.entry->SetOffset(m_hint_end + object.start);
-        if (auto* stream = dynamic_cast<SDF::FileStream*>(object.entry->GetRefObj())) {
-            SDF::FileStream::DataSource source = stream->GetDataSource();
-            source.data_offset += m_hint_end;
-            stream->SetDataSource(source);
-        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "Filters/FilterReader.h"
 #include "Filters/MemoryFilter.h"
 #include "LinearizationTestSupport.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
@@ -275,6 +276,36 @@ TEST_P(LinearizedSaveTest, OutlineReachingTheStructureTree) {
         item = item->FindObj(SDF::Name("Next"));
     }
     ExpectValidLinearizedFile(doc.Save("structure.pdf", GetParam()), 3);
+}
+
+// Content streams whose /Length is an indirect number, as a file gave them: each is measured
+// for the hint tables as it is written, its length left indirect.
+TEST_P(LinearizedSaveTest, StreamsWithAnIndirectLength) {
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [10 0 R 11 0 R 12 0 R] /Count 3 >>");
+    pdf.AddObject(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int i = 0; i < 3; ++i) {
+        const std::string content =
+            "BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET";
+        const std::uint32_t page = 10 + i, stream = 20 + i, length = 30 + i;
+        pdf.AddObject(page,
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                      "/Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                          std::to_string(stream) + " 0 R >>");
+        pdf.AddObject(stream, "<< /Length " + std::to_string(length) + " 0 R >>\nstream\n" +
+                                  content + "\nendstream");
+        pdf.AddObject(length, std::to_string(content.size()));
+    }
+    pdf.WriteXRefTable("/Root 1 0 R");
+    LinearizationDoc scratch;
+    const std::string source = scratch.Path("indirect.pdf");
+    std::ofstream(source, std::ios::binary) << pdf.Bytes();
+    PDFDoc doc(testing::U(source));
+    const std::string path = scratch.Path("linear.pdf");
+    doc.Save(testing::U(path), GetParam(), nullptr);
+    ExpectValidLinearizedFile(path, 3);
+    EXPECT_TRUE(std::regex_search(ReadFile(path), std::regex("/Length \\d+ 0 R>>\rstream")));
 }
 
 // Four pages whose link annotations (each with a popup) share one action and one appearance
@@ -763,6 +794,38 @@ TEST(LinearizedSaveFailureTest, UnwritableTargetsAreFileErrors) {
     close(socket_fd);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::is_socket(socket_path));
+}
+
+// The linearized save writes straight into its output: a temporary folder where no file can be
+// made (a regular file stands in its place) does not stop it, on a path or into memory.
+std::string g_unusable_folder;
+UString UnusableTempFolder() {
+    return testing::U(g_unusable_folder);
+}
+
+TEST(LinearizedSaveFailureTest, SavesWithoutATemporaryFolder) {
+    LinearizationDoc doc;
+    for (int i = 0; i < 3; ++i) {
+        doc.AddPage("Page " + std::to_string(i + 1));
+    }
+    g_unusable_folder = doc.Path("not-a-folder");
+    std::ofstream(g_unusable_folder) << "a file";
+    SDF::DocumentServices services = SDF::GetDocumentServices();
+    services.m_get_temp_folder = &UnusableTempFolder;
+    SDF::InstallDocumentServices(services);
+    for (const std::uint32_t flags : {kLinear, kLinearTables}) {
+        SCOPED_TRACE(flags);
+        ExpectValidLinearizedFile(doc.Save("saved.pdf", flags), 3);
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        doc.Doc().Save(bytes, size, flags, nullptr);
+        const std::string path = doc.Path("memory.pdf");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+        ExpectValidLinearizedFile(path, 3);
+    }
+    InstallDocumentServices();
+    EXPECT_EQ("a file", ReadFile(g_unusable_folder));
 }
 
 // The memory save gives a linearized file that the document reads from; the redaction marker
