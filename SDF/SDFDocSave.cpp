@@ -467,6 +467,24 @@ void WriteWholeDocument(DocImpl& doc, Filters::Filter& output, std::uint32_t fla
     }
 }
 
+// The document's bytes with the update behind them, written whole onto `output`, which then ends
+// with them; `reader` receives a new reader over the output, made while a failure still puts the
+// document's entries back.
+void WriteWholeUpdate(DocImpl& doc, Filters::Filter& output, std::uint32_t flags,
+                      SaveProgressMonitor* progress, const char* header,
+                      std::unique_ptr<Filters::Filter>& reader) {
+    DocSaveState& state = doc.GetSaveState();
+    SaveRollback rollback(doc, state);
+    try {
+        IncrementalSaveImpl(doc, output, flags, progress, header);
+        EndOutputHere(output);
+        reader = output.CreateInputIterator();
+    } catch (...) {
+        rollback.Restore();
+        throw;
+    }
+}
+
 // The update appended onto the document's own file, in place: only the new bytes are written.
 void AppendToOwnFile(DocImpl& doc, const UString& path, std::uint32_t flags,
                      SaveProgressMonitor* progress, const char* header) {
@@ -631,18 +649,23 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
         const bool appending =
             output.CanSeek() && (own_source || OutputHoldsExactly(output, GetSourceSize(impl)));
         const bool full = (flags & SaveFlags::e_incremental) == 0;
-        // A full save goes straight into an output it can go back in, unless that output is the
-        // file the document reads: the save would overwrite what it still reads, so that one
-        // gets the bytes from memory.
-        const bool into_output = full && output.CanSeek() && !own_source;
-        if (into_output || ((flags & SaveFlags::e_incremental_data_only) != 0 && appending)) {
+        // A whole file (the document rewritten, or its bytes with an update behind them) goes
+        // straight into an output it can go back in, unless that output is the file the
+        // document reads: the save would overwrite what it still reads, so that one gets the
+        // bytes from memory.
+        const bool whole_file = (flags & SaveFlags::e_incremental_data_only) == 0;
+        const bool into_output = whole_file && output.CanSeek() && !own_source;
+        if (into_output || (!whole_file && appending)) {
             // The update goes straight onto the end of the document's bytes in the output, or
-            // the whole document into it.
+            // the whole file into it.
             impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
             std::unique_ptr<Filters::Filter> reader;
             if (full) {
                 RefuseUncuttableOutput(output);
                 WriteWholeDocument(impl, output, flags, progress, header, &reader);
+            } else if (whole_file) {
+                RefuseUncuttableOutput(output);
+                WriteWholeUpdate(impl, output, flags, progress, header, reader);
             } else {
                 IncrementalSaveImpl(impl, output, flags, progress, header);
                 output.Flush();
@@ -658,7 +681,6 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
             return;
         }
         // The bytes are made in memory and copied onto the output; a whole file then ends it.
-        const bool whole_file = (flags & SaveFlags::e_incremental_data_only) == 0;
         if (whole_file) {
             RefuseUncuttableOutput(output);
         }

@@ -284,6 +284,29 @@ TEST_F(SaveEntryPointsTest, SaveToFilterOntoAFileReadsThatFile) {
     ExpectQpdfAccepts(target);
 }
 
+// An update saved onto another file that can seek goes straight into it, the document's bytes
+// with the update behind them: the document then reads that file and belongs to its path.
+TEST_F(SaveEntryPointsTest, AnUpdateOntoAnotherFileReadsThatFile) {
+    const fs::path own = m_folder / "own.pdf";
+    const fs::path other = m_folder / "other.pdf";
+    SaveToPath(m_pdf.Doc(), U(own.string()), 0, nullptr, "%PDF-1.7");
+    const std::string original = ReadFile(own);
+    WriteFile(other, std::string(2 * original.size(), '%'));
+    m_info->PutString("Title", "Second");
+    {
+        Filters::StdFile output(U(other.string()), Filters::StdFile::e_rw_mode, 4096);
+        SaveToFilter(m_pdf.Doc(), output, SaveFlags::e_incremental, nullptr, "%PDF-1.7");
+        EXPECT_EQ(other.string(), m_pdf.Impl().GetFilePath().ConvertToUtf8());
+        EXPECT_EQ(other.string(), m_pdf.Impl().GetInputFilter()->GetFilePath().ConvertToUtf8());
+    }
+    const std::string bytes = ReadFile(other);
+    EXPECT_EQ(0u, bytes.compare(0, original.size(), original));
+    EXPECT_NE(std::string::npos, bytes.find("(Second)", original.size()));
+    EXPECT_EQ(bytes.size(), bytes.rfind("%%EOF\n") + 6);
+    ExpectQpdfAccepts(other);
+    ExpectPageAtItsOffset(bytes);
+}
+
 // Each save into a temporary file writes a new one that the document then reads and belongs to;
 // the one it read before goes once the new one is complete.
 TEST_F(SaveEntryPointsTest, SaveToTempFileMovesDocumentToNewFile) {
