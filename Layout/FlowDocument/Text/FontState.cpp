@@ -10,6 +10,7 @@
 #include "Common/ExceptionKinds.h"
 #include "Common/FlexStringStream.h"
 #include "Common/IntegerPart.h"
+#include "Common/Warning.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/Model/ContentNode.h"
@@ -42,6 +43,27 @@ std::string LowerAscii(StringRef text) {
         }
     }
     return lower;
+}
+
+// Whether the two family names are one in any letter case, blanks and hyphens left out.
+bool SameFamily(StringRef a, StringRef b) {
+    const auto letters = [](StringRef name) {
+        std::string kept;
+        for (const char c : LowerAscii(name)) {
+            if (c != ' ' && c != '-') {
+                kept.push_back(c);
+            }
+        }
+        return kept;
+    };
+    return letters(a) == letters(b);
+}
+
+// Whether the name is one of the generic families of style sheets, which name no face.
+bool IsGenericFamily(StringRef name) {
+    const std::string lower = LowerAscii(name);
+    return lower == "serif" || lower == "sans-serif" || lower == "monospace" ||
+           lower == "cursive" || lower == "fantasy";
 }
 
 std::vector<StringRef> Words(StringRef text) {
@@ -432,6 +454,7 @@ bool FontState::LoadFontForStyle(const iTextStyle& style, bool ignore_coverage) 
         BuildFallbackTextStyle(m_current_style);
     }
     if (m_current_face) {
+        ReportStandInFace();
         if (IsMathClass(style.GetTextClass()) && m_current_face->IsBoxFont()) {
             if (style.GetBold()) {
                 m_current_request.MergeStyle(kBoldIndex);
@@ -445,6 +468,34 @@ bool FontState::LoadFontForStyle(const iTextStyle& style, bool ignore_coverage) 
                                             m_current_face->CoversAll(required));
     }
     return m_current_face != nullptr;
+}
+
+void FontState::ReportStandInFace() {
+    const StringRef asked = m_current_style.GetFontFace();
+    if (asked.IsEmpty() || IsGenericFamily(asked)) {
+        return;
+    }
+    std::string used;
+    {
+        const FT::LockFreeType lock;
+        used = m_current_face->GetFamilyNameRef().ToString();
+    }
+    FontSupport::FontRequest named;
+    named.SetFamilyName(asked);
+    StripStyleWordsFromFamily(named);
+    std::string alias;
+    if (SameFamily(asked, used) || SameFamily(named.GetFamilyName(), used) ||
+        (m_context.GetDocument().GetFonts().FindFontAlias(asked, alias) &&
+         SameFamily(alias, used))) {
+        return;
+    }
+    if (!m_reported_stand_ins.insert(asked.ToString() + "\n" + used).second) {
+        return;
+    }
+    const std::string message = "The font face \"" + asked.ToString() + "\" is not found: \"" +
+                                used + "\" is used in its place";
+    Common::ReportWarning("SameFamily(asked, used)", 1790, kFile, "LoadFontForStyle",
+                          message.c_str());
 }
 
 void FontState::BuildFallbackTextStyle(const iTextStyle& style) {

@@ -142,6 +142,11 @@ private:
     const FontSupport::CodePointSet* DocumentCharacters(const iTextStyle& style);
     // Whether a face of the providers has the code point, asked at the style's size.
     bool SomeFaceHas(std::uint32_t code_point, const iTextStyle& style);
+    // Warns, once per pagination for each face asked and face used, when the current face is
+    // not of the family that the current style names: a face that no provider has stands in
+    // for it. Nothing for a style without a face, for a generic family ("serif", "sans-serif",
+    // "monospace", "cursive", "fantasy") and for the document's alias of the family.
+    void ReportStandInFace();
 
     PaginationContext& m_context;
     std::shared_ptr<FT::FreeTypeFace> m_current_face;
@@ -161,6 +166,8 @@ private:
     std::vector<std::shared_ptr<FT::FreeTypeFace>> m_available_faces;
     std::uint64_t m_characters_change_count = 0;
     bool m_characters_known = false;
+    // The faces asked and the faces used in their place that were reported, as "asked\nused".
+    std::unordered_set<std::string> m_reported_stand_ins;
 };
 
 }  // namespace Layout

@@ -23,6 +23,7 @@
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 #include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Layout {
@@ -338,6 +339,40 @@ TEST_F(FontResolution, TextStylesLoadTheBuiltInFacesAndFallBackToTheBoxFonts) {
 
     // A face that is neither the box library's nor a box face.
     EXPECT_TRUE(fonts.FindRealFaceForStyle(serif));
+}
+
+// A face asked by a name that no provider has is laid out in another, and the warning observer
+// hears of it once, naming both; a face found, by its name, its name with style words, a generic
+// family or the document's alias, is no stand-in.
+TEST_F(FontResolution, AStandInForAFaceNotFoundIsReportedOnce) {
+    SimpleFlowDocument document;  // the built-in packed and box fonts
+    document.GetFonts().SetFontAlias("House Sans", "DejaVu Sans");
+    PaginationFontSources sources;
+    sources.m_font_library = &m_library;
+    PaginationContext context(document, document.GetPaginationDescription(), nullptr, &m_progress,
+                              sources);
+    FontState& fonts = context.GetFontState();
+    TestSupport::WarningRecorder warnings;
+    for (const char* found : {"DejaVu Serif", "DejaVu Sans Bold", "sans-serif", "House Sans"}) {
+        SimpleTextStyle style;
+        style.SetFontFace(found);
+        // Each style is new, also where it takes the address of the one before.
+        fonts.ForgetLoadedStyle();
+        ASSERT_TRUE(fonts.LoadFontForStyle(style, false)) << found;
+        EXPECT_TRUE(warnings.Get().empty()) << found;
+    }
+    for (const double size : {10.0, 14.0}) {
+        SimpleTextStyle missing;
+        missing.SetFontFace("No Such Family");
+        missing.SetFontSize(size);
+        fonts.ForgetLoadedStyle();
+        ASSERT_TRUE(fonts.LoadFontForStyle(missing, false));
+        EXPECT_EQ("DejaVu Sans", fonts.CurrentFontFace()->GetFamilyNameRef().ToString());
+    }
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ("The font face \"No Such Family\" is not found: \"DejaVu Sans\" is used in its place",
+              warnings.Get()[0].message);
+    EXPECT_EQ("LoadFontForStyle", warnings.Get()[0].function);
 }
 
 TEST_F(FontResolution, TheDocumentsCharactersThatSomeFaceHasDecideTheCoverage) {
