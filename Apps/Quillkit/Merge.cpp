@@ -70,10 +70,13 @@ bool OnlyEncryptsOneInput(const InputJobList& jobs, const CommandOptions& option
 }
 
 // Gives the input the document information of the new output document (the library as
-// producer, the dates of its making) in place of its own.
+// producer, the dates of its making) in place of its own, and drops its XMP metadata (the
+// catalog's "Metadata"), which repeats its title, author and dates: a copy of its pages has
+// neither.
 void TakeNewDocumentInformation(PDF::PDFDoc& input, PDF::PDFDoc& output_doc) {
     SDF::Obj* trailer = input.GetSDFDoc().GetTrailer();
     trailer->Erase(SDF::Name("Info"));
+    input.GetSDFDoc().GetRoot()->Erase(SDF::Name("Metadata"));
     for (const char* key : {"Producer", "CreationDate", "ModDate"}) {
         const SDF::Obj* value = PDF::GetInfoEntry(output_doc.GetSDFDoc().GetTrailer(), key);
         if (value != nullptr && value->IsString()) {

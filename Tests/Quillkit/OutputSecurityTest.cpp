@@ -114,14 +114,21 @@ TEST_F(OutputSecurityProgram, AUserPasswordEncryptsWithAes256OrAes128) {
 
 // Encrypting one whole input that is not encrypted saves the input itself: its pages, content,
 // resources and outline are those of a copy of its pages (the page list "1-3" copies them), its
-// document information is left out as a merge's is, and what a copy leaves behind (the page
-// mode of its catalog) stays. An encrypted input is still copied, so it gets a new handler.
+// document information, its XMP title and author among it, is left out as a merge's is, and what
+// a copy leaves behind (the page mode of its catalog) stays. An encrypted input is still copied, so
+// it gets a new handler.
 TEST_F(OutputSecurityProgram, EncryptingOneWholeInputSavesItWithTheCopysPages) {
     SampleSpec spec = Pages("W", 3);
     spec.outline = {{"One", 1}, {"Two", 3}, {"Inner", 2, 1}};
     spec.form_field = true;
     spec.link = true;
     spec.title = "Input title";
+    spec.xmp =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>XMP input "
+        "title</dc:title><dc:creator>XMP input author</dc:creator></rdf:Description></rdf:RDF>"
+        "</x:xmpmeta>";
     spec.catalog_entries = "/PageMode /UseOutlines";
     WriteSamplePdf(m_folder.At("whole.pdf"), spec);
 
@@ -141,6 +148,9 @@ TEST_F(OutputSecurityProgram, EncryptingOneWholeInputSavesItWithTheCopysPages) {
         EXPECT_TRUE(Contains(ShowEncryption(path, "user"), "Supplied password is user password"));
         EXPECT_EQ("<none>", PdfInfoField(path, "Title", "user"));
         EXPECT_TRUE(Contains(PdfInfoField(path, "Producer", "user"), "Vortiq Korvane")) << path;
+        const std::string text = QpdfText(path, "user");
+        EXPECT_FALSE(Contains(text, "XMP input")) << path;
+        EXPECT_FALSE(Contains(text, "/Metadata")) << path;
     }
     EXPECT_TRUE(SamePages(itself, copy, "user"));
     result = Sheafmill(

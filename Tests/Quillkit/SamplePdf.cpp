@@ -75,6 +75,7 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     const int datasets = field != 0 && !spec.xfa_value.empty() ? next++ : 0;
     const int link = spec.link ? next++ : 0;
     const int info = spec.title.empty() ? 0 : next++;
+    const int metadata = spec.xmp.empty() ? 0 : next++;
     const int node = spec.tree == SampleTree::e_unreachable ? next++ : 0;
 
     std::string catalog_body = "<< /Type /Catalog /Pages " + Ref(pages_root);
@@ -91,6 +92,12 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
             catalog_body += " /XFA [(datasets) " + Ref(datasets) + "]";
         }
         catalog_body += " >>";
+    }
+    if (metadata != 0) {
+        catalog_body += " /Metadata " + Ref(metadata);
+        pdf.Set(metadata, "<< /Type /Metadata /Subtype /XML /Length " +
+                              std::to_string(spec.xmp.size()) + " >>\nstream\n" + spec.xmp +
+                              "\nendstream");
     }
     if (!spec.catalog_entries.empty()) {
         catalog_body += " " + spec.catalog_entries;

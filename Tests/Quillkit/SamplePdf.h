@@ -29,6 +29,7 @@ struct SampleSpec {
     bool form_field = false;      // a text field on page 1
     bool link = false;            // a link on page 1 to the last page
     std::string title;            // the information dictionary's "Title" (none when empty)
+    std::string xmp;              // the packet of the catalog's "Metadata" (none when empty)
     std::string catalog_entries;  // more entries of the catalog ("/PageMode /UseOutlines")
     int filler_bytes = 0;         // bytes of hard-to-compress filler in each page's content
     SampleTree tree = SampleTree::e_flat;
