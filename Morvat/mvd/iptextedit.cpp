@@ -1,11 +1,13 @@
 #include "Morvat/mvd/iptextedit.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Morvat/global/charClass.h"
 #include "Morvat/global/ichar.h"
@@ -13,6 +15,7 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtTrace.h"
 #include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/Private/iptextrows.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipftext.h"
@@ -426,6 +429,13 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     const bool replacing = line->replaced && index == line->replacedIndex;
     const bool reflow = line->page && line->page->document && line->page->document->reflowOnInsert;
     const float endBefore = reflow ? ipTLTextEnd(line) : 0.0f;
+    const float apart = reflow ? ipTLApartAfter(line) : FLT_MAX;
+    // Where the characters after the index start, to take the insertion back.
+    std::vector<MvtPoint> starts;
+    for (std::int32_t k = index; apart < FLT_MAX && k < line->count; ++k) {
+        starts.push_back(StartOf(line->chars[k]));
+    }
+    const std::int32_t movedEnd = line->movedEnd;
     if (const std::int32_t status = ipTLArrayInsert(line, index, c)) {
         return status;
     }
@@ -453,6 +463,22 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
             goesOn = goesOn || SamePlace(StartOf(after), pen);
         }
         ShiftRunAfter(line, index + 1, goesOn, pen, end, replacing ? &line->replacedEnd : nullptr);
+    }
+    // Text that would run into a table's next cell or the next column is refused, never
+    // overprinted: the characters after it go back and it leaves the line.
+    if (apart < FLT_MAX && ipTLTextEnd(line) > apart - kIPRowGap * c->renderSize) {
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            IPVisText* moved = line->chars[index + 1 + std::int32_t(k)];
+            ipTextMoveBy(moved, starts[k].x - moved->matrix.e, starts[k].y - moved->matrix.f);
+        }
+        std::memmove(line->chars + index, line->chars + index + 1,
+                     sizeof(IPVisText*) * std::size_t(line->count - index - 1));
+        ipTLArrayTruncate(line, line->count - 1);
+        line->movedEnd = movedEnd;
+        ipTLLayout(line);
+        mvtSetError("iptextedit", 373, MVT_ERR_RANGE,
+                    "No room for the text before the next column");
+        return MVT_ERR_RANGE;
     }
     if (reflow && !EndsLineHere(c)) {
         ipTLPushRowAfter(line, endBefore);

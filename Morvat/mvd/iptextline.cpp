@@ -1,6 +1,7 @@
 #include "Morvat/mvd/iptextline.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1095,8 +1096,38 @@ std::vector<IPTextLine*> ipTLPageLines(IPPage* page) {
 }
 
 float ipTLTextEnd(IPTextLine* line) {
+    if (!line) {
+        return 0;
+    }
+    const MvtPoint up = LineUp(line);
     IPLineSpan span{};
-    return line && ipLineSpanOf(line, LineUp(line), &span) ? span.high : 0;
+    return ipLineSpanOf(line, up, &span) ? span.high : ipAlong(line->origin, MvtPoint{up.y, -up.x});
+}
+
+float ipTLApartAfter(IPTextLine* line) {
+    float nearest = FLT_MAX;
+    if (!line || !line->page) {
+        return nearest;
+    }
+    const MvtPoint up = LineUp(line);
+    const MvtPoint across{up.y, -up.x};
+    const std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
+    std::size_t ownIndex = 0;
+    const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
+    // Where its text ends, or ended before a deletion that typing is to fill.
+    float end = ipTLTextEnd(line);
+    if (line->replaced) {
+        end = std::max(end, ipAlong(line->replacedEnd, across));
+    }
+    const float size = SizeOf(line);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (i != ownIndex && spans[i].upright &&
+            std::fabs(Below(spans[i].baseline, own.baseline, up)) <= kSameRow &&
+            spans[i].low - end > kIPRowGap * std::max(size, spans[i].size)) {
+            nearest = std::min(nearest, spans[i].low);
+        }
+    }
+    return nearest;
 }
 
 void ipTLPushRowAfter(IPTextLine* line, float endBefore) {

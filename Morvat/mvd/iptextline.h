@@ -224,8 +224,13 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from);
 // Whether other lines hold runs of the line's row after the break point at `from` (the start of
 // the character there, the line's end when `from` is its count), which a break there moves.
 std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from);
-// Where the line's plain characters end along its row (0 for a line without any).
+// Where the line's plain characters end along its row (its origin for a line without any).
 float ipTLTextEnd(IPTextLine* line);
+// Where the nearest run placed apart on the line's baseline after its end starts (a table's next
+// cell, the next column: held by another line, beyond a word space of 0.6 sizes); FLT_MAX when
+// there is none. Text may grow up to a word space of 0.6 sizes short of it, so that it stays
+// apart.
+float ipTLApartAfter(IPTextLine* line);
 // Pushes the runs of the line's row that other lines hold after `endBefore`, where the line's
 // text ended before an edit made it longer, along by what keeps their gaps (a word space, three
 // tenths of their size, at most), so that the longer text does not overprint them; what follows

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Morvat/global/mvtError.h"
 #include "Tests/Morvatmvd/EditedPageFixture.h"
 
 namespace qel {
@@ -86,6 +87,63 @@ TEST_F(EditedPage, ALongerWordPushesTheRunOfItsRowThatAnotherObjectHolds) {
         ASSERT_TRUE(next && was);
         EXPECT_NEAR(was->xMin + c.shift, next->xMin, 0.05);
         EXPECT_NEAR(was->yMin, next->yMin, 0.05);
+        Reset();
+    }
+}
+
+TEST_F(EditedPage, TextThatWouldRunIntoTheNextColumnIsRefused) {
+    struct Case {
+        const char* name;
+        const char* content;  // in Courier 12
+        bool breakFirst;      // the first line broken after "Hello " before typing at its end
+    };
+    const Case cases[] = {
+        // "Cell" ends at 100.8, the next cell starts 9.2 points on.
+        {"a table's next cell",
+         "BT /F5 12 Tf 72 700 Td (Cell) Tj ET BT /F5 12 Tf 110 700 Td (Next) Tj ET", false},
+        // The new line stands on the baseline of the next column's second line.
+        {"a new line beside the next column",
+         "BT /F5 12 Tf 72 700 Td (Hello brave) Tj ET BT /F5 12 Tf 165 700 Td (Right one) Tj 0 "
+         "-14.4 Td (Right two) Tj ET",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(c.content);
+        ASSERT_FALSE(lines.empty());
+        IPTextLine* line = lines[0];
+        if (c.breakFirst) {
+            ASSERT_EQ(0, ipTLInsertChar(line, 6, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
+            line = line->next;
+            ASSERT_NE(nullptr, line);
+        }
+        // Letters typed at the line's end until the text would come within a word space of 0.6
+        // sizes of the next column: that letter is refused and leaves the line as it was.
+        std::int32_t typed = 0;
+        std::int32_t status = 0;
+        for (; typed < 20 && status == 0; ++typed) {
+            const std::int32_t count = line->count;
+            const std::int32_t at = ipTLEndsParagraph(line) ? count - 1 : count;
+            status = ipTLInsertChar(line, at, 'x', nullptr, 0, nullptr, nullptr);
+            if (status != 0) {
+                EXPECT_EQ(count, line->count);
+            }
+        }
+        EXPECT_EQ(MVT_ERR_RANGE, status);
+        EXPECT_LT(typed, 20);
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ExpectApart(after);
+        for (const char* text : {"Next", "Right"}) {
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                if (before[i].text == text) {
+                    const Word* word = Find(after, text);
+                    ASSERT_TRUE(word);
+                    EXPECT_NEAR(before[i].xMin, word->xMin, 0.05);
+                }
+            }
+        }
         Reset();
     }
 }
