@@ -967,11 +967,58 @@ struct RoomPlan {
     MvtPoint origin;  // of the new line: the row's left edge, a leading below the line
 };
 
+// An extent along two directions: across a page's lines and up them.
+struct Extent {
+    float low;
+    float high;
+    float bottom;
+    float top;
+};
+
+bool Overlap(const Extent& a, const Extent& b) {
+    return std::min(a.high, b.high) - std::max(a.low, b.low) > kSameRow &&
+           std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > kSameRow;
+}
+
+// The boxes of the page's form fields and free-text annotations, which text does not go under:
+// a line that a break opens or moves there would be hidden by the field or cover its text.
+std::vector<Extent> Obstacles(const IPPage* page, const MvtPoint& up) {
+    const MvtPoint across{up.y, -up.x};
+    std::vector<Extent> boxes;
+    const SDF::Obj* annotations = page ? ipPdfGet(page->dictionary, "Annots") : nullptr;
+    const std::uint32_t n = ipPdfSize(annotations);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const SDF::Obj* annotation = ipPdfArrayGet(annotations, i);
+        const SDF::Obj* subtype = ipPdfGet(annotation, "Subtype");
+        const SDF::Obj* rect = ipPdfGet(annotation, "Rect");
+        if (!(ipPdfIsName(subtype, "Widget") || ipPdfIsName(subtype, "FreeText")) ||
+            ipPdfSize(rect) != 4) {
+            continue;
+        }
+        const float x1 = ipPdfArrayGetReal(rect, 0);
+        const float y1 = ipPdfArrayGetReal(rect, 1);
+        const float x2 = ipPdfArrayGetReal(rect, 2);
+        const float y2 = ipPdfArrayGetReal(rect, 3);
+        Extent box{0, 0, 0, 0};
+        const MvtPoint corners[] = {{x1, y1}, {x1, y2}, {x2, y1}, {x2, y2}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float a = ipAlong(corners[k], across);
+            const float b = ipAlong(corners[k], up);
+            box = k == 0 ? Extent{a, a, b, b}
+                         : Extent{std::min(box.low, a), std::max(box.high, a),
+                                  std::min(box.bottom, b), std::max(box.top, b)};
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
 // Plans the room a new line one leading of its paragraph below the line needs, at the left edge
 // of the line's row, the break moving the line's characters from `from` on: every row below that
 // lies across the new line, or across a row that moves, moves down by what it needs, all of its
 // pieces by the same amount. False when the new line, its descent, a carried run or a moved line's
-// baseline would leave the page's visible box.
+// baseline would leave the page's visible box, and when the new line or a moved line would go
+// under a form field or a free-text annotation.
 bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan* plan) {
     const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
     const MvtPoint across{up.y, -up.x};
@@ -1044,6 +1091,24 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan*
     if (!inside(own.baseline, leading + descent(own))) {
         return false;
     }
+    // The new line, from the row's left edge as wide as what goes to it (a size at least), and
+    // every moved line stay clear of the page's form fields.
+    const std::vector<Extent> obstacles = Obstacles(line->page, up);
+    const auto hits = [&](const Extent& e) {
+        return std::any_of(obstacles.begin(), obstacles.end(),
+                           [&](const Extent& o) { return Overlap(e, o); });
+    };
+    float reach =
+        edge +
+        std::max(size, moves ? own.high - ipAlong(StartPoint(line->chars[from]), across) : 0.0f);
+    for (const IPLineSpan* c : carried) {
+        reach = std::max(reach, c->high + shift);
+    }
+    const float baseline = ipAlong(own.baseline, up) - leading;
+    if (!obstacles.empty() &&
+        hits(Extent{edge, reach, baseline - descent(own), baseline + 0.7f * size})) {
+        return false;
+    }
     for (const IPLineSpan* c : carried) {
         const MvtPoint moved{c->baseline.x + plan->carry.x, c->baseline.y + plan->carry.y};
         if (!inside(moved, descent(*c))) {
@@ -1056,6 +1121,11 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan*
         }
         for (const IPLineSpan* s : m.members) {
             if (!inside(s->baseline, m.by)) {
+                return false;
+            }
+            const Extent was{s->low, s->high, s->bottom, s->top};
+            if (!obstacles.empty() && !hits(was) &&
+                hits(Extent{s->low, s->high, s->bottom - m.by, s->top - m.by})) {
                 return false;
             }
             plan->moves.emplace_back(s->line, m.by);

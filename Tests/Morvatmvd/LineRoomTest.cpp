@@ -155,5 +155,44 @@ TEST_F(EditedPage, OnlyTextOnTheVisiblePageCountsForTheRoomOfABreak) {
     }
 }
 
+TEST_F(EditedPage, ABreakThatWouldPutTextUnderAFormFieldIsRefused) {
+    struct Case {
+        const char* name;
+        const char* annotation;  // on the page, under "Hello brave" or beside it
+        bool room;
+    };
+    const Case cases[] = {
+        {"a text field where the new line would stand",
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [72 676 200 690] >>", false},
+        {"a free-text note under the next line",
+         "<< /Type /Annot /Subtype /FreeText /Contents (note) /DA (/Helv 9 Tf 0 g) /Rect [72 660 "
+         "200 675] >>",
+         false},
+        {"a text field beside the lines",
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect "
+         "[300 660 400 690] >>",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines =
+            Lines("BT /F1 12 Tf 72 700 Td (Hello brave) Tj 0 -14 Td (Next line) Tj ET", true, {},
+                  std::string("/Annots [") + c.annotation + "]");
+        ASSERT_EQ(2u, lines.size());
+        mvtClearError();
+        EXPECT_EQ(c.room ? 0 : MVT_ERR_RANGE,
+                  ipTLInsertChar(lines[0], 6, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ASSERT_EQ(before.size(), after.size()) << Text(after);
+        for (const char* text : {"brave", "Next"}) {
+            EXPECT_NEAR(Find(before, text)->yMin + (c.room ? 14 : 0), Find(after, text)->yMin, 0.05)
+                << text;
+        }
+        Reset();
+    }
+}
+
 }  // namespace
 }  // namespace qel
