@@ -379,10 +379,13 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
         m_plan->first_xref_stream = m_doc.CreateIndirectStream(nullptr, 0)->GetIndirectObj();
         Place(*m_plan->first_xref_stream);
     }
-    // The hint stream goes right before the first page, so that the first page's section is
-    // one run of numbers.
-    m_plan->hint_stream = m_doc.CreateIndirectStream(nullptr, 0)->GetIndirectObj();
-    Place(*m_plan->hint_stream);
+    // The hint stream, written before the first page's objects: in stream mode numbered right
+    // before the first page, so that no uncompressed entry follows the first page's object
+    // streams; in table mode the last of the first-page section (below).
+    if (m_stream_mode) {
+        m_plan->hint_stream = m_doc.CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+        Place(*m_plan->hint_stream);
+    }
 
     Indirect& first_page = *m_pages.front();
     m_plan->first_page = &first_page;
@@ -399,10 +402,16 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     if (thumb != nullptr) {
         thumb->SetMark(false);
     }
+    const std::uint32_t first_page_objects_end = m_context.counter;
+    if (!m_stream_mode) {
+        // Not one of the first page's objects: it is written apart, before them.
+        m_plan->hint_stream = m_doc.CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+        Place(*m_plan->hint_stream);
+    }
     m_first_page_end = m_context.counter;
 
     ObjSet first_page_set;
-    for (std::uint32_t n = m_first_page_num; n < m_first_page_end; ++n) {
+    for (std::uint32_t n = m_first_page_num; n < first_page_objects_end; ++n) {
         first_page_set.insert(m_doc.GetXRef().GetEntry(n));
     }
     for (const auto& group : m_g1) {
@@ -560,8 +569,9 @@ void Linearizer::Renumber() {
         }
     }
     // The last object of the first page's section: its object streams come after its other
-    // objects, their members after them all.
-    const std::uint32_t last_first = static_cast<std::uint32_t>(order.size() - 1);
+    // objects, their members after them all; a hint stream numbered last is not one of them.
+    const std::uint32_t last_first =
+        static_cast<std::uint32_t>(order.size() - (order.back() == m_plan->hint_stream ? 2 : 1));
     for (const auto& group : m_g1) {
         for (Obj* member : group) {
             order.push_back(member->GetIndirectObj());

@@ -278,6 +278,35 @@ TEST_P(LinearizedSaveTest, OutlineReachingTheStructureTree) {
     ExpectValidLinearizedFile(doc.Save("structure.pdf", GetParam()), 3);
 }
 
+// The hint stream is written before the first page's objects in both modes. Its number is the
+// last of the first-page section in table mode; in stream mode it is the one right before the
+// first page, since an uncompressed entry after the members of the first page's object streams
+// would be rejected.
+TEST_P(LinearizedSaveTest, NumberOfTheHintStream) {
+    LinearizationDoc doc;
+    for (int i = 0; i < 3; ++i) {
+        doc.AddPage("Page " + std::to_string(i + 1));
+    }
+    const std::string path = doc.Save("hint.pdf", GetParam());
+    ExpectValidLinearizedFile(path, 3);
+    const std::string bytes = ReadFile(path);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(bytes, match,
+                                  std::regex("/H \\[ (\\d+) \\d+ \\]/L \\d+"
+                                             "/Linearized 1/N 3/O (\\d+)")));
+    const std::size_t hint = std::stoul(match[1].str());
+    const std::uint32_t first_page = static_cast<std::uint32_t>(std::stoul(match[2].str()));
+    ASSERT_TRUE(std::regex_search(bytes.cbegin() + static_cast<std::ptrdiff_t>(hint), bytes.cend(),
+                                  match, std::regex("^(\\d+) 0 obj")));
+    const std::uint32_t number = static_cast<std::uint32_t>(std::stoul(match[1].str()));
+    EXPECT_LT(hint, bytes.find(std::to_string(first_page) + " 0 obj"));
+    if (GetParam() == kLinearTables) {
+        EXPECT_EQ(doc.Impl().GetXRef().GetSize() - 1, number);
+    } else {
+        EXPECT_EQ(first_page - 1, number);
+    }
+}
+
 // Content streams whose /Length is an indirect number, as a file gave them: each is measured
 // for the hint tables as it is written, its length left indirect.
 TEST_P(LinearizedSaveTest, StreamsWithAnIndirectLength) {
