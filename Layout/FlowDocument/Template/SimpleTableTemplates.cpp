@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/ExceptionKinds.h"
@@ -197,11 +198,25 @@ void SimpleTable::TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t b,
     // have their copy in the row list.
     std::uint32_t opened = 0;
     std::uint32_t placed = 0;
+    // The cells merged over more than one position, with their ranges.
+    std::vector<std::pair<SimpleTableCell*, TableRange2D>> merges;
     // The grid rows of data that got no copy go again; without any copy the template row keeps
-    // its grid row with its entries.
+    // its grid row with its entries. A merge that reaches into those rows is cut back to the
+    // rows that stay first (a vertical merge of its first row alone is undone), so that no merge
+    // is left without its end.
     const auto restore = [&] {
         const std::uint32_t kept = std::max<std::uint32_t>(placed, 1);
         if (opened >= kept) {
+            const std::uint32_t end = b + kept;
+            for (const auto& [cell, range] : merges) {
+                if (range.Y().End() > end && range.Y().Index() < end) {
+                    MergeCellsSkipChecks(
+                        cell,
+                        TableRange2D(range.X(),
+                                     TableRange(range.Y().Index(), end - range.Y().Index())),
+                        WidthValue());
+                }
+            }
             RemoveGridRow(b + kept, opened - kept + 1);
         }
         if (placed == 0) {
@@ -303,11 +318,11 @@ void SimpleTable::TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t b,
                            static_cast<int>(i), static_cast<int>(row_span), static_cast<int>(n));
                 }
                 if (row_span > 1 || col_span > 1) {
-                    MergeCellsSkipChecks(
-                        cell,
-                        TableRange2D(TableRange(column, static_cast<std::uint32_t>(col_span)),
-                                     TableRange(y, static_cast<std::uint32_t>(row_span))),
-                        WidthValue());
+                    const TableRange2D range(
+                        TableRange(column, static_cast<std::uint32_t>(col_span)),
+                        TableRange(y, static_cast<std::uint32_t>(row_span)));
+                    MergeCellsSkipChecks(cell, range, WidthValue());
+                    merges.emplace_back(cell, range);
                 }
                 column += static_cast<std::uint32_t>(col_span);
                 ++k;

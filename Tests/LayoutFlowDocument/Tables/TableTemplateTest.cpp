@@ -77,8 +77,35 @@ struct TemplateTable {
         return std::string();
     }
 
-    // Whether every row entry is a row at its own index whose anchored cells name it.
+    // Whether every row entry is a row at its own index whose anchored cells name it, and
+    // every vertical merge of a column starts and ends in the table.
     bool Consistent() const {
+        for (std::uint32_t x = 0; x < m_table->NumColumns(); ++x) {
+            bool open = false;
+            for (std::uint32_t y = 0; y < m_table->NumRows(); ++y) {
+                const std::uint32_t status = m_table->GetCellArray().At(x, y).m_status;
+                if ((status & eVMerged) == 0) {
+                    if (open) {
+                        return false;
+                    }
+                    continue;
+                }
+                if ((status & eVStart) != 0) {
+                    if (open) {
+                        return false;
+                    }
+                    open = true;
+                } else if (!open) {
+                    return false;
+                }
+                if ((status & eVEnd) != 0) {
+                    open = false;
+                }
+            }
+            if (open) {
+                return false;
+            }
+        }
         for (std::uint32_t y = 0; y < m_table->NumRows(); ++y) {
             const SimpleTableRow* row = m_table->GetRow(y);
             if (row == nullptr || row->Index() != y) {
@@ -272,6 +299,9 @@ TEST(TableTemplates, ErrorsLeaveAConsistentTable) {
          "(4 required)"},
         // A cell value is filled as a template value: spans alone are no text.
         {R"({"insert_rows": [[{"col_span": 1}]]})",
+         "Template error: Text replacement value must be a string in the input JSON. Tag: ''."},
+        // The first copy's cell is merged down into the second row before its fill fails.
+        {R"({"insert_rows": [[{"row_span": 2}], ["b"]]})",
          "Template error: Text replacement value must be a string in the input JSON. Tag: ''."},
         {R"({"insert_rows": 5})",
          "Template error: Insert rows directive input must be two-dimensional array"},
