@@ -552,9 +552,8 @@ bool SimpleTable::SetPropertyAt(std::uint16_t id, const PropertyValue& value, st
             SetPreferredWidth(ParseWidthValue(value));
             return true;
         case kPropColumnWidths:
-            if (index >= 0 && std::uint32_t(index) < m_sizes_x.size()) {
-                SetColumnWidth(static_cast<std::uint32_t>(index), ParseWidthValue(value));
-            }
+            // An entry past the column count raises as SetColumnWidth does.
+            SetColumnWidth(static_cast<std::uint32_t>(index), ParseWidthValue(value));
             return true;
         case kPropRowHeights:
             if (SimpleTableRow* row =

@@ -417,7 +417,14 @@ TEST(SimpleTable, TablePropertiesParseWidthsAndCounts) {
     EXPECT_EQ(table.NumRows(), 2u);
     EXPECT_TRUE(table.SetPropertyAt(145, PropertyValue::String("25%"), 1));
     EXPECT_EQ(table.ColumnWidth(1), (WidthValue{1, 25}));
-    EXPECT_TRUE(table.SetPropertyAt(145, PropertyValue::Number(80), 7));
+    // A width past the column count raises, and the widths stay.
+    for (const std::int32_t index : {2, 7, -1}) {
+        EXPECT_EQ(FailureOf([&] { table.SetPropertyAt(145, PropertyValue::Number(80), index); }),
+                  "Cannot set column width Outside of range")
+            << index;
+    }
+    EXPECT_EQ(table.ColumnWidths().size(), 2u);
+    EXPECT_EQ(table.ColumnWidth(1), (WidthValue{1, 25}));
     EXPECT_TRUE(table.SetPropertyAt(146, PropertyValue::Number(480), 1));
     EXPECT_EQ(table.RowHeight(1), 12.0);
     EXPECT_TRUE(table.SetPropertyAt(146, PropertyValue::Number(480), 5));
