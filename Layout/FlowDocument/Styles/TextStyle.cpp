@@ -137,11 +137,12 @@ iTextStyle& iTextStyle::CopyFrom(const iTextStyle& other) {
     if (this == &other) {
         return *this;
     }
+    SetFontSize(other.GetFontSize());
+    SetTextBorder(other.GetTextBorder());
+    // A source without a face ends the copy here, with the size and border already taken.
     if (other.GetFontFace().IsEmpty()) {
         RaiseLayoutAssert("face.size()!=0", 219, kFile, "CopyFrom");
     }
-    SetFontSize(other.GetFontSize());
-    SetTextBorder(other.GetTextBorder());
     SetFontFace(other.GetFontFace());
     SetBold(other.GetBold());
     SetTextClass(other.GetTextClass());

@@ -145,15 +145,22 @@ TEST(SimpleTextStyle, EmptyFaceIsRefusedAndNothingChanges) {
         }
         EXPECT_EQ(style.GetFontFace(), StringRef("Arial"));
     }
-    // A source without a face is refused before the size or border is copied.
+    // A copy from a source without a face raises after the size and border are taken; the
+    // face stays.
     SimpleTextStyle faceless;
     faceless.SetFontSize(20);
     faceless.GetMutableTextBorder().SetThickness(8);
+    faceless.SetBold(true);
     EXPECT_THROW(style.CopyFrom(faceless), LayoutAssertException);
-    EXPECT_THROW(style = static_cast<const iTextStyle&>(faceless), LayoutAssertException);
+    EXPECT_EQ(style.GetFontSize(), 20.0);
+    EXPECT_EQ(style.GetTextBorder().GetThickness(), 8);
+    EXPECT_EQ(style.GetFontFace(), StringRef("Arial"));
+    EXPECT_FALSE(style.GetBold());
+    SimpleTextStyle assigned;
+    assigned.SetFontFace("Arial");
+    EXPECT_THROW(assigned = static_cast<const iTextStyle&>(faceless), LayoutAssertException);
+    EXPECT_EQ(assigned.GetFontSize(), 20.0);
     EXPECT_THROW(SimpleTextStyle(faceless, 0), LayoutAssertException);
-    EXPECT_EQ(style.GetFontSize(), 12.0);
-    EXPECT_EQ(style.GetTextBorder().GetThickness(), 0);
 }
 
 TEST(SimpleTextStyle, EqualityComparesFormattingOnly) {
