@@ -67,6 +67,24 @@ TEST(FrugalStyleManager, ANewStoreHoldsOnlyItsDefaultStyle) {
     EXPECT_EQ(paragraph.Resolve()->AsParagraphStyle(), paragraph.Resolve());
 }
 
+TEST(FrugalStyleManager, ACommittedBodyTakesOverItsHashFromADifferentOne) {
+    FrugalStyleManager store;
+    const StyleHandle older = store.CreateTextStyle();
+    TextRecord(older).SetFontFace("F5650");
+    const StyleHandle newer = store.CreateTextStyle();
+    TextRecord(newer).SetFontFace("F14355");
+    ASSERT_EQ(TextRecord(older).GetHash(), TextRecord(newer).GetHash());
+    store.CreateTextStyle();
+    // The newer body holds the hash; the older stays with its record.
+    std::vector<std::string> stored;
+    for (auto it = store.GetTextStyles(); it->IsValid(); it->Next()) {
+        stored.push_back(it->Get()->GetFontFace().ToString());
+    }
+    EXPECT_EQ(stored, std::vector<std::string>{"F14355"});
+    EXPECT_EQ(TextRecord(older).GetFontFace(), StringRef("F5650"));
+    EXPECT_EQ(TextRecord(newer).GetBody(), store.GetTextStore().GetInterned().begin()->second);
+}
+
 TEST(FrugalStyleManager, RecordsShareEqualBodiesAndEditPrivateCopies) {
     FrugalStyleManager store;
     const StyleHandle a = store.CreateTextStyle();

@@ -116,8 +116,7 @@ private:
     }
 
     // The stored body equal to `body`, else `body` itself, stored under its hash unless a
-    // different body holds the hash: then it stays its record's own, and later equal bodies
-    // still find the stored one.
+    // different body holds the hash: then it stays its record's own.
     std::shared_ptr<Body> Intern(std::shared_ptr<Body> body) {
         const std::uint32_t hash = body->GetHash();
         const auto found = m_interned.find(hash);
@@ -133,8 +132,18 @@ private:
         return MakeHandle(static_cast<std::int32_t>(m_ids.GetCount() - 1));
     }
 
+    // Gives the edited record the stored body equal to its working copy, or the copy itself,
+    // which then holds its hash in the store: a different body stored under the hash is
+    // replaced there and stays with the records that use it.
     void Commit(tRecord& edited) {
-        edited.SetBody(Intern(m_working));
+        const std::uint32_t hash = m_working->GetHash();
+        std::shared_ptr<Body>& stored = m_interned[hash];
+        if (stored && IsIdentical(*stored, *m_working)) {
+            edited.SetBody(stored);
+        } else {
+            stored = m_working;
+            edited.SetBody(m_working);
+        }
         // The committed copy is kept aside, not reused, so that an object of it that a caller
         // still writes to changes no other record's style.
         m_retired = m_working;
