@@ -472,21 +472,27 @@ void MutableBox::FitToChild(ResultBox& box, const ResultBox& child) const {
         if (m_scalability[axis] > 6) {
             const std::int64_t growth = std::max<std::int64_t>(0, size - current);
             std::int64_t to_back = 0;
+            std::int64_t to_ahead = 0;
             switch (m_gravity[axis]) {
                 case 2:
                     to_back = growth >> 1;
+                    to_ahead = growth - to_back;
                     break;
                 case 6:
-                    to_back = growth / 2;
+                    // Signed gravity keeps the origin where the child has it: each side grows
+                    // by the child's part on that side.
+                    to_back = placed.m_extents.At(back);
+                    to_ahead = placed.m_extents.At(ahead);
                     break;
                 case 1:
                     to_back = growth;
                     break;
                 default:
+                    to_ahead = growth;
                     break;
             }
             own.At(back) = SaturateUnits(own.At(back) + to_back);
-            own.At(ahead) = SaturateUnits(own.At(ahead) + growth - to_back);
+            own.At(ahead) = SaturateUnits(own.At(ahead) + to_ahead);
         } else if (m_scalability[axis] == eBoxExpandToFillStrict &&
                    (axis == 1 || (child.m_flags & 0x1000) == 0)) {
             const std::int64_t excess = std::max<std::int64_t>(0, current - size);

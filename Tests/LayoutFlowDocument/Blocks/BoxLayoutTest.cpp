@@ -223,14 +223,16 @@ TEST_F(BoxLayoutTest, GrowthByAChildFollowsTheGravity) {
         std::int32_t m_left;
         std::int32_t m_right;
     };
-    const Case cases[] = {{2, 50, 51}, {6, 50, 51}, {1, 101, 0}, {3, 0, 101}};
+    // Signed gravity grows each side by the child's part on it (the child lies 20 before the
+    // origin and 81 after it).
+    const Case cases[] = {{2, 50, 51}, {6, 20, 81}, {1, 101, 0}, {3, 0, 101}};
     for (const Case& c : cases) {
         MutableBox* box = Context().GetPools().Make<MutableBox>(Context());
         box->m_scalability[0] = eBoxExpandToContents;
         box->m_gravity[0] = c.m_gravity;
         ResultBox result(m_stream);
         ResultBox child(m_stream);
-        child.Block().m_extents = PaddingX4{0, 0, 101, 0};
+        child.Block().m_extents = PaddingX4{20, 0, 81, 0};
         child.m_flags = ResultBox::kPassedOver | 0x2000;
         box->FitToChild(result, child);
         EXPECT_EQ(result.Block().m_extents.m_left, c.m_left) << int(c.m_gravity);
