@@ -1,6 +1,7 @@
 // Black-box tests of what the program's saves do with targets that are not plain files: a pipe
 // (also through a symbolic link) is written in place and its reader gets the document; a file
-// or a missing one is written as usual, a hard link parted from its other name; an input that
+// or a missing one is written as usual, a hard link parted from its other name, a symbolic link
+// to a missing file kept while that file is made; an input that
 // would be saved over while it is a pipe is refused and never opened; a socket is refused with
 // the system's reason.
 #include <fcntl.h>
@@ -48,8 +49,14 @@ TEST_F(SaveTargetKinds, MergeOutputKeepsTheKindOfItsTarget) {
         mode_t node;  // the kind of the target node afterwards
     };
     const Case cases[] = {
-        {"file", {}, S_IFREG}, {"missing", {}, S_IFREG},  {"hard link", {}, S_IFREG},
-        {"pipe", {}, S_IFIFO}, {"pipe", {"-l"}, S_IFIFO}, {"link to pipe", {}, S_IFLNK},
+        {"file", {}, S_IFREG},
+        {"missing", {}, S_IFREG},
+        {"hard link", {}, S_IFREG},
+        {"pipe", {}, S_IFIFO},
+        {"pipe", {"-l"}, S_IFIFO},
+        {"link to pipe", {}, S_IFLNK},
+        {"link to missing", {}, S_IFLNK},
+        {"link to missing", {"-l"}, S_IFLNK},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -62,6 +69,8 @@ TEST_F(SaveTargetKinds, MergeOutputKeepsTheKindOfItsTarget) {
         } else if (kind == "hard link") {
             WriteFile(other, "old bytes");
             fs::create_hard_link(other, target);
+        } else if (kind == "link to missing") {
+            fs::create_symlink(other, target);
         } else if (kind != "missing") {
             const std::string pipe = kind == "pipe" ? target : other;
             ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
@@ -89,6 +98,10 @@ TEST_F(SaveTargetKinds, MergeOutputKeepsTheKindOfItsTarget) {
         }
         if (kind == "hard link") {
             EXPECT_EQ("old bytes", ReadFile(other)) << context;
+        }
+        if (kind == "link to missing") {
+            // The link stays, and the file it names is made.
+            EXPECT_EQ(S_IFREG, KindOf(other)) << context;
         }
     }
 }
