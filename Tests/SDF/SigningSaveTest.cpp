@@ -400,8 +400,11 @@ TEST(CustomSignatureSaveTest, EmptyPathAndMissingSignatureFail) {
         SaveCustomSignatureToBuffer(pdf.Doc(), &byte, 1, field, out, size);
         FAIL() << "no exception";
     } catch (const Common::Exception& e) {
-        EXPECT_NE(std::string::npos,
-                  std::string(e.GetMessage()).find("Invalid digital signature dict."));
+        // The library's error goes behind the memory prefix by its message.
+        EXPECT_STREQ(
+            "An error occurred while trying to save to memory buffer.\nDetailed error:\n\t"
+            "Invalid digital signature dict.",
+            e.GetMessage());
     }
 }
 
