@@ -3,6 +3,7 @@
 // or place it in a container that is no object stream. The whole input is then scanned once,
 // as the rebuild at open scans it, into a table of a document of its own; the entries of the
 // document being read only take over the places found.
+#include <algorithm>
 #include <memory>
 
 #include "Common/Exception.h"
@@ -48,8 +49,16 @@ bool DocImpl::RelocateEntry(Indirect& entry) {
             return false;
         }
         const XRefTable& table = scan.GetXRef();
-        m_scanned_locations.resize(table.GetSize());
-        for (std::uint32_t i = 1; i < table.GetSize(); ++i) {
+        // The scan places objects whose numbers lie far beyond the file's size after its last
+        // entry, under numbers the file does not give them: those places belong to no entry.
+        std::uint32_t numbered = table.GetSize();
+        for (const auto& far : scan.GetFarEntries()) {
+            if (far.second != nullptr) {
+                numbered = std::min(numbered, far.second->GetObjNum());
+            }
+        }
+        m_scanned_locations.resize(numbered);
+        for (std::uint32_t i = 1; i < numbered; ++i) {
             const Indirect* found = table.GetEntry(i);
             if (found != nullptr && !found->IsFree()) {
                 m_scanned_locations[i] = {found->GetState(), found->GetOffset(),

@@ -102,6 +102,27 @@ TEST(EntryRelocation, AnEntryWithoutDefinitionElsewhereKeepsWhatTheTableSays) {
                                 }).GetMessage());
 }
 
+// Entry 6's offset holds another object, and the file defines no object 6 but an object numbered
+// far beyond its size, which the scan places after its last entry, at number 6: that place is
+// not object 6's, and entry 6 keeps what the table says.
+TEST(EntryRelocation, APlaceTheScanGivesAHighNumberIsNoEntrysDefinition) {
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.AddObject(4, "(four)");
+    pdf.AddObject(5, "(five)");
+    pdf.Append("100000 0 obj\n(far)\nendobj\n");
+    pdf.AddObject(6, "(six)");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    pdf.Replace("6 0 obj", "4 0 obj");
+    RefCountedPtr<SDFDoc> doc = OpenDoc(pdf.Bytes());
+    ASSERT_FALSE(doc->HasRepairedXRef());
+    WarningRecorder warnings;
+    EXPECT_EQ("six", testing::BytesOf(*doc->GetEntryOrNull(6)));
+    EXPECT_FALSE(Contains(warnings.Messages(), kMoved));
+}
+
 }  // namespace
 }  // namespace SDF
 }  // namespace qel
