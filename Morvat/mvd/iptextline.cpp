@@ -10,6 +10,7 @@
 
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/Private/iptextdrawn.h"
 #include "Morvat/mvd/Private/iptextrows.h"
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipdoc.h"
@@ -1280,6 +1281,21 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from) {
     added->emptyX = added->origin.x;
     added->maxSize = line->count > 0 ? ipTLMaxFontSize(line) : line->maxSize;
     added->openedByBreak = 1;
+    // What is drawn with the text that moves (an underline, a strike) moves with it.
+    std::vector<IPSpanMove> drawn;
+    const auto spanOf = [&](IPTextLine* l, const MvtPoint& by) {
+        IPLineSpan span{};
+        if (ipLineSpanOf(l, up, &span)) {
+            drawn.push_back(IPSpanMove{span, by});
+        }
+    };
+    for (const auto& [moved, by] : plan.moves) {
+        spanOf(moved, MvtPoint{-up.x * by, -up.y * by});
+    }
+    for (IPTextLine* carried : plan.carried) {
+        spanOf(carried, plan.carry);
+    }
+    ipMoveDrawnWith(line->page, drawn, up);
     for (const auto& [moved, by] : plan.moves) {
         MoveLine(moved, -up.x * by, -up.y * by);
     }

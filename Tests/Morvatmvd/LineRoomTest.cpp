@@ -194,5 +194,31 @@ TEST_F(EditedPage, ABreakThatWouldPutTextUnderAFormFieldIsRefused) {
     }
 }
 
+TEST_F(EditedPage, AnUnderlineMovesWithItsTextAndARuleStays) {
+    struct Case {
+        const char* name;
+        const char* path;   // under "Next line", which spans 72 to 128.3
+        const char* moved;  // the path as written after the break
+    };
+    const Case cases[] = {
+        {"an underline of the run", "72 684 m 116 684 l S", "72 670 m\n116 670 l\nS"},
+        {"a rule wider than the run", "72 684 m 540 684 l S", "72 684 m\n540 684 l\nS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(
+            std::string("BT /F1 12 Tf 72 700 Td (Hello brave) Tj 0 -14 Td (Next line) Tj ET ") +
+            c.path);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_EQ(0, ipTLInsertChar(lines[0], 6, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
+        WriteBack();
+        const std::vector<Word> after = Words(After());
+        const std::vector<Word> before = Words(Before());
+        EXPECT_NEAR(Find(before, "Next")->yMin + 14, Find(after, "Next")->yMin, 0.05);
+        EXPECT_NE(std::string::npos, Content().find(c.moved)) << Content();
+        Reset();
+    }
+}
+
 }  // namespace
 }  // namespace qel

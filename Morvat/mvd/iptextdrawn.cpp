@@ -1,0 +1,87 @@
+#include "Morvat/mvd/Private/iptextdrawn.h"
+
+#include <algorithm>
+
+#include "Morvat/mvd/ipfpath.h"
+#include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/ipvis.h"
+
+namespace qel {
+namespace {
+
+// A path drawn with a piece of text: at most this thick, this far below and above its baseline
+// (in sizes), and at most a point wider than it on either side.
+constexpr float kDrawnThickness = 0.2f;
+constexpr float kDrawnBelow = 0.4f;
+constexpr float kDrawnAbove = 0.8f;
+constexpr float kDrawnSpare = 1.0f;
+
+// Whether the path is made of moves, lines, curves and closes only: points that a move shifts.
+bool ShiftablePath(const IPVisPath* path) {
+    for (const IPPathSegment* s = path->segments; s; s = s->next) {
+        const std::uint8_t op = ipPathSegOp(s);
+        if (op != IPPATH_MOVE && op != IPPATH_LINE && op != IPPATH_CURVE && op != IPPATH_CLOSE) {
+            return false;
+        }
+    }
+    return path->segments != nullptr;
+}
+
+bool DrawnWith(const IPVis* o, const IPLineSpan& span, const MvtPoint& up) {
+    const MvtPoint across{up.y, -up.x};
+    float low = 0, high = 0, bottom = 0, top = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const float a = ipAlong(o->quad.p[k], across);
+        const float b = ipAlong(o->quad.p[k], up);
+        low = k == 0 ? a : std::min(low, a);
+        high = k == 0 ? a : std::max(high, a);
+        bottom = k == 0 ? b : std::min(bottom, b);
+        top = k == 0 ? b : std::max(top, b);
+    }
+    const float baseline = ipAlong(span.baseline, up);
+    return top - bottom <= kDrawnThickness * span.size &&
+           bottom >= baseline - kDrawnBelow * span.size &&
+           top <= baseline + kDrawnAbove * span.size && low >= span.low - kDrawnSpare &&
+           high <= span.high + kDrawnSpare;
+}
+
+void ShiftPath(IPVisPath* path, const MvtPoint& by) {
+    for (IPPathSegment* s = path->segments; s; s = s->next) {
+        float* f = ipPathSegFloats(s);
+        for (std::uint32_t i = 0; i + 1 < ipPathSegCount(s); i += 2) {
+            f[i] += by.x;
+            f[i + 1] += by.y;
+        }
+    }
+    for (MvtPoint& p : path->vis.quad.p) {
+        p.x += by.x;
+        p.y += by.y;
+    }
+    quadBounds(&path->vis.bounds, &path->vis.quad);
+    path->pathChanged = 1;
+}
+
+}  // namespace
+
+void ipMoveDrawnWith(IPPage* page, const std::vector<IPSpanMove>& moves, const MvtPoint& up) {
+    if (!page || moves.empty()) {
+        return;
+    }
+    for (IPVis* o = page->root.firstChild; o; o = ipVisNextInOrder(o)) {
+        if (o->kind != IPVIS_PATH || ipVisIsClipPath(o)) {
+            continue;
+        }
+        auto* path = reinterpret_cast<IPVisPath*>(o);
+        if (!ShiftablePath(path)) {
+            continue;
+        }
+        for (const IPSpanMove& m : moves) {
+            if (m.span.upright && DrawnWith(o, m.span, up)) {
+                ShiftPath(path, m.by);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace qel
