@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "Layout/FlowDocument/Blocks/Private/MutableImage.h"
+#include "Layout/FlowDocument/Blocks/Private/MutableReference.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
@@ -17,6 +19,7 @@
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
 #include "Layout/FlowDocument/Lines/Private/RunMeasurement.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Placement/Private/ExtentStacking.h"
 #include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Placement/Private/PlacementUtilities.h"
@@ -37,6 +40,11 @@ constexpr std::uint32_t kTakesWhatIsLeft = 0x8;
 constexpr std::uint32_t kEmptyLineBits = 0x2 | 0x100000;
 constexpr std::uint32_t kKeepsLineBits = 0x800;
 constexpr std::int32_t kSignalTab = 2;
+// Flags of a document node that a piece stands for: the piece takes no height of the line but
+// as collapsible spacing (0x10); the piece leaves the line's inline-axis bits as they are
+// (0x8).
+constexpr std::uint16_t kNodeTakesNoHeight = 0x10;
+constexpr std::uint16_t kNodeKeepsLineBits = 0x8;
 
 // Whether the piece stands for content of the paragraph, rather than a space the line made (a
 // tab's or a separator's) or a list symbol.
@@ -46,6 +54,20 @@ bool ComesFromContent(const iMutableElement& element) {
     }
     const MutableTextRun* run = element.AsConst<MutableTextRun>();
     return run == nullptr || !run->IsListSymbol();
+}
+
+// The flags of the document node that the piece stands for, 0 when it stands for none.
+std::uint16_t SourceNodeFlags(const iMutableElement& element) {
+    if (const MutableImage* image = element.AsConst<MutableImage>()) {
+        return image->GetNode().GetFlags();
+    }
+    if (const MutableReference* reference = element.AsConst<MutableReference>()) {
+        return reference->GetNode().GetFlags();
+    }
+    if (const MutableSignal* signal = element.AsConst<MutableSignal>()) {
+        return signal->GetSource() != nullptr ? signal->GetSource()->GetFlags() : 0;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -137,10 +159,22 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
     ContentBlock& block = box.Block();
     const auto [lead, extent] =
         context.AdvanceOver(direction, block.m_extents, block.m_padding_extents);
+    const std::uint16_t node_flags = SourceNodeFlags(*element);
+    if ((node_flags & kNodeTakesNoHeight) != 0) {
+        // Across the line the piece's extents become spacing that collapses with its
+        // neighbours'.
+        const std::uint8_t across = Opposite(context.m_primary_direction);
+        for (const std::uint8_t side : {across, Opposite(across)}) {
+            block.m_padding_extents.At(side) =
+                std::max(block.m_padding_extents.At(side), block.m_extents.At(side));
+            block.m_extents.At(side) = 0;
+        }
+    }
     if ((box.m_flags & kNotPlaced) == 0) {
         ++m_pieces_placed;
         RecordDecoration(*element, m_advance + lead, extent);
-        if ((box.m_flags & ResultBox::kPassedOver) == 0 && ComesFromContent(*element)) {
+        if ((box.m_flags & ResultBox::kPassedOver) == 0 && ComesFromContent(*element) &&
+            (node_flags & kNodeKeepsLineBits) == 0) {
             // The line holds a piece now: what follows is neither forced nor broken anywhere.
             std::uint32_t& inline_word = context.m_axis_state[AxisOf(direction)];
             inline_word &= ~kForcedLines;

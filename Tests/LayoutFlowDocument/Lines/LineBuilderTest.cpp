@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SectionRecords.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
+#include "Layout/FlowDocument/Model/SimpleImage.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
@@ -88,6 +89,7 @@ public:
             box.SetCannotPlace(static_cast<std::int32_t>(m_width - room), 0);
             return box;
         }
+        m_seen_state = context.m_axis_state[AxisOf(forward)];
         ContentBlock& block = box.Block();
         block.HandleSignal("piece " + m_name + " " + std::to_string(placed));
         block.m_extents = PaddingX4(0, m_up, placed * m_width, m_down);
@@ -110,6 +112,8 @@ public:
     // Handed on as out-of-band content when the piece is placed.
     iConstElement* m_overstack = nullptr;
     std::string m_name;
+    // The line's inline-axis bits when the piece was last placed.
+    std::uint32_t m_seen_state = 0;
 
 private:
     std::int32_t m_width;
@@ -289,6 +293,46 @@ TEST_F(LineBuilderTest, SoftExtentsBetweenPiecesCollapse) {
             --move;
         }
         EXPECT_EQ(*move, "MoveRelative " + std::to_string(c.m_gap) + " 0");
+    }
+}
+
+TEST_F(LineBuilderTest, TheFlagsOfAPiecesNodeDecideItsHeightAndTheLineBitsItClears) {
+    // A line of a piece alone shows the bits of a line that holds nothing yet.
+    LinePiece* alone = Piece(100, 1);
+    ResultBox first_box{m_stream};
+    first_box.SetPreMove(0, 0);
+    Builder(alone).SetParentContext(&m_lines, &first_box);
+    ASSERT_TRUE(m_builder->MakeNextLine());
+    const std::uint32_t empty_line = alone->m_seen_state;
+    ASSERT_NE(empty_line & 0x2u, 0u);
+
+    struct Case {
+        std::uint16_t m_node_flags;
+        std::int32_t m_bottom;
+        bool m_line_bits_kept;
+    };
+    const Case cases[] = {{0, 2000, false}, {0x10, 100, false}, {0x8, 2000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_node_flags);
+        SimpleImage& node = *m_node.AddImage(ChildPosition::AtEnd());
+        node.SetWidth(10);
+        node.SetHeight(50);
+        node.SetFlags(c.m_node_flags);
+        iMutableElement* image = node.AsMutable(nullptr, &Context());
+        // From its third placement on, an image takes its size.
+        for (int placement = 0; placement < 2; ++placement) {
+            ResultBox scratch{m_stream};
+            image->PlaceContentImpl(Context(), scratch);
+            scratch.DiscardContentBlock();
+        }
+        LinePiece* after = MakeElementIn<LinePiece>(m_pieces, Context(), 100, 1, 400, 100, image);
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        LineBuilder& builder = Builder(image);
+        builder.SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_bottom, c.m_bottom);
+        EXPECT_EQ(after->m_seen_state == empty_line, c.m_line_bits_kept);
     }
 }
 
