@@ -55,6 +55,10 @@ DocImpl::~DocImpl() {
     if (m_dummy_page != nullptr) {
         DeleteDirectObj(m_dummy_page->GetDirectObj(false));
     }
+    for (Indirect* const entry : m_dropped_entries) {
+        delete entry;
+    }
+    m_dropped_entries.clear();
     m_xref.Clear();
 }
 

@@ -155,6 +155,17 @@ void DocImpl::KeepRetiredValue(Obj* value) {
     }
 }
 
+void DocImpl::KeepDroppedEntry(Indirect* entry) {
+    if (entry == nullptr) {
+        return;
+    }
+    // The caches and the table see it go now, as when it is deleted.
+    m_cache_invalidator.DropObject(*entry);
+    m_xref.UnmarkModified(entry);
+    const LoadingLock lock(m_loading_mutex);
+    m_dropped_entries.push_back(entry);
+}
+
 void DocImpl::SetEntryValue(Indirect& entry, Obj* obj) {
     const LoadingLock lock(m_loading_mutex);
     entry.m_ref = obj;

@@ -8,6 +8,7 @@
 #include "SDF/Name.h"
 #include "SDF/PredefinedNameId.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Reachability.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -54,6 +55,11 @@ void SwapEntries(DocImpl& doc, std::uint32_t a, std::uint32_t b) {
             entry->SetDirty(true, nullptr);
         }
     }
+}
+
+void DropEntry(DocImpl& doc, Indirect& entry) {
+    ReleaseEntryValue(doc, entry);
+    doc.KeepDroppedEntry(&entry);
 }
 
 bool IsObjInUse(std::uint32_t obj_num, DocImpl& doc) {

@@ -14,11 +14,16 @@ namespace qel {
 namespace SDF {
 
 class DocImpl;
+class Indirect;
 class Obj;
 
 // Exchanges the entries at numbers a and b (either slot may be empty): each entry that exists and
 // is not free is loaded first; each moved entry takes its new number and is marked modified.
 void SwapEntries(DocImpl& doc, std::uint32_t a, std::uint32_t b);
+// Takes the entry's value away (ReleaseEntryValue) for an entry that leaves the table; the
+// document keeps the entry itself until it closes, since a retired value (RetireObject) may
+// still refer to it.
+void DropEntry(DocImpl& doc, Indirect& entry);
 // Whether the entry of `obj_num` is not free; a number outside the table reads as the shared
 // null entry and so counts as in use. Raises "Corrupt PDF" for an empty table.
 bool IsObjInUse(std::uint32_t obj_num, DocImpl& doc);

@@ -579,9 +579,9 @@ void Linearizer::Renumber() {
     }
     streams.insert(streams.end(), first_streams.begin(), first_streams.end());
 
-    // Entries that no walk reached are dropped with their values. All the values go first:
-    // one of them may refer to another dropped entry, which must still exist while the value
-    // is taken apart.
+    // Entries that no walk reached leave the table and lose their values; the document keeps
+    // the entries themselves until it closes, since a value being taken apart, or one that
+    // the document keeps for a freed object's handles, may still refer to them.
     const std::set<Indirect*> kept(order.begin(), order.end());
     // An entry the walks placed twice (a damaged file can reach one object by two routes that
     // both number it) would sit in two slots of the table and be freed twice: refuse the plan
@@ -599,16 +599,11 @@ void Linearizer::Renumber() {
                                       "The pending signature's dictionary is not reachable from "
                                       "the document: the file would not be signed");
     }
-    std::vector<Indirect*> dropped;
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
         Indirect* const entry = table.GetEntry(n);
         if (entry != nullptr && kept.count(entry) == 0) {
-            SDF::ReleaseEntryValue(*m_doc.GetImpl(), *entry);
-            dropped.push_back(entry);
+            SDF::DropEntry(*m_doc.GetImpl(), *entry);
         }
-    }
-    for (Indirect* entry : dropped) {
-        delete entry;
     }
     const std::uint32_t total = static_cast<std::uint32_t>(order.size());
     table.Resize(total);

@@ -218,6 +218,9 @@ public:
     // Keeps a value detached from its entry (Reachability.h: RetireObject) until the document
     // closes, for the handles that still read it; the document owns it.
     void KeepRetiredValue(Obj* value);
+    // Keeps an entry that left the table until the document closes, when it is deleted after
+    // the retired values, which may still refer to it; the document owns it.
+    void KeepDroppedEntry(Indirect* entry);
 
     // Clears the traversal mark of every entry.
     void ClearAllMarks();
@@ -570,6 +573,8 @@ private:
     bool m_disk_caching;
     // Values of freed entries that handles may still read (KeepRetiredValue).
     std::vector<Obj*> m_retired_values;
+    // Entries taken out of the table while retired values may refer to them (KeepDroppedEntry).
+    std::vector<Indirect*> m_dropped_entries;
     // Page-tree support (GetDummyPage, GetPageCache, GetAppendPlace).
     std::unique_ptr<DummyPage> m_dummy_page;
     std::mutex m_page_cache_mutex;

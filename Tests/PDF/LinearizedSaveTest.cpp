@@ -21,6 +21,7 @@
 #include "Filters/MemoryFilter.h"
 #include "LinearizationTestSupport.h"
 #include "SDF/DocumentServices.h"
+#include "SDF/Reachability.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
@@ -790,6 +791,28 @@ TEST(LinearizedSaveFailureTest, DocumentWithoutPages) {
     doc.Save("plain.pdf", SDF::SaveFlags::e_prune_unused);
     std::string check;
     EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + doc.Path("plain.pdf"), check)) << check;
+}
+
+// Objects freed while their values are kept for the handles that may read them (a freed form
+// whose array refers to a freed widget): the linearized save drops their entries, and the
+// document still closes cleanly afterwards.
+TEST(LinearizedSaveFailureTest, FreedObjectsKeptForTheirHandles) {
+    for (const std::uint32_t flags : {kLinear, kLinearTables}) {
+        SCOPED_TRACE(flags);
+        {
+            LinearizationDoc doc;
+            doc.AddPage("One");
+            doc.AddPage("Two");
+            SDF::Indirect* widget = doc.Impl().AddObj(new SDF::Dict());
+            widget->PutName("Subtype", "Widget");
+            SDF::Indirect* form = doc.Impl().AddObj(new SDF::Dict());
+            form->PutArray("Fields")->PushBack(widget);
+            form->PutDict("DR")->PutArray("Kids")->PushBack(widget);
+            SDF::RetireObject(*doc.Impl().GetImpl(), *widget);
+            SDF::RetireObject(*doc.Impl().GetImpl(), *form);
+            ExpectValidLinearizedFile(doc.Save("freed.pdf", flags), 2);
+        }
+    }
 }
 
 // A target that cannot be written (a folder, a socket) is a file error on both roads, plain and
