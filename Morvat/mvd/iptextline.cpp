@@ -1207,13 +1207,22 @@ void ipTLPushRowAfter(IPTextLine* line, float endBefore) {
     }
     const MvtPoint up = LineUp(line);
     const MvtPoint across{up.y, -up.x};
-    const std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
-    const std::vector<std::int32_t> rows = ipTextRows(spans, up);
+    std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
     std::size_t ownIndex = 0;
-    const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
+    IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
     if (ownIndex == spans.size()) {
         return;
     }
+    // Only the pieces near its baseline can be of its row: the rows are worked out among them,
+    // which keeps a keystroke's work small on a full page.
+    const float band = 2.0f * own.size;
+    spans.erase(std::remove_if(spans.begin(), spans.end(),
+                               [&](const IPLineSpan& s) {
+                                   return std::fabs(Below(s.baseline, own.baseline, up)) > band;
+                               }),
+                spans.end());
+    own = OwnSpan(line, spans, up, &ownIndex);
+    const std::vector<std::int32_t> rows = ipTextRows(spans, up);
     std::vector<const IPLineSpan*> after;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         if (i != ownIndex && rows[i] == rows[ownIndex] && spans[i].upright &&
