@@ -234,11 +234,19 @@ iContentElement* SimpleParagraph::CloneInto(iContentNode& target, std::uint32_t 
     }
     copy->m_lines_from_origin = m_lines_from_origin;
     FinishCopy(*copy, options);
-    if (m_list_info != nullptr && m_list_info->GetList() != nullptr) {
-        SimpleListItemInfo& info =
-            copy->JoinList(m_list_info->GetListId(), m_list_info->GetListStyle());
-        info.SetIndentationLevel(m_list_info->GetIndentationLevel());
-        info.SetRestartNumbering(m_list_info->GetRestartNumbering());
+    if (m_list_info != nullptr) {
+        // Item information of no list yet gives the copy its own of no list: joining would put
+        // the copy in a list that the paragraph is not in.
+        SimpleListItemInfo* info = nullptr;
+        if (m_list_info->GetList() != nullptr) {
+            info = &copy->JoinList(m_list_info->GetListId(), m_list_info->GetListStyle());
+        } else {
+            copy->m_list_info = MakeListItemInfo(*copy, nullptr);
+            info = copy->m_list_info;
+            info->SetListStyle(m_list_info->GetListStyle());
+        }
+        info->SetIndentationLevel(m_list_info->GetIndentationLevel());
+        info->SetRestartNumbering(m_list_info->GetRestartNumbering());
     }
     copy->AssignFlags(GetFlags());
     return copy;

@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/TreeDeserializer.h"
+#include "Layout/FlowDocument/PropertyIds.h"
 #include "Tests/LayoutFlowDocument/DocumentFixtures.h"
 
 namespace qel {
@@ -363,6 +364,21 @@ TEST(SimpleListItemInfo, CopiesAndDestroyedParagraphsKeepTheListsRight) {
     EXPECT_EQ(copy->GetListInfo()->GetIndentationLevel(), 1);
     EXPECT_TRUE(copy->GetListInfo()->GetRestartNumbering());
     EXPECT_EQ(list->GetItems().size(), 3u);
+
+    // Item information of no list is copied without joining one.
+    SimpleParagraph* alone = doc.AddParagraph();
+    auto* info = static_cast<SimpleListItemInfo*>(alone->GetSubProperties(kPropListInfo, 0));
+    ASSERT_NE(info, nullptr);
+    info->SetIndentationLevel(2);
+    info->SetRestartNumbering(true);
+    auto* alone_copy = static_cast<SimpleParagraph*>(
+        alone->CloneInto(*doc.GetCurrentSection().AsNode(), 0, ChildPosition::AtEnd()));
+    ASSERT_TRUE(alone_copy->HasListInfo());
+    EXPECT_NE(alone_copy->GetListInfo(), info);
+    EXPECT_EQ(alone_copy->GetListInfo()->GetList(), nullptr);
+    EXPECT_EQ(alone_copy->GetListInfo()->GetIndentationLevel(), 2);
+    EXPECT_TRUE(alone_copy->GetListInfo()->GetRestartNumbering());
+    EXPECT_EQ(doc.GetListManager().GetList(kNoListId), nullptr);
 
     // A paragraph with a prior record of the same list goes with both records.
     iAuthor& author = doc.GetTrackChangesManager().GetOrAddAuthor("A");
