@@ -47,7 +47,8 @@ std::int32_t LineStyleOf(std::int32_t code) {
     }
 }
 
-// A close inserted after the last segment that is no move-to; trailing move-tos stay after it.
+// The trailing move-tos dropped with their points, and a close after the last segment that
+// draws.
 void InsertClose(Element& path) {
     const std::uint8_t* const data = path.GetSegmentCodes();
     std::vector<std::uint8_t> codes(data, data + path.GetSegmentCodeCount());
@@ -55,8 +56,16 @@ void InsertClose(Element& path) {
     while (at > 0 && codes[at - 1] == 1) {
         --at;
     }
-    codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(at), 6);
+    const std::int32_t dropped = static_cast<std::int32_t>(2 * (codes.size() - at));
+    codes.resize(at);
+    codes.push_back(6);
     path.SetSegmentCodes(codes.data(), static_cast<std::int32_t>(codes.size()));
+    const std::int32_t coordinates = path.GetPathCoordinateCount();
+    if (dropped > 0 && coordinates >= dropped) {
+        const std::vector<double> kept(path.GetPathCoordinates(),
+                                       path.GetPathCoordinates() + coordinates - dropped);
+        path.SetPathCoordinates(kept.data(), static_cast<std::int32_t>(kept.size()));
+    }
 }
 
 // One side of the mask: the gradient's alpha pattern, or white.

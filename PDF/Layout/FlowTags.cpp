@@ -37,14 +37,14 @@ BookmarkEntry* FlowToPDFStream::RecordPlace(std::map<std::int32_t, BookmarkEntry
     entry.m_page = m_current_page;
     entry.m_x = m_pen.x;
     entry.m_y = m_pen.y;
-    mp_last_bookmark = &places.emplace(entry.m_id, entry).first->second;
-    return mp_last_bookmark;
+    return &places.emplace(entry.m_id, entry).first->second;
 }
 
 void FlowToPDFStream::BeginTag(StringRef text) {
     const TagDescriptor d = ParseTagDescriptor(text);
     if ((d.m_flags & TagDescriptor::kBookmark) != 0) {
         if (BookmarkEntry* entry = RecordPlace(m_bookmarks, d.m_detail)) {
+            mp_last_bookmark = entry;
             if (!d.m_extra.IsEmpty()) {
                 entry->m_title.Assign(d.m_extra);
                 std::int32_t level = 0;
@@ -59,7 +59,9 @@ void FlowToPDFStream::BeginTag(StringRef text) {
             return;
         }
     } else if (d.m_flags == 0 && IsParagraphOrHeadingType(d.m_type)) {
-        RecordPlace(m_jump_targets, d.m_detail);
+        if (BookmarkEntry* entry = RecordPlace(m_jump_targets, d.m_detail)) {
+            mp_last_jump_target = entry;
+        }
     }
     FlushPath(*m_path_state);
     m_tag_names.emplace_back(text);

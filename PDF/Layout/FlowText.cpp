@@ -1,7 +1,9 @@
 // The flow output's text events: the font of the runs that follow, glyph runs with their link
 // areas, and the shared forms of page-count placeholders.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include <ft2build.h>
@@ -114,10 +116,13 @@ void FlowToPDFStream::AddGlyphs(Layout::GlyphSpan glyphs) {
         rect.mp_tag = mp_link_tag;
         m_link_rects.push_back(rect);
     }
-    if (mp_last_bookmark != nullptr) {
-        mp_last_bookmark->m_y =
-            std::max(mp_last_bookmark->m_y, m_pen.y + m_text_state->m_font_size);
-        mp_last_bookmark = nullptr;
+    // The top of the bookmark, and of the paragraph's jump target, before this text is the
+    // text's top.
+    for (BookmarkEntry** place : {&mp_last_bookmark, &mp_last_jump_target}) {
+        if (*place != nullptr) {
+            (*place)->m_y = std::max((*place)->m_y, m_pen.y + m_text_state->m_font_size);
+            *place = nullptr;
+        }
     }
     // Within a page the page's lock is held; a run outside one takes the lock for itself.
     if (m_page_lock.m_locked) {

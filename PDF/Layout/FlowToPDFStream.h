@@ -306,8 +306,7 @@ private:
     // began; none while neither is known.
     const BookmarkEntry* JumpTarget(std::int32_t number) const;
     // Records in `places` where the tag of `number` begins (the page and the pen), unless the
-    // number is 0 or has its place already; the new entry is the last bookmark, whose top the
-    // first text drawn after it raises.
+    // number is 0 or has its place already; gives the new entry, or none.
     BookmarkEntry* RecordPlace(std::map<std::int32_t, BookmarkEntry>& places, StringRef number);
     void WriteLinkAnnotation(const LinkRect& rect);
 
@@ -362,7 +361,11 @@ private:
     // Where the paragraphs that are no bookmark began, by their number: the places that links
     // inside the document ("@" and the number) jump to when no bookmark has the number.
     std::map<std::int32_t, BookmarkEntry> m_jump_targets;
+    // The last bookmark and the last jump target recorded, whose tops the first text drawn
+    // after them raises; each is kept apart, so that a paragraph's tag between a bookmark and
+    // its text does not take the bookmark's place.
     BookmarkEntry* mp_last_bookmark = nullptr;
+    BookmarkEntry* mp_last_jump_target = nullptr;
     std::string m_layout_engine_version;
     std::string m_language;
     bool m_appearance_mode;

@@ -148,8 +148,11 @@ TEST_F(FlowPathFlushTest, PaintAttributesCloseAndGradients) {
     FlushPath(m_state);
     Element& path = m_path.GetImpl();
     const std::uint8_t* codes = path.GetSegmentCodes();
-    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 2, 6, 1}),
+    // The trailing move-to goes with its point; the close follows the last line.
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 2, 6}),
               std::vector<std::uint8_t>(codes, codes + path.GetSegmentCodeCount()));
+    ASSERT_EQ(6, path.GetPathCoordinateCount());
+    EXPECT_DOUBLE_EQ(30, path.GetPathCoordinates()[4]);
     const GState& gs = *path.GetGState();
     EXPECT_EQ(2, gs.GetLineJoin());
     EXPECT_EQ(1, gs.GetLineCap());
