@@ -554,6 +554,68 @@ TEST(FlowTextDocument, SavedTextIsEmbeddedAndExtracted) {
     std::remove(path.c_str());
 }
 
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// Text written on a real page: the embedded face and the supplement's Unicode come back out of
+// the saved file through independent readers.
+TEST(FlowTextDocument, SavedTextIsEmbeddedAndExtracted) {
+    PDFDoc doc;
+    Face face(TestSupport::ReadFile(DEJAVU_SANS_TTF));
+    const std::int32_t unmapped = face.UnmappedGlyph();
+    const std::int32_t metrics[3] = {400, 120, 0};
+    {
+        ElementWriter unused;
+        FlowToPDFStream stream(&doc, &unused, 0, false);
+        stream.AttachDocumentWriter();
+        stream.BeginDocument();
+        stream.BeginPage(24480, 31680);
+        stream.MoveRelative(4000, 4000);
+        stream.SetFont(SansRequest(), metrics, &face.Get());
+        const Font font = stream.GetTextState().m_font;
+        std::vector<Layout::PositionedGlyph> run;
+        std::int32_t x = 0;
+        for (const char c : std::string("Hello")) {
+            const std::int32_t glyph = face.GlyphOf(static_cast<std::uint32_t>(c));
+            const std::int32_t advance = static_cast<std::int32_t>(
+                std::lround(font.GetWidth(static_cast<std::uint32_t>(glyph)) * 0.48));
+            run.push_back({x, 0, glyph, advance, c, 0});
+            x += advance;
+        }
+        run.push_back({x, 0, unmapped, 300, 'f', 0});
+        run.push_back({x, 0, -1, 0, 'i', 0});
+        stream.AddGlyphs(Span(run));
+        stream.EndPage();
+        stream.EndDocument();
+    }
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.Save(bytes, size, 0, nullptr);
+    const std::string path =
+        ::testing::TempDir() + "flow-text-" + std::to_string(getpid()) + ".pdf";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+    output.clear();
+    EXPECT_EQ(0, Testing::RunCommand("pdffonts " + path, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("DejaVuSans")) << output;
+    EXPECT_NE(std::string::npos, output.find("Identity-H")) << output;
+    output.clear();
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", output)) << output;
+    std::string text;
+    for (const char c : output) {
+        text += std::isspace(static_cast<unsigned char>(c)) ? "" : std::string(1, c);
+    }
+    EXPECT_EQ("Hellofi", text) << output;
+    std::remove(path.c_str());
+}
+
 // A face found lacking makes a font by name, whose runs are written by code point: a character
 // above U+FFFF (U+1F600, which the substitute DejaVu Sans draws) between Latin letters keeps a
 // two-byte code that both pdftotext and mutool read back, without a warning, from the subset that
