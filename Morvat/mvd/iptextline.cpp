@@ -1037,6 +1037,11 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan*
         }
     }
     const float leading = ParagraphLeadingOf(line, spans, up, edge);
+    // A line placed by a damaged matrix has no place to make room below.
+    if (!std::isfinite(own.baseline.x) || !std::isfinite(own.baseline.y) ||
+        !std::isfinite(leading)) {
+        return false;
+    }
     const float indent = std::min(0.0f, edge - ipAlong(line->origin, across));
     plan->leading = leading;
     plan->origin = MvtPoint{line->origin.x - up.x * leading + across.x * indent,

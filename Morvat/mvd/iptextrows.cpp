@@ -112,7 +112,11 @@ bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span) {
         }
         found = true;
     }
-    return found;
+    // A damaged matrix gives positions that nothing can be ordered or measured by.
+    return found && std::isfinite(span->low) && std::isfinite(span->high) &&
+           std::isfinite(span->bottom) && std::isfinite(span->top) &&
+           std::isfinite(span->baseline.x) && std::isfinite(span->baseline.y) &&
+           std::isfinite(span->size);
 }
 
 bool ipSpanOutsidePage(const IPLineSpan& span, const IPPage* page) {

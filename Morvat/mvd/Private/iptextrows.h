@@ -30,7 +30,8 @@ struct IPLineSpan {
 
 // The projection of the point on the direction.
 float ipAlong(const MvtPoint& p, const MvtPoint& direction);
-// The span of the line's plain characters; false for a line without any.
+// The span of the line's plain characters; false for a line without any, or with a position
+// that is not a finite number.
 bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span);
 // Whether the span's boxes lie wholly outside the page's visible box (a slug, a mark beyond the
 // crop): text nobody sees, which a move neither counts nor carries. False on an unbound page.
