@@ -91,16 +91,7 @@ void PDFDoc::FinishUnlock() {
 }
 
 void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {
-    SDF::SDFDoc& impl = *mp_sdf_doc;
-    if (handler != nullptr && handler.get() == impl.GetSecurityHandler()) {
-        // The document owns it already: give up the second claim on it.
-        handler.release();
-        return;
-    }
-    if (handler != nullptr) {
-        handler->SetModified(true);
-    }
-    impl.SetSecurityHandler(std::move(handler));
+    mp_sdf_doc->SetSecurityHandler(std::move(handler));
 }
 
 void PDFDoc::Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress) {

@@ -7,14 +7,10 @@
 namespace qel {
 namespace SDF {
 
-DetachedSecurityHandler::DetachedSecurityHandler(DocImpl& doc) : m_doc(doc) {
-    if (doc.GetSecurityHandler() != nullptr) {
-        // The document offers no release of its handler: a copy in the same state stands in.
-        m_handler = doc.GetSecurityHandler()->Clone();
-        m_handler->SetModified(doc.GetSecurityHandler()->IsModified());
-        doc.SetSecurityHandler(nullptr);
-    }
-}
+// The handler itself is put back, not a copy: a caller may hold it (to change a password after
+// the save), and a copy would leave that caller with a deleted handler.
+DetachedSecurityHandler::DetachedSecurityHandler(DocImpl& doc)
+    : m_doc(doc), m_handler(doc.TakeSecurityHandler()) {}
 
 DetachedSecurityHandler::~DetachedSecurityHandler() {
     if (m_handler != nullptr) {

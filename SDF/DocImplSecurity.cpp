@@ -277,6 +277,10 @@ void DocImpl::SetSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
     m_security_handler = std::move(handler);
 }
 
+std::unique_ptr<SecurityHandler> DocImpl::TakeSecurityHandler() {
+    return std::move(m_security_handler);
+}
+
 void DocImpl::SetInputSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
     m_input_security_handler = std::move(handler);
 }

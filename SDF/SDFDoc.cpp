@@ -132,6 +132,15 @@ SecurityHandler* SDFDoc::GetSecurityHandler() const {
 }
 
 void SDFDoc::SetSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
+    if (handler != nullptr && handler.get() == m_impl->GetSecurityHandler()) {
+        // The document owns it already: replaced by itself, it would be deleted while installed.
+        handler.release();
+        return;
+    }
+    // A handler the caller sets writes a new encryption dictionary at the next save.
+    if (handler != nullptr) {
+        handler->SetModified(true);
+    }
     m_impl->SetSecurityHandler(std::move(handler));
 }
 

@@ -125,11 +125,12 @@ public:
     const UString& GetFilePath() const;
     void SetFilePath(const UString& path);
 
-    // Security. The current handler (none: not encrypted; the document owns it); setting one
-    // deletes the previous handler. InitSecurityHandler installs the handler named by the
-    // encryption dictionary when it authorises opening (with `standard_only`, only standard
-    // handlers); InitStdSecurityHandler tries a password with a standard handler: as text, or
-    // as bytes used unchanged as both passwords (`length` below 1: up to the first zero byte).
+    // Security. The current handler (none: not encrypted; the document owns it, the same object
+    // across saves); setting one marks it modified and deletes the previous handler, and setting
+    // the installed handler again changes nothing. InitSecurityHandler installs the handler
+    // named by the encryption dictionary when it authorises opening (with `standard_only`, only
+    // standard handlers); InitStdSecurityHandler tries a password with a standard handler: as text,
+    // or as bytes used unchanged as both passwords (`length` below 1: up to the first zero byte).
     // A refused password, or an encryption dictionary the handler cannot read, gives false and
     // installs nothing. Both answer true for an unencrypted document. Until an encrypted
     // document is unlocked, loading an object of one of its object streams raises

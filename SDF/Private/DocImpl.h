@@ -321,6 +321,9 @@ public:
     // read from the input (none: the input is not encrypted).
     SecurityHandler* GetSecurityHandler() const { return m_security_handler.get(); }
     void SetSecurityHandler(std::unique_ptr<SecurityHandler> handler);
+    // The current security handler, which the document then no longer has (none when it had
+    // none); the caller owns it.
+    std::unique_ptr<SecurityHandler> TakeSecurityHandler();
     SecurityHandler* GetInputSecurityHandler() const { return m_input_security_handler.get(); }
     void SetInputSecurityHandler(std::unique_ptr<SecurityHandler> handler);
 

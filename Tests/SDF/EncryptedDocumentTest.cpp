@@ -356,6 +356,46 @@ TEST(EncryptedDocumentTest, RawBytesOfAStringInAnObjectStreamAreItsDecodedBytes)
     EXPECT_EQ(kTitle, testing::Text(string->GetRawBuffer()));
 }
 
+// The document keeps the very handler it was given: across saves (which write the encryption
+// dictionary and the trailer in clear), so that a caller who holds it still changes what the
+// next save writes, and when it is set again, which changes nothing.
+TEST(EncryptedDocumentTest, TheDocumentKeepsItsHandlerAcrossSavesAndASecondSet) {
+    RefCountedPtr<SDFDoc> doc = OpenDoc(NotedPdf());
+    auto handler = std::make_unique<StdSecurityHandler>(4);
+    handler->ChangeUserPassword(BytesOf("user"), 4);
+    StdSecurityHandler* const held = handler.get();
+    doc->SetSecurityHandler(std::move(handler));
+    for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(SaveFlags::e_pdf14_syntax)}) {
+        SCOPED_TRACE(flags);
+        SavedBytes(*doc, flags);
+        EXPECT_EQ(held, doc->GetSecurityHandler());
+        EXPECT_FALSE(held->IsModified());
+    }
+    doc->SetSecurityHandler(std::unique_ptr<SecurityHandler>(held));
+    ASSERT_EQ(held, doc->GetSecurityHandler());
+    EXPECT_FALSE(held->IsModified());
+
+    held->ChangeUserPassword(BytesOf("second"), 6);
+    RefCountedPtr<SDFDoc> reopened = OpenDoc(SavedBytes(*doc, 0));
+    EXPECT_FALSE(reopened->InitStdSecurityHandler(UString("user")));
+    ASSERT_TRUE(reopened->InitStdSecurityHandler(UString("second")));
+    EXPECT_EQ(kTitle, PageNote(*reopened)->GetAsPDFText());
+
+    // A handler made by the caller, unmodified as made, is marked modified when it is set, so
+    // that the save writes its dictionary.
+    RefCountedPtr<SDFDoc> plain = OpenDoc(NotedPdf());
+    auto fresh = std::make_unique<StdSecurityHandler>(3);
+    ASSERT_FALSE(fresh->IsModified());
+    plain->SetSecurityHandler(std::move(fresh));
+    EXPECT_TRUE(plain->GetSecurityHandler()->IsModified());
+    const std::string saved = SavedBytes(*plain, 0);
+    EXPECT_NE(std::string::npos, saved.find("/Encrypt"));
+    EXPECT_EQ(std::string::npos, saved.find(kTitle));
+    RefCountedPtr<SDFDoc> encrypted = OpenDoc(saved);
+    ASSERT_TRUE(encrypted->InitStdSecurityHandler(UString("")));
+    EXPECT_EQ(kTitle, PageNote(*encrypted)->GetAsPDFText());
+}
+
 }  // namespace
 }  // namespace SDF
 }  // namespace qel
