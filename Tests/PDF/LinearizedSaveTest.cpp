@@ -215,68 +215,75 @@ TEST_P(LinearizedSaveTest, FormWithWidgetsOnTwoPages) {
 
 // Outline items that go to structure elements (/SE), whose tree reaches the link annotations of
 // the first two pages and the appearance they share: the outline reaches all of that, and its
-// hint table counts it all, also the appearance stream, which no object stream can hold.
+// hint table counts it all, also the appearance stream, which no object stream can hold; with
+// and without /PageMode /UseOutlines.
 TEST_P(LinearizedSaveTest, OutlineReachingTheStructureTree) {
-    LinearizationDoc doc;
-    const std::string look = "0 0 1 RG 0 0 100 20 re S";
-    SDF::Obj* appearance = doc.Doc().GetSDFDoc().CreateIndirectStream(
-        reinterpret_cast<const std::uint8_t*>(look.data()), look.size());
-    appearance->PutName("Subtype", "Form");
-    appearance->PutRect("BBox", 0, 0, 100, 20);
-    SDF::Indirect* root = doc.Impl().AddObj(new SDF::Dict());
-    root->PutName("Type", "StructTreeRoot");
-    SDF::Indirect* document = doc.Impl().AddObj(new SDF::Dict());
-    document->PutName("Type", "StructElem");
-    document->PutName("S", "Document");
-    document->Put(SDF::Name("P"), root);
-    root->Put(SDF::Name("K"), document);
-    SDF::Obj* kids = document->PutArray("K");
-    SDF::Obj* nums = root->PutDict("ParentTree")->PutArray("Nums");
-    auto element = [&](const char* type, SDF::Indirect* page) {
-        SDF::Indirect* elem = doc.Impl().AddObj(new SDF::Dict());
-        elem->PutName("Type", "StructElem");
-        elem->PutName("S", type);
-        elem->Put(SDF::Name("P"), document);
-        elem->Put(SDF::Name("Pg"), page);
-        kids->PushBack(elem);
-        return elem;
-    };
-    std::vector<SDF::Indirect*> pages;
-    std::vector<SDF::Indirect*> paragraphs;
-    for (int i = 0; i < 3; ++i) {
-        SDF::Indirect* page = doc.AddPage("Page " + std::to_string(i + 1));
-        pages.push_back(page);
-        page->PutNumber("StructParents", i);
-        SDF::Indirect* paragraph = element("P", page);
-        paragraph->PutNumber("K", 0);
-        paragraphs.push_back(paragraph);
-        nums->PushBackNumber(i);
-        nums->PushBack(paragraph);
-        if (i == 2) {
-            continue;
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened);
+        LinearizationDoc doc;
+        const std::string look = "0 0 1 RG 0 0 100 20 re S";
+        SDF::Obj* appearance = doc.Doc().GetSDFDoc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>(look.data()), look.size());
+        appearance->PutName("Subtype", "Form");
+        appearance->PutRect("BBox", 0, 0, 100, 20);
+        SDF::Indirect* root = doc.Impl().AddObj(new SDF::Dict());
+        root->PutName("Type", "StructTreeRoot");
+        SDF::Indirect* document = doc.Impl().AddObj(new SDF::Dict());
+        document->PutName("Type", "StructElem");
+        document->PutName("S", "Document");
+        document->Put(SDF::Name("P"), root);
+        root->Put(SDF::Name("K"), document);
+        SDF::Obj* kids = document->PutArray("K");
+        SDF::Obj* nums = root->PutDict("ParentTree")->PutArray("Nums");
+        auto element = [&](const char* type, SDF::Indirect* page) {
+            SDF::Indirect* elem = doc.Impl().AddObj(new SDF::Dict());
+            elem->PutName("Type", "StructElem");
+            elem->PutName("S", type);
+            elem->Put(SDF::Name("P"), document);
+            elem->Put(SDF::Name("Pg"), page);
+            kids->PushBack(elem);
+            return elem;
+        };
+        std::vector<SDF::Indirect*> pages;
+        std::vector<SDF::Indirect*> paragraphs;
+        for (int i = 0; i < 3; ++i) {
+            SDF::Indirect* page = doc.AddPage("Page " + std::to_string(i + 1));
+            pages.push_back(page);
+            page->PutNumber("StructParents", i);
+            SDF::Indirect* paragraph = element("P", page);
+            paragraph->PutNumber("K", 0);
+            paragraphs.push_back(paragraph);
+            nums->PushBackNumber(i);
+            nums->PushBack(paragraph);
+            if (i == 2) {
+                continue;
+            }
+            SDF::Indirect* link = doc.Impl().AddObj(new SDF::Dict());
+            link->PutName("Type", "Annot");
+            link->PutName("Subtype", "Link");
+            link->PutRect("Rect", 72, 600, 172, 620);
+            link->PutNumber("StructParent", 10 + i);
+            link->PutDict("AP")->Put(SDF::Name("N"), appearance);
+            page->PutArray("Annots")->PushBack(link);
+            SDF::Indirect* link_element = element("Link", page);
+            SDF::Obj* reference = link_element->PutDict("K");
+            reference->PutName("Type", "OBJR");
+            reference->Put(SDF::Name("Obj"), link);
+            nums->PushBackNumber(10 + i);
+            nums->PushBack(link_element);
         }
-        SDF::Indirect* link = doc.Impl().AddObj(new SDF::Dict());
-        link->PutName("Type", "Annot");
-        link->PutName("Subtype", "Link");
-        link->PutRect("Rect", 72, 600, 172, 620);
-        link->PutNumber("StructParent", 10 + i);
-        link->PutDict("AP")->Put(SDF::Name("N"), appearance);
-        page->PutArray("Annots")->PushBack(link);
-        SDF::Indirect* link_element = element("Link", page);
-        SDF::Obj* reference = link_element->PutDict("K");
-        reference->PutName("Type", "OBJR");
-        reference->Put(SDF::Name("Obj"), link);
-        nums->PushBackNumber(10 + i);
-        nums->PushBack(link_element);
+        doc.Catalog().Put(SDF::Name("StructTreeRoot"), root);
+        doc.AddOutline(pages);
+        SDF::Obj* item = doc.Catalog().FindObj(SDF::Name("Outlines"))->FindObj(SDF::Name("First"));
+        for (SDF::Indirect* paragraph : paragraphs) {
+            item->Put(SDF::Name("SE"), paragraph);
+            item = item->FindObj(SDF::Name("Next"));
+        }
+        if (opened) {
+            doc.Catalog().PutName("PageMode", "UseOutlines");
+        }
+        ExpectValidLinearizedFile(doc.Save("structure.pdf", GetParam()), 3);
     }
-    doc.Catalog().Put(SDF::Name("StructTreeRoot"), root);
-    doc.AddOutline(pages);
-    SDF::Obj* item = doc.Catalog().FindObj(SDF::Name("Outlines"))->FindObj(SDF::Name("First"));
-    for (SDF::Indirect* paragraph : paragraphs) {
-        item->Put(SDF::Name("SE"), paragraph);
-        item = item->FindObj(SDF::Name("Next"));
-    }
-    ExpectValidLinearizedFile(doc.Save("structure.pdf", GetParam()), 3);
 }
 
 // The hint stream is written before the first page's objects in both modes. Its number is the
