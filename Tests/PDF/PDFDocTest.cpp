@@ -228,10 +228,9 @@ TEST(PDFDocTest, SecurityHandlerIsSetReplacedAndRemoved) {
     EXPECT_TRUE(given->IsModified());
     EXPECT_NE(std::string::npos, SaveToMemory(doc, 0).find("/Filter/Standard"));
 
-    // Installing the current handler again changes nothing (the save may have put a copy of
-    // the given one in its place).
+    // The save keeps the given handler; installing it again changes nothing.
     SDF::SecurityHandler* const installed = doc.GetSecurityHandler();
-    ASSERT_NE(nullptr, installed);
+    ASSERT_EQ(given, installed);
     installed->SetModified(false);
     doc.SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler>(installed));
     EXPECT_EQ(installed, doc.GetSecurityHandler());
