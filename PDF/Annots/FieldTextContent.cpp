@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Common/JsonDocument.h"
 #include "Common/TextWords.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "PDF/Annots/Annots.h"
 #include "PDF/Annots/DAParser.h"
 #include "PDF/Annots/FieldFormat.h"
 #include "PDF/Annots/FieldTextLines.h"
@@ -59,28 +59,6 @@ bool HasVisibleCharacter(const UString& text) {
         }
     }
     return false;
-}
-
-// The lines of the JSON array joined by line feeds; none when the text is no array of strings.
-bool JoinWrappedLines(const UString& json_text, UString& joined) {
-    const std::string utf8 = json_text.ConvertToUtf8();
-    JsonDocument json{StringRef(utf8)};
-    if (!json.IsRootArray()) {
-        return false;
-    }
-    std::string result;
-    for (std::uint32_t i = 0; i < json.GetSize(); ++i) {
-        JsonValue value;
-        if (json.GetValue(static_cast<std::int32_t>(i), value) != kJsonString) {
-            return false;
-        }
-        if (!result.empty()) {
-            result.push_back('\n');
-        }
-        result.append(value.string.Data(), value.string.Length());
-    }
-    joined = UString(StringRef(result));
-    return true;
 }
 
 UString StreamText(SDF::Obj* stream) {
@@ -210,11 +188,13 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 // Without scripts the Format action's number formats are done natively.
                 text = JsFormatText(field, text);
             }
-            UString joined;
+            // Lines that are no JSON array of strings raise, and the error passes.
             const UString wrapped =
                 annot.GetCustomData(UString(StringRef("qel-wrapped-text-lines")));
-            if (!wrapped.IsEmpty() && JoinWrappedLines(wrapped, joined)) {
-                text = joined;
+            if (!wrapped.IsEmpty()) {
+                const std::string lines = wrapped.ConvertToUtf8();
+                text = UString(
+                    StringRef(FreeText::CreateContentsFromQelWrappedTextLines(StringRef(lines))));
                 k = 1.05;
             }
         } else {

@@ -166,8 +166,7 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
         if (!existing) {
             throw;
         }
-        Common::ReportWarning("false", 0, kFile, "RefreshTextFieldAppearance",
-                              e.GetFullText().c_str());
+        Common::ReportWarning("false", 0, kFile, "RefreshTextFieldAppearance", e.GetMessage());
         existing = false;
         base = CreateEmptyFieldAppearance(dict, target_doc, options);
         writer.End();

@@ -649,14 +649,62 @@ TEST_F(FieldAppearanceTest, AnUnreadableBackgroundIsReplacedWithAWarning) {
     stream->PutRect("BBox", 0, 0, 100, 20);
     widget->PutDict("AP")->Put(SDF::Name("N"), stream);
     widget->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    // The warning carries the reader's message alone.
+    std::string reason;
+    try {
+        ElementReader reader;
+        reader.Begin(stream, nullptr);
+        while (reader.Next() != nullptr) {
+        }
+    } catch (const Common::Exception& e) {
+        reason = e.GetMessage();
+    }
+    ASSERT_FALSE(reason.empty());
     WarningRecorder warnings;
     Refresh(widget);
     const std::string drawn = NormalAppearance(widget);
     ASSERT_EQ(1u, warnings.Get().size());
     EXPECT_EQ("RefreshTextFieldAppearance", warnings.Get()[0].function);
+    EXPECT_EQ(reason, warnings.Get()[0].message);
     EXPECT_EQ(std::string::npos, drawn.find("0 1 0 rg")) << drawn;
     EXPECT_NE(std::string::npos, drawn.find("1 g\r")) << drawn;
     EXPECT_TRUE(ShowsText(widget, "new")) << drawn;
+}
+
+TEST_F(FieldAppearanceTest, WrappedLinesReplaceTheValueOrRaise) {
+    struct Case {
+        const char* lines;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[\\\"ab\\\",\\\"cd\\\"]", nullptr},
+        {"{}", "Expected JSON array"},
+        {"not json", "Expected JSON array"},
+        {"[\\\"ab\\\",1]", "Expected JSON string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        PDFDoc doc;
+        SDF::Obj* widget = TextWidget(doc, "t", "value");
+        widget->PutNumber("Ff", 1 << 12);
+        widget->PutText(
+            "QelCustomData",
+            U((std::string("{\"qel-wrapped-text-lines\":\"") + c.lines + "\"}").c_str()));
+        if (c.error == nullptr) {
+            Refresh(widget);
+            EXPECT_TRUE(ShowsText(widget, "ab"));
+            EXPECT_TRUE(ShowsText(widget, "cd"));
+            EXPECT_FALSE(ShowsText(widget, "value"));
+            continue;
+        }
+        try {
+            Refresh(widget);
+            ADD_FAILURE() << "no error";
+        } catch (const Common::Exception& e) {
+            EXPECT_STREQ(c.error, e.GetMessage());
+            EXPECT_STREQ("CreateContentsFromQelWrappedTextLines", e.GetFunction().c_str());
+        }
+    }
 }
 
 TEST_F(FieldAppearanceTest, AppearanceStateFollowsTheValue) {
