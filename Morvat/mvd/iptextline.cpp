@@ -815,7 +815,8 @@ std::vector<IPLineSpan> CountedSpans(IPTextLine* line, const std::vector<IPTextL
     return spans;
 }
 
-// The broken line's span, or one at its origin for a line without plain characters.
+// The line's span among the spans (its index in *index, the count when it has none), or one at
+// its origin for a line without plain characters.
 IPLineSpan OwnSpan(IPTextLine* line, const std::vector<IPLineSpan>& spans, const MvtPoint& up,
                    std::size_t* index) {
     for (std::size_t i = 0; i < spans.size(); ++i) {

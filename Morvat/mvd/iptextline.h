@@ -209,10 +209,10 @@ std::int32_t ipTLKeepChars(IPTextLine* line);
 void ipTLReleaseChars(IPTextLine* line);
 void ipTLMarkLayout(IPTextLine* line);
 // A new empty line of the line's galley after the line, one leading of its paragraph below it
-// at its left edge (the distance to the nearest line of any galley above or below it with its
-// left edge and size, else 1.2 times its largest size), for a break that moves the line's
-// characters from `from` on (its count when none). Room is made for it on the page: every row
-// of text below that lies across the line's width, or across a row that moves, moves down, all
+// at the left edge of its row (the distance to the nearest line of any galley above or below it
+// with that left edge and its size, else 1.2 times its largest size), for a break that moves the
+// line's characters from `from` on (its count when none). Room is made for it on the page: every
+// row of text below that lies across the line's width, or across a row that moves, moves down, all
 // the pieces of a row (its objects, a superscript beside its base, turned glyph lines) by the
 // same amount: rows of one block or paragraph by the whole leading, a row further off only by
 // what the white space before it does not take. The runs of the line's row after the break
