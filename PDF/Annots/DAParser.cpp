@@ -172,7 +172,7 @@ void DAParser::Parse(ElementBuilder& builder, const GState* start, SDF::Obj* da,
                     colour.SetAt(static_cast<std::uint32_t>(i), number(i));
                 }
                 stroke ? gs.SetStrokeColor(colour) : gs.SetFillColor(colour);
-            } else {
+            } else if (c == (stroke ? 'N' : 'n')) {
                 if (n < 1) {
                     RaiseOperandCount("m_operand_stack.size() > 0", stroke ? "SCN" : "scn");
                 }

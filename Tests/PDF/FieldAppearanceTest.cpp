@@ -115,7 +115,13 @@ TEST_F(FieldAppearanceTest, DAParserAppliesTheOperatorsItKnows) {
     const struct {
         const char* da;
         double fill;
-    } grays[] = {{"1.5 g", 1}, {"-2 g", 0}, {"0 g q 1 g Q 2 M", 1}, {"0.5 g /F1 9 Tfx", 0.5}};
+    } grays[] = {{"1.5 g", 1},
+                 {"-2 g", 0},
+                 {"0 g q 1 g Q 2 M", 1},
+                 {"0.5 g /F1 9 Tfx", 0.5},
+                 // Three letters tell scn; "scx" is no operator of the list and is passed over.
+                 {"0.5 g 0.9 scnx", 0.9},
+                 {"0.5 g 0.9 scx", 0.5}};
     for (const auto& c : grays) {
         SCOPED_TRACE(c.da);
         parse(c.da, builder);
