@@ -69,13 +69,11 @@ std::vector<std::uint8_t> DecodeBase64(std::string text) {
     return bytes;
 }
 
-// Draws the picture into a new form XObject of the annotation; nothing but a warning when the
-// data URI has no comma. Errors pass.
+// Draws the picture into a new form XObject of the annotation; nothing when the data URI has
+// no comma. Errors pass.
 void PutImageAppearance(SDF::SDFDoc& doc, SDF::Obj* dict, const std::string& uri) {
     const std::size_t comma = uri.find(',');
     if (comma == std::string::npos) {
-        Common::ReportWarning("false", 0, kFile, kFunction,
-                              "The image data of XFDF is no data URI: it has no comma");
         return;
     }
     const std::vector<std::uint8_t> bytes = DecodeBase64(uri.substr(comma + 1));

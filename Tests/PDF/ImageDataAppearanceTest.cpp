@@ -109,7 +109,8 @@ TEST(ImageDataAppearance, OtherRotationsTurnTheFinishedAppearanceAndKeepTheRecta
 }
 
 // The data are taken out before they are read: a failure leaves no appearance and no data, so
-// that a saved file carries neither.
+// that a saved file carries neither. A data URI without a comma is no failure: nothing else
+// happens, not even a warning.
 TEST(ImageDataAppearance, AFailureDropsTheDataAndWarns) {
     auto doc = MakeAnnotDoc({{4, "<< /Subtype /Stamp /Rect [0 0 20 10] >>"},
                              {5, "<< /Subtype /Stamp /Rect [0 0 20 10] /AP << /N 6 0 R >> >>"},
@@ -120,7 +121,7 @@ TEST(ImageDataAppearance, AFailureDropsTheDataAndWarns) {
         const char* warning;
     };
     const Case cases[] = {
-        {"data:image/png;base64", "no comma"},
+        {"data:image/png;base64", nullptr},
         {"data:image/png;base64,@@@@", ""},
         {"data:image/png;base64,aGVsbG8gd29ybGQh", ""},
         {"data:image/png;base64,abc", "no Base64 text"},
@@ -132,6 +133,10 @@ TEST(ImageDataAppearance, AFailureDropsTheDataAndWarns) {
         IMPL_QEL_FDFDocPutAP(*doc, annot);
         EXPECT_FALSE(annot->HasKey("imagedata"));
         EXPECT_FALSE(annot->HasKey("AP"));
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(warnings.Get().empty());
+            continue;
+        }
         ASSERT_EQ(1u, warnings.Get().size());
         EXPECT_EQ("IMPL_QEL_FDFDocPutAP", warnings.Get()[0].function);
         EXPECT_NE(std::string::npos, warnings.Get()[0].message.find(c.warning))
