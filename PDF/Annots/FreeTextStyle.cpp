@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/StyleString.h"
@@ -109,20 +110,16 @@ double ScaleOf(const Matrix2D& m) {
     return scale.m_d;
 }
 
-// Counts of keys: among equal counts the key seen first wins.
+// Counts of keys: among equal counts the key that comes first in key order wins.
 template <typename Key>
 class Tally {
 public:
-    void Add(const Key& key) {
-        ++m_entries.try_emplace(key, 0, m_entries.size()).first->second.first;
-    }
-    bool IsEmpty() const { return m_entries.empty(); }
+    void Add(const Key& key) { ++m_counts[key]; }
+    bool IsEmpty() const { return m_counts.empty(); }
     const Key& MostUsed() const {
-        auto best = m_entries.begin();
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            const auto& [count, order] = it->second;
-            if (count > best->second.first ||
-                (count == best->second.first && order < best->second.second)) {
+        auto best = m_counts.begin();
+        for (auto it = m_counts.begin(); it != m_counts.end(); ++it) {
+            if (it->second > best->second) {
                 best = it;
             }
         }
@@ -130,13 +127,15 @@ public:
     }
 
 private:
-    // Each key's count and the order in which it was first seen.
-    std::map<Key, std::pair<std::int32_t, std::size_t>> m_entries;
+    std::map<Key, std::int32_t> m_counts;
 };
 
 struct StyleSurvey {
-    Tally<SDF::Obj*> fonts;
-    Tally<std::string> font_names;
+    // Each font dictionary's place in the order it was first drawn with, and its name: fonts
+    // have no order of their own, so among fonts counted alike the one drawn first wins.
+    std::map<SDF::Obj*, std::size_t> font_places;
+    std::vector<std::string> font_names;
+    Tally<std::size_t> fonts;
     Tally<double> sizes;
     Tally<std::string> text_colours;
     Tally<std::string> stroke_colours;
@@ -154,8 +153,12 @@ void SurveyElements(ElementReader& reader, StyleSurvey& survey, double factor, s
                 const Font font = gs.GetFont();
                 SDF::Obj* dict = font.GetSDFObj();
                 if (dict != nullptr) {
-                    survey.fonts.Add(dict);
-                    survey.font_names.Add(font.GetName());
+                    const auto place =
+                        survey.font_places.try_emplace(dict, survey.font_names.size());
+                    if (place.second) {
+                        survey.font_names.push_back(font.GetName());
+                    }
+                    survey.fonts.Add(place.first->second);
                 }
                 const double size = std::fabs(gs.GetFontSize() * ScaleOf(element->GetTextMatrix()) *
                                               ScaleOf(element->GetCTM()) * factor);
@@ -365,7 +368,7 @@ void FreeText::GetStyleFromAppearance(SDF::Obj* annot, bool unscaled, std::strin
 
     std::string text;
     if (!survey.fonts.IsEmpty() && !survey.sizes.IsEmpty()) {
-        std::string name = survey.font_names.MostUsed();
+        std::string name = survey.font_names[survey.fonts.MostUsed()];
         const std::size_t plus = name.find('+');
         if (plus != std::string::npos) {
             name.erase(0, plus + 1);

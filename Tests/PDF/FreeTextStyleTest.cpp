@@ -131,7 +131,8 @@ TEST_F(FreeTextStyle, StyleReadBackFromTheAppearance) {
 
 // An appearance whose forms each place the next one twice, 30 deep, with the text drawn in the
 // innermost: the survey enters a bounded number of forms and still finds the text, and among
-// styles counted alike the one drawn first wins.
+// sizes and colours counted alike the one first in their order wins (8 points before 12, blue
+// before red).
 TEST_F(FreeTextStyle, StyleOfAnAppearanceOfFormsPlacedOverAndOver) {
     std::map<std::uint32_t, testing::StreamText> streams;
     constexpr std::uint32_t kLevels = 30;
@@ -149,7 +150,26 @@ TEST_F(FreeTextStyle, StyleOfAnAppearanceOfFormsPlacedOverAndOver) {
     std::string style;
     std::string colour;
     Annots::FreeText::GetStyleFromAppearance(ObjNum(*doc, 4), true, style, colour);
-    EXPECT_EQ("font: Helvetica 12pt;color: #0000FF", style);
+    EXPECT_EQ("font: Helvetica 8pt;color: #0000FF", style);
+}
+
+// The font is the font dictionary drawn with most: two dictionaries of one name count apart.
+// Red is drawn first and more often than blue, so red wins whatever the order of the colours.
+TEST_F(FreeTextStyle, TheMostUsedFontDictionaryAndColourNameTheStyle) {
+    auto doc = MakeAppearanceDoc(
+        {{4, "<< /Subtype /FreeText /Rect [0 0 50 20] /AP << /N 20 0 R >> >>"},
+         {10, Type1Font("Helvetica")},
+         {11, Type1Font("Helvetica")},
+         {12, Type1Font("Times-Roman")}},
+        {{20,
+          {"/BBox [0 0 50 20] /Resources << /Font << /F1 10 0 R /F2 11 0 R /F3 12 0 R >> >>",
+           "BT 1 0 0 rg /F1 9 Tf (a) Tj (b) Tj /F2 9 Tf (c) Tj (d) Tj 0 0 1 rg /F3 9 Tf (e) Tj "
+           "(f) Tj (g) Tj ET"}}});
+    std::string style;
+    std::string colour;
+    Annots::FreeText::GetStyleFromAppearance(ObjNum(*doc, 4), true, style, colour);
+    EXPECT_EQ("font: Times-Roman 9pt;color: #FF0000", style);
+    EXPECT_EQ("#FF0000", colour);
 }
 
 }  // namespace
