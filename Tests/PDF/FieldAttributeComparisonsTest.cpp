@@ -52,6 +52,42 @@ TEST(FieldAttributeComparisonsTest, MissingSidesAndValues) {
     EXPECT_EQ(nullptr, GetFieldAdditionalAction(widget, "F"));
 }
 
+// Strings compare by text with their line ends alike; other kinds by the texts of both values.
+TEST(FieldAttributeComparisonsTest, DefaultValuesCompareByText) {
+    enum Kind { kString, kName, kNumber };
+    struct Case {
+        Kind doc_kind;
+        const char* doc_value;
+        Kind xfdf_kind;
+        const char* xfdf_value;
+        bool same;
+    };
+    const Case cases[] = {
+        {kString, "a\rb", kString, "a\nb", true}, {kString, "a\nb", kString, "a\rb", true},
+        {kString, "a b", kString, "a  b", false}, {kName, "d", kString, "d", true},
+        {kString, "d", kName, "d", true},         {kName, "d", kName, "e", false},
+        {kNumber, "5", kNumber, "5", true},       {kNumber, "0", kString, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.doc_value << " / " << c.xfdf_value);
+        PDFDoc doc;
+        SDF::Obj* field = Node(doc, "f");
+        SDF::Dict xfdf;
+        const auto put = [](SDF::Obj* dict, Kind kind, const char* value) {
+            if (kind == kString) {
+                dict->PutText("DV", U(value));
+            } else if (kind == kName) {
+                dict->PutName("DV", value);
+            } else {
+                dict->PutNumber("DV", std::stod(value));
+            }
+        };
+        put(field, c.doc_kind, c.doc_value);
+        put(&xfdf, c.xfdf_kind, c.xfdf_value);
+        EXPECT_EQ(c.same, SameFieldDefaultValue(AddKid(field, Node(doc)), &xfdf));
+    }
+}
+
 TEST(FieldAttributeComparisonsTest, FlagsOnTheBitsOfTheType) {
     struct Case {
         const char* type;  // none: no "FT"
