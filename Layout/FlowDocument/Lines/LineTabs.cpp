@@ -263,10 +263,9 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
         return next;
     }
 
-    // Placement is forced for a tab that opens the line, so that a stop beyond the line cannot
-    // send the tab on from line to line.
-    const bool forced =
-        (context.m_axis_state[AxisOf(forward)] & kForcedPlacement) != 0 && m_pieces_placed == 0;
+    // While placement is forced the tab is placed whatever the room, so that a stop beyond the
+    // line cannot send the tab on from line to line.
+    const bool forced = (context.m_axis_state[AxisOf(forward)] & kForcedPlacement) != 0;
     const bool fits = (context.m_axis_state[0] & kTakesWhatIsLeft) != 0 || d <= room || forced;
     if (fits) {
         m_tabs.push_back(TabEntry{d, stop.GetFillString().ToString(), false, m_interval_index});

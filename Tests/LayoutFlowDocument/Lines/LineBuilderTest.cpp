@@ -1948,6 +1948,15 @@ TEST_F(LineTabTest, EveryKindOfStopTakesTheStretchBehindItToTheStop) {
     }
 }
 
+TEST_F(LineTabTest, ALeftTabBeyondTheRoomIsPlacedWhilePlacementIsForced) {
+    // The tab that opens the line leaves placement forced: the second tab, whose stop lies
+    // beyond the room, stays on the first line too, and the piece after it goes on the next.
+    m_node.GetStyle().SetTabStops({Stop(2000, 1), Stop(8000, 1)});
+    MutableSignal* first = Signal(2, nullptr);
+    PieceAfter(500, Signal(2, first));
+    EXPECT_EQ(Lay(first).first, (std::vector<std::int32_t>{2000, 500}));
+}
+
 TEST_F(LineTabTest, ARightTabThatEndsTheParagraphReachesItsStop) {
     m_node.GetStyle().SetTabStops({Stop(4000, 2)});
     LinePiece* first = Piece(1000, 1);
