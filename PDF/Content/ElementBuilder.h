@@ -87,7 +87,9 @@ public:
     Element* CreateUnicodeTextRun2(const UString& text, const Font& font, std::int32_t count);
     // The first run of a TJ array that stays the caller's.
     Element* CreateTextRunFromArray(SDF::Obj* array);
-    // A run of the code point as UTF-16, each unit high byte first.
+    // A run of the code point as UTF-16, each unit high byte first; a code point above U+FFFF
+    // in a font of the graphics state that gives it a two-byte code of its own
+    // (PDF/Font/SupplementaryCodes.h) is that code instead of a surrogate pair.
     Element* CreateTextRunFromCodePoint(std::int32_t code_point);
 
     // An image or form element of `xobject` drawn in the unit square that `matrix` maps; the

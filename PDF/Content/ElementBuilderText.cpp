@@ -2,11 +2,14 @@
 // operation of the element record.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Common/Warning.h"
 #include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Font/SupplementaryCodes.h"
 #include "SDF/Obj.h"
 #include "SDF/Str.h"
 
@@ -146,9 +149,15 @@ Element* ElementBuilder::CreateTextRunFromCodePoint(std::int32_t code_point) {
     std::uint16_t units[2];
     std::int32_t count = 0;
     if (code_point >= 0x10000 && code_point <= 0x10FFFF) {
-        const std::uint32_t value = static_cast<std::uint32_t>(code_point) - 0x10000;
-        units[count++] = static_cast<std::uint16_t>(0xD800 + (value >> 10));
-        units[count++] = static_cast<std::uint16_t>(0xDC00 + (value & 0x3FF));
+        const std::optional<std::uint16_t> code = CodeOfSupplementaryCharacter(
+            m_builder->GetGState()->GetFont(), static_cast<std::uint32_t>(code_point));
+        if (code) {
+            units[count++] = *code;
+        } else {
+            const std::uint32_t value = static_cast<std::uint32_t>(code_point) - 0x10000;
+            units[count++] = static_cast<std::uint16_t>(0xD800 + (value >> 10));
+            units[count++] = static_cast<std::uint16_t>(0xDC00 + (value & 0x3FF));
+        }
     } else {
         units[count++] = static_cast<std::uint16_t>(code_point);
     }

@@ -8,6 +8,7 @@
 #include "Common/Warning.h"
 #include "PDF/Font/Encodings.h"
 #include "PDF/Font/Private/Type0Font.h"
+#include "PDF/Font/SupplementaryCodes.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -120,6 +121,16 @@ bool Type0Font::MapBySupplement(std::uint32_t char_code, std::uint32_t& state, s
 bool Type0Font::MapToUnicode(std::uint32_t char_code, std::uint32_t& state, std::uint16_t* out,
                              std::int32_t capacity, std::int32_t& count, std::uint8_t) {
     const std::lock_guard<std::mutex> lock(m_mutex);
+    // A code of the surrogate range is no UTF-16 character of its own: the supplement's character
+    // above U+FFFF comes before the ToUnicode map, and is the glyph value too.
+    if (IsSupplementaryCode(char_code) && MapBySupplement(char_code, state, out, capacity, count)) {
+        if (count == 2 && capacity >= 2 && out[0] >= 0xD800 && out[0] <= 0xDBFF &&
+            out[1] >= 0xDC00 && out[1] <= 0xDFFF) {
+            state = 0x10000 + ((static_cast<std::uint32_t>(out[0]) - 0xD800) << 10) +
+                    (static_cast<std::uint32_t>(out[1]) - 0xDC00);
+        }
+        return true;
+    }
     LoadUnicodeMaps();
     if (m_ucs2_cmap != nullptr) {
         const std::uint32_t cid = MapToCID(char_code);

@@ -554,6 +554,63 @@ TEST(FlowTextDocument, SavedTextIsEmbeddedAndExtracted) {
     std::remove(path.c_str());
 }
 
+// A face found lacking makes a font by name, whose runs are written by code point: a character
+// above U+FFFF (U+1F600, which the substitute DejaVu Sans draws) between Latin letters keeps a
+// two-byte code that both pdftotext and mutool read back, without a warning, from the subset that
+// the save embeds.
+TEST(FlowTextDocument, CharactersAboveTheBasicPlaneReadBackFromCodePointRuns) {
+    Face face(TestSupport::ReadFile(DEJAVU_SANS_TTF));
+    if (face.GlyphOf(0x1F600) == 0) {
+        GTEST_SKIP() << "DejaVu Sans on this machine has no glyph for U+1F600";
+    }
+    face.Get().SetCoversChosenText(false);
+    const std::u32string written = U"'Rock \U0001F600.txt' \U0001F600\U0001F601";
+    PDFDoc doc;
+    const std::int32_t metrics[3] = {400, 120, 0};
+    {
+        ElementWriter unused;
+        FlowToPDFStream stream(&doc, &unused, 0, false);
+        stream.AttachDocumentWriter();
+        stream.BeginDocument();
+        stream.BeginPage(24480, 31680);
+        stream.MoveRelative(4000, 4000);
+        stream.SetFont(SansRequest(), metrics, &face.Get());
+        ASSERT_EQ(1, stream.GetTextState().m_output_mode);
+        const Font font = stream.GetTextState().m_font;
+        std::vector<Layout::PositionedGlyph> run;
+        std::int32_t x = 0;
+        for (const char32_t c : written) {
+            const std::int32_t advance =
+                static_cast<std::int32_t>(std::lround(font.GetWidth(c) * 0.48));
+            run.push_back({x, 0, face.GlyphOf(c), advance, static_cast<std::int32_t>(c), 0});
+            x += advance;
+        }
+        stream.AddGlyphs(Span(run));
+        stream.EndPage();
+        stream.EndDocument();
+    }
+    const TestSupport::TempFolder folder;
+    const std::string path = folder.At("astral.pdf");
+    doc.Save(UString(StringRef(path)), 0, nullptr);
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+    output.clear();
+    EXPECT_EQ(0, Testing::RunCommand("pdffonts " + path, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("DejaVuSans")) << output;
+    EXPECT_NE(std::string::npos, output.find(" yes yes yes ")) << output;
+    const std::string expected = "'Rock \xF0\x9F\x98\x80.txt' \xF0\x9F\x98\x80\xF0\x9F\x98\x81";
+    // With the text going to /dev/null, only warnings are left.
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " /dev/null", text)) << text;
+    EXPECT_EQ("", text);
+    text.clear();
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", text)) << text;
+    EXPECT_NE(std::string::npos, text.find(expected)) << text;
+    text.clear();
+    EXPECT_EQ(0, Testing::RunCommand("mutool draw -q -F txt -o - " + path, text)) << text;
+    EXPECT_NE(std::string::npos, text.find(expected)) << text;
+}
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel

@@ -1,7 +1,8 @@
 // The fonts of a Markdown document laid out as a program does, with the system's fonts: each face
 // the document uses is embedded once, also where a footer's page count is drawn after the last
-// page, and italic text takes the installed oblique face (the document asks for the default
-// family, which the system has not: its stand-in family's own italic face is taken).
+// page, italic text takes the installed oblique face (the document asks for the default family,
+// which the system has not: its stand-in family's own italic face is taken), and characters above
+// U+FFFF read back.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -123,6 +124,32 @@ TEST(MarkdownFonts, PageNumberFieldsShareTheFaceOfTheirText) {
     std::string info;
     ASSERT_EQ(0, Testing::RunCommand("pdfinfo " + path, info)) << info;
     EXPECT_NE(std::string::npos, info.find("Pages:           2")) << info;
+}
+
+// A character above U+FFFF among Latin text, as the program lays it out: U+1F3B5 in italic, which
+// the oblique face lacks, so that a font by name stands in for it (no face of the packages the
+// project installs draws it: its glyph stays empty). Every character reads back from the saved
+// file in pdftotext, without a warning, and in mutool.
+TEST(MarkdownFonts, CharactersAboveTheBasicPlaneReadBack) {
+    const TestSupport::TempFolder folder;
+    const std::string path = folder.At("astral.pdf");
+    WriteMarkdown(path, {"*'Rock \xF0\x9F\x8E\xB5.txt'*"}, nullptr);
+    // The input's quotes are set as typographic ones.
+    const std::string quoted = "\xE2\x80\x98Rock \xF0\x9F\x8E\xB5.txt\xE2\x80\x99";
+
+    std::string listing;
+    ASSERT_EQ(0, Testing::RunCommand("pdffonts " + path, listing)) << listing;
+    EXPECT_EQ(std::string::npos, listing.find(" no ")) << listing;
+    // With the text going to /dev/null, only warnings are left.
+    std::string warnings;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " /dev/null", warnings)) << warnings;
+    EXPECT_EQ("", warnings);
+    for (const std::string& command :
+         {"pdftotext " + path + " -", "mutool draw -q -F txt -o - " + path}) {
+        std::string text;
+        ASSERT_EQ(0, Testing::RunCommand(command, text)) << text;
+        EXPECT_NE(std::string::npos, text.find(quoted)) << command << "\n" << text;
+    }
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ public:
                       std::vector<double>& points, bool conics_to_cubics, const Matrix2D* transform,
                       bool code_is_glyph_index, std::uint32_t* glyph_index) override;
     // The code's text: through /ToUnicode, else the "-UCS2" CMap of an Adobe collection, else
-    // "__toUnicodeSup"; otherwise false with U+E000 plus the code (below 6399) or U+FFFD.
+    // "__toUnicodeSup"; otherwise false with U+E000 plus the code (below 6399) or U+FFFD. A code
+    // of the range given to characters above U+FFFF (SupplementaryCodes.h) that the supplement
+    // holds takes the supplement's text first, and a character above U+FFFF as its glyph value.
     bool MapToUnicode(std::uint32_t char_code, std::uint32_t& state, std::uint16_t* out,
                       std::int32_t capacity, std::int32_t& count, std::uint8_t flags) override;
     bool IsIdentityCIDToGIDMap() override;
