@@ -72,7 +72,8 @@ SDF::Obj* Redaction::GenerateAppearance(RefreshOptions& options, bool mark) cons
     WriteCarrierState(writer, e);
 
     std::vector<Rect> areas;
-    if (mp_obj->FindObj(SDF::Name("QuadPoints")) == nullptr) {
+    // Without quadrilaterals (no /QuadPoints, or fewer than eight numbers) the area is /Rect.
+    if (mp_obj->FindObj(SDF::Name("QuadPoints")) == nullptr || GetQuadPointCount() == 0) {
         Rect area = GetRect();
         if (mark) {
             area.Inflate(-w / 2);

@@ -42,8 +42,11 @@ TEST_F(RedactionAppearance, MarkOutlinesAndOverlayFillsTheAreas) {
         {{4, "<< /Subtype /Redact /Rect [10 10 110 30] /C [1 0 0] /IC [0 0 1] /BS << /W 2 >> >>"},
          {5,
           "<< /Subtype /Redact /Rect [0 0 10 10] /C [1 0 0] /IC [0 0 1] "
-          "/QuadPoints [10 30 60 30 10 10 60 10 70 90 90 90 70 60 90 60] >>"}},
-        {}, "[4 0 R 5 0 R]");
+          "/QuadPoints [10 30 60 30 10 10 60 10 70 90 90 90 70 60 90 60] >>"},
+         {6,
+          "<< /Subtype /Redact /Rect [10 10 110 30] /C [1 0 0] /IC [0 0 1] /BS << /W 2 >> "
+          "/QuadPoints [10 30 60] >>"}},
+        {}, "[4 0 R 5 0 R 6 0 R]");
     SDF::Obj* plain = ObjNum(*doc, 4);
     Refresh(plain);
     const std::string mark = StreamBytes(plain->FindObjWithPath("AP/N"));
@@ -66,6 +69,14 @@ TEST_F(RedactionAppearance, MarkOutlinesAndOverlayFillsTheAreas) {
     EXPECT_LE(grown.m_x1, 0);
     EXPECT_GE(grown.m_x2, 90);
     EXPECT_GE(grown.m_y2, 90);
+
+    // Quad points that hold no quadrilateral mark the rectangle, as no quad points do.
+    SDF::Obj* damaged = ObjNum(*doc, 6);
+    Refresh(damaged);
+    const std::string damaged_mark = StreamBytes(damaged->FindObjWithPath("AP/N"));
+    EXPECT_NE(std::string::npos, damaged_mark.find("11 11 98 18 re")) << damaged_mark;
+    const std::string damaged_fill = StreamBytes(damaged->FindObj(SDF::Name("RO")));
+    EXPECT_NE(std::string::npos, damaged_fill.find("10 10 100 20 re")) << damaged_fill;
     testing::ExpectCheckedAndDrawn(*doc, "redaction-appearance");
 }
 
