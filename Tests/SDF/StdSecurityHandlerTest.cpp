@@ -373,6 +373,23 @@ TEST(StdSecurityHandlerFillEncryptDict, QpdfOpensWhatWeEncrypt) {
     }
 }
 
+// A handler read from a file grants owner access only when an owner password passed its test:
+// a dictionary whose every crypt filter asks for its password at another event than the open
+// opens without a test, and then without owner access.
+TEST(StdSecurityHandlerAuthorize, OwnerAccessComesOnlyFromAPasswordTest) {
+    Written written(3);
+    DocWithTrailer reader(written.FirstId());
+    ASSERT_TRUE(OpenWith(reader.Doc(), *written.dict, "owner")
+                    .handler->Authorize(SecurityHandler::e_owner));
+    written.dict->FindObj(Name(e_CF))->FindObj(Name("StdCF"))->PutName("AuthEvent", "EFOpen");
+    for (const char* password : {"", "owner"}) {
+        SCOPED_TRACE(password);
+        testing::OpenResult result = OpenWith(reader.Doc(), *written.dict, password);
+        EXPECT_TRUE(result.opened);
+        EXPECT_FALSE(result.handler->Authorize(SecurityHandler::e_owner));
+    }
+}
+
 TEST(StdSecurityHandlerFillEncryptDict, UnmodifiedHandlersWriteWhatTheyRead) {
     Written written(3);
     const std::vector<std::uint8_t> id = written.FirstId();
