@@ -101,9 +101,9 @@ public:
         return m_builder.CreateUnicodeTextRun(text, m_font)->GetTextLength();
     }
 
-    // Writes the line (nothing for an empty one), counts it and moves down.
+    // Writes the line (an empty one too, as a run of no text), counts it and moves down.
     void Emit(const UString& line) {
-        if (!line.IsEmpty() && mp_writer != nullptr) {
+        if (mp_writer != nullptr) {
             Element* run = m_builder.CreateUnicodeTextRun(line, m_font);
             WriteAlignedTextRun(*run, m_quadding, m_width, m_matrix, mp_writer);
         }

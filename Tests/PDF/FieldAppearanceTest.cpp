@@ -401,8 +401,14 @@ TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
         double width;
         std::int32_t lines;
     } cases[] = {
-        {"one two", one + 1, 2}, {"", 100, 0},         {"a\r\nb", 100, 2},
-        {"a\rb\nc", 100, 3},     {"abcdefgh", one, 3}, {"one two", 1000, 1},
+        {"one two", one + 1, 2},
+        {"", 100, 0},
+        {"a\r\nb", 100, 2},
+        {"a\rb\nc", 100, 3},
+        {"abcdefgh", one, 3},
+        {"one two", 1000, 1},
+        // The empty line between two breaks is written as a run of no text.
+        {"a\n\nb", 100, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
