@@ -191,9 +191,8 @@ bool SubmitFormActionsEqual(SDF::Obj* a, SDF::Obj* b) {
     SDF::Obj* a_file = Entry(a, "F");
     bool equal = true;
     if (a_file == nullptr) {
-        return url != nullptr && IsEmptyValue(url);
-    }
-    if (SDF::ObjIsDict(a_file)) {
+        equal = url != nullptr && IsEmptyValue(url);
+    } else if (SDF::ObjIsDict(a_file)) {
         SDF::Obj* own = Entry(a_file, "F");
         equal = own != nullptr && url != nullptr && TextOrEmptyEqual(own, url);
     } else if (SDF::ObjIsString(a_file)) {
@@ -383,8 +382,10 @@ std::int32_t GetDestinationPageNumber(SDF::Obj* dest) {
         return missing;
     }
     if (SDF::ObjIsNumber(first)) {
-        const double index = first->GetNumber();
-        return index >= 0 && index < 2147483646.0 ? static_cast<std::int32_t>(index) + 1 : -1;
+        // A page index counts from 0, also below it: distinct indices stay distinct numbers.
+        const double number = first->GetNumber() + 1;
+        return number > -2147483648.0 && number < 2147483647.0 ? static_cast<std::int32_t>(number)
+                                                               : -1;
     }
     if (PDF::Page::IsValidDict(first)) {
         return PDF::Page(first).GetIndex();

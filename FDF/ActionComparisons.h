@@ -31,9 +31,9 @@ bool ActionsOfTypeEqual(SDF::Obj* a, SDF::Obj* b, PDF::Action::Type type);
 // an XFDF dictionary that is no go-to action.
 bool ExplicitDestinationsEqual(SDF::Obj* array, SDF::Obj* xfdf_dest, SDF::Obj* doc_dest);
 // The page number (from 1) of a destination: a page dictionary's place in the page tree, a
-// page index plus 1, -1 for anything else; while the document's download is incomplete, a page
-// that has not arrived is numbered as the owner of the download gave it to the document. Raises
-// "The Destination is not valid" for none.
+// page index plus 1 (also below 0), -1 for anything else; while the document's download is
+// incomplete, a page that has not arrived is numbered as the owner of the download gave it to the
+// document. Raises "The Destination is not valid" for none.
 std::int32_t GetDestinationPageNumber(SDF::Obj* dest);
 // Whether two field lists ("Fields" of reset and submit actions, "T" of hide actions) name
 // the same fields; an XFDF list shorter than the document's is unequal.

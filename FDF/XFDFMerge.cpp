@@ -265,8 +265,6 @@ void XFDFMerger::TakeAnnotation(XFDFParser& parser) {
     SDF::Obj* xfdf_annot = parser.m_annot;
     const std::int32_t page_number = RecordPageNumber(xfdf_annot);
     if (page_number > PDF::GetPageTreeCount(m_doc)) {
-        Common::ReportWarning("page_number <= page_count", 0, kFile, "ModifyAnnot",
-                              "An annotation beyond the last page is skipped");
         return;
     }
     const std::string id = PDF::ObjToStdString(xfdf_annot->FindObj(SDF::Name("NM")));

@@ -309,21 +309,32 @@ TEST(ActionComparisons, DestinationsActionsAndFieldLists) {
              {35, "<< /S /Hide /T [(a)] >>"},
              {36, "<< /S /Hide /T [(a) (b)] >>"},
              // A chain whose "Next" leads back to itself.
-             {25, "<< /S /Launch /Next 25 0 R >>"}});
+             {25, "<< /S /Launch /Next 25 0 R >>"},
+             // A submission without a URL against an empty one: the flags still count.
+             {26, "<< /S /SubmitForm /Flags 4 >>"},
+             {37, "<< /S /SubmitForm /F << /F () >> /Flags 4 >>"},
+             {38, "<< /S /SubmitForm /F << /F () >> /Flags 1 >>"},
+             // Page indices below 0 are pages of no document, each its own.
+             {27, "[-1 /Fit]"},
+             {39, "[-2 /Fit]"},
+             {40, "[-1 /Fit]"}});
     struct Case {
         std::uint32_t doc;
         std::uint32_t xfdf;  // 0: none
         bool equal;
     };
     const Case cases[] = {
-        {20, 30, true}, {20, 31, false}, {21, 32, true}, {22, 33, true}, {22, 34, false},
-        {23, 0, true},  {24, 35, false}, {24, 36, true}, {25, 0, true},
+        {20, 30, true},  {20, 31, false}, {21, 32, true},  {22, 33, true},
+        {22, 34, false}, {23, 0, true},   {24, 35, false}, {24, 36, true},
+        {25, 0, true},   {26, 37, true},  {26, 38, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.equal,
                   ActionChainsEqual(doc.Obj(c.doc), c.xfdf == 0 ? nullptr : doc.Obj(c.xfdf), true))
             << c.doc << " against " << c.xfdf;
     }
+    EXPECT_FALSE(ExplicitDestinationsEqual(doc.Obj(27), doc.Obj(39), doc.Obj(27)));
+    EXPECT_TRUE(ExplicitDestinationsEqual(doc.Obj(27), doc.Obj(40), doc.Obj(27)));
 }
 
 // While a download is incomplete, a destination's page that has not arrived is numbered as the

@@ -229,16 +229,16 @@ TEST_F(XFDFMergeTest, WhichTextIsMergedInMemory) {
 
 TEST_F(XFDFMergeTest, PagesOfNewAnnotations) {
     TestSupport::WarningRecorder warnings;
-    // Beyond the last page: skipped, named or not.
+    // Beyond the last page: skipped, named or not, without a word.
     Merge(Xfdf("<square name=\"far\" page=\"2\" rect=\"0,0,1,1\"/><square page=\"7\"/>"));
     EXPECT_EQ(3u, AnnotNumbers(3).size());
     EXPECT_EQ(2u, AnnotNumbers(4).size());
-    EXPECT_EQ(2u, warnings.Get().size());
+    EXPECT_TRUE(warnings.Get().empty());
     // Named, without a page, matching nothing: the last page; unnamed without a page: nowhere.
     Merge(Xfdf("<square name=\"nopage\" rect=\"0,0,1,1\"/><square rect=\"0,0,1,1\"/>"), true);
     EXPECT_EQ(3u, AnnotNumbers(4).size());
     EXPECT_EQ("nopage", Text(Annot(4, 2), "NM"));
-    EXPECT_EQ(3u, warnings.Get().size());
+    EXPECT_EQ(1u, warnings.Get().size());
 }
 
 TEST_F(XFDFMergeTest, ForcedUnnamedWidgetsMatchTheirFieldsWidgetByIndex) {
