@@ -475,7 +475,8 @@ void FloatManager::ResetPage() {
     for (std::size_t i = 0; i < m_stored_polys.size(); ++i) {
         FloatRecord& record = m_stored_polys[i];
         if ((record.m_flags & FloatRecord::kPlaced) != 0) {
-            record.m_footprint = AddFloatFootprint(record);
+            // The stored footprint stays as its registration or last move computed it.
+            AddFloatFootprint(record);
         }
     }
     if ((m_flags & kMergedHeaderFooter) != 0) {

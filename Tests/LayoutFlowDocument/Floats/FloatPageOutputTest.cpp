@@ -83,6 +83,17 @@ TEST_F(FloatPageOutputTest, AFloatMeetingAnEarlierOneMovesToTheFirstEdgeBelowIt)
     EXPECT_EQ(2100, Manager().FindRecord(4)->m_y);
 }
 
+TEST_F(FloatPageOutputTest, ARebuildKeepsTheFootprintsAsTheyWereComputed) {
+    // Clamped to the page at registration; rebuilt on a narrower raster, the float blocks only
+    // what lies on it, and its stored footprint stays.
+    Manager().RegisterFloatPosition(RectFloat(1, {20000, 0, 10000, 1000}));
+    const FloatRect registered{20000, 0, 4480, 1000};
+    EXPECT_EQ(registered, Manager().FindRecord(1)->m_footprint);
+    Manager().SetRasterSize(12000, kPageHeight);
+    Manager().ResetPage();
+    EXPECT_EQ(registered, Manager().FindRecord(1)->m_footprint);
+}
+
 TEST_F(FloatPageOutputTest, FlagsChooseTheTreesAndMarginsTheInnerRectangle) {
     FloatRegistration padded = RectFloat(1, {1000, 1000, 1000, 1000});
     padded.m_padding = PaddingX4(100, 0, 100, 0);
