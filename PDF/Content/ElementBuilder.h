@@ -78,10 +78,12 @@ public:
     Element* CreateTextRun(const std::uint16_t* codes, std::int32_t count);
     Element* CreateTextRun(const std::uint16_t* codes, std::int32_t count, const Font& font,
                            double size);
-    // The text as the codes of `font`: UTF-16 units of a composite font, one byte a unit of a
-    // simple one (the low byte for ZapfDingbats, else the font's code for it; 0 when none, with
-    // a warning naming the character). The run uses the font of the graphics state; raises "Bad
-    // font" for an empty handle.
+    // The text as the codes of `font`: UTF-16 units of a composite font (a surrogate pair the
+    // code that the font gives its character instead, where it gives one:
+    // PDF/Font/SupplementaryCodes.h), one byte a unit of a simple one (the low byte for
+    // ZapfDingbats, else the font's code for it; 0 when none, with a warning naming the
+    // character). The run uses the font of the graphics state; raises "Bad font" for an empty
+    // handle.
     Element* CreateUnicodeTextRun(const UString& text, const Font& font);
     // The first `count` units (negative: all of them).
     Element* CreateUnicodeTextRun2(const UString& text, const Font& font, std::int32_t count);

@@ -111,7 +111,19 @@ Element* ElementBuilder::CreateUnicodeTextRun2(const UString& text, const Font& 
     if (!font.IsSimple()) {
         std::vector<std::uint16_t> units;
         for (std::uint32_t i = 0; i < used; ++i) {
-            units.push_back(text.GetAt(i));
+            const std::uint16_t unit = text.GetAt(i);
+            const std::uint16_t next = i + 1 < used ? text.GetAt(i + 1) : 0;
+            if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+                const std::uint32_t code_point =
+                    0x10000 + ((unit - 0xD800u) << 10) + (next - 0xDC00u);
+                if (const std::optional<std::uint16_t> code =
+                        CodeOfSupplementaryCharacter(font, code_point)) {
+                    units.push_back(*code);
+                    ++i;
+                    continue;
+                }
+            }
+            units.push_back(unit);
         }
         return CreateTextRun(units.data(), static_cast<std::int32_t>(units.size()));
     }

@@ -10,6 +10,7 @@
 
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Number.h"
@@ -215,6 +216,25 @@ TEST_F(TextObjectsTest, BuilderCreatesRunsFromBytesCodesAndUnicode) {
     element = builder.CreateTextRunFromArray(&array);
     EXPECT_EQ("Z", RunText(*element));
     EXPECT_EQ(Element::e_text_end, builder.CreateTextEnd()->GetType());
+}
+
+// A library font whose codes are UTF-16 units gives a character above U+FFFF one two-byte code,
+// the same from a code point and from text; a font that gives none keeps the surrogate pair.
+TEST_F(TextObjectsTest, CharactersAboveTheBasicPlaneTakeTheCodeTheirFontGives) {
+    PDFDoc doc;
+    const Font made = Font::CreateByName(doc.GetSDFDoc(), "Helvetica", nullptr, 0);
+    ElementBuilder builder(&m_element);
+    builder.CreateTextBeginWithFont(made, 12);
+    EXPECT_EQ(std::string("\xDC\x00", 2), RunText(*builder.CreateTextRunFromCodePoint(0x1F600)));
+    const UString text(StringRef("a\xF0\x9F\x98\x80\xF0\x9D\x94\xB8\xF0\x9F\x98\x80"));
+    EXPECT_EQ(std::string("\0a\xDC\x00\xDC\x01\xDC\x00", 8),
+              RunText(*builder.CreateUnicodeTextRun(text, made)));
+    // Without the identity ToUnicode map the codes are no UTF-16 units: the pair stays.
+    const Font unmapped = Font::CreateByName(doc.GetSDFDoc(), "Helvetica", nullptr, -1);
+    builder.CreateTextBeginWithFont(unmapped, 12);
+    EXPECT_EQ(
+        std::string("\0a\xD8\x3D\xDE\x00", 6),
+        RunText(*builder.CreateUnicodeTextRun(UString(StringRef("a\xF0\x9F\x98\x80")), unmapped)));
 }
 
 }  // namespace
