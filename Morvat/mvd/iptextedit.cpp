@@ -227,6 +227,29 @@ void ShiftRunAfter(IPTextLine* line, std::int32_t from, bool goesOn, MvtPoint en
     }
 }
 
+// How much the kerns inside the characters of the line from `index` tightened them: the
+// lengths by which each started before the one before it ended, which typed letters lack.
+float KernsWithin(IPTextLine* line, std::int32_t index, std::int32_t count) {
+    float kerns = 0;
+    for (std::int32_t k = index + 1; k < index + count; ++k) {
+        IPVisText* before = line->chars[k - 1];
+        const IPVisText* c = line->chars[k];
+        if (ipCharIsMarker(before) || ipCharIsMarker(c)) {
+            continue;
+        }
+        const MvtPoint end = PenAfter(before);
+        const float length = std::hypot(before->matrix.a, before->matrix.b);
+        if (length > 0) {
+            const MvtPoint start = StartOf(c);
+            const float over =
+                ((end.x - start.x) * before->matrix.a + (end.y - start.y) * before->matrix.b) /
+                length;
+            kerns += std::max(0.0f, over);
+        }
+    }
+    return kerns;
+}
+
 // Whether the line holds only markers from the index on.
 bool OnlyMarkersFrom(const IPTextLine* line, std::int32_t index) {
     for (std::int32_t k = index; k < line->count; ++k) {
@@ -428,8 +451,14 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     // the gap before them stays; the rest follow it.
     const bool replacing = line->replaced && index == line->replacedIndex;
     const bool reflow = line->page && line->page->document && line->page->document->reflowOnInsert;
-    const float endBefore = reflow ? ipTLTextEnd(line) : 0.0f;
-    const float apart = reflow ? ipTLApartAfter(line) : FLT_MAX;
+    // Where the text ended before the edit, and how far it may reach without coming nearer a
+    // run placed apart than it was: before the deletion whose place it fills, too, with the
+    // kerns of the deleted text, which typed letters lack.
+    const float endNow = reflow ? ipTLTextEnd(line) : 0.0f;
+    const bool filling = reflow && line->replaced;
+    const float endBefore = filling ? std::max(endNow, line->replacedLineEnd) : endNow;
+    const float reachBefore = filling ? std::max(endNow, line->replacedReach) : endNow;
+    const float apart = reflow ? ipTLApartAfter(line, reachBefore) : FLT_MAX;
     // Where the characters after the index start, to take the insertion back.
     std::vector<MvtPoint> starts;
     for (std::int32_t k = index; apart < FLT_MAX && k < line->count; ++k) {
@@ -465,8 +494,11 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
         ShiftRunAfter(line, index + 1, goesOn, pen, end, replacing ? &line->replacedEnd : nullptr);
     }
     // Text that would run into a table's next cell or the next column is refused, never
-    // overprinted: the characters after it go back and it leaves the line.
-    if (apart < FLT_MAX && ipTLTextEnd(line) > apart - kIPRowGap * c->renderSize) {
+    // overprinted: the characters after it go back and it leaves the line. Text that reaches no
+    // further than it did before the edit is never refused.
+    const float endAfter = apart < FLT_MAX ? ipTLTextEnd(line) : 0.0f;
+    if (apart < FLT_MAX && endAfter > reachBefore + kSamePlace &&
+        endAfter > apart - kIPRowGap * c->renderSize) {
         for (std::size_t k = 0; k < starts.size(); ++k) {
             IPVisText* moved = line->chars[index + 1 + std::int32_t(k)];
             ipTextMoveBy(moved, starts[k].x - moved->matrix.e, starts[k].y - moved->matrix.f);
@@ -554,6 +586,12 @@ std::int32_t ipTLDeleteRange(IPTextLine* line, std::int32_t index, std::int32_t 
     const MvtPoint start = StartOf(line->chars[index]);
     IPVisText* last = line->chars[index + count - 1];
     const MvtPoint end = PenAfter(last);
+    // How far the text reached before, which typing in the deletion's place may reach again
+    // without coming nearer a run placed apart after the line than it was.
+    const float lineEnd = ipTLTextEnd(line);
+    const float reach = lineEnd + KernsWithin(line, index, count);
+    line->replacedLineEnd = line->replaced ? std::max(line->replacedLineEnd, lineEnd) : lineEnd;
+    line->replacedReach = line->replaced ? std::max(line->replacedReach, reach) : reach;
     IPVisText* replaced = nullptr;
     std::int32_t status = 0;
     for (std::int32_t i = index; i < index + count; ++i) {

@@ -1181,21 +1181,15 @@ float ipTLTextEnd(IPTextLine* line) {
     return ipLineSpanOf(line, up, &span) ? span.high : ipAlong(line->origin, MvtPoint{up.y, -up.x});
 }
 
-float ipTLApartAfter(IPTextLine* line) {
+float ipTLApartAfter(IPTextLine* line, float end) {
     float nearest = FLT_MAX;
     if (!line || !line->page) {
         return nearest;
     }
     const MvtPoint up = LineUp(line);
-    const MvtPoint across{up.y, -up.x};
     const std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
     std::size_t ownIndex = 0;
     const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
-    // Where its text ends, or ended before a deletion that typing is to fill.
-    float end = ipTLTextEnd(line);
-    if (line->replaced) {
-        end = std::max(end, ipAlong(line->replacedEnd, across));
-    }
     const float size = SizeOf(line);
     for (std::size_t i = 0; i < spans.size(); ++i) {
         if (i != ownIndex && spans[i].upright &&

@@ -82,6 +82,11 @@ struct IPTextLine {
     std::int32_t replacedTyped;   // the characters typed in its stead so far
     std::uint8_t replacedGoesOn;  // the text after the deletion went on from it
     MvtPoint replacedEnd;         // where the deleted text ended
+    // Where the line's text ended before the deletions that typing fills (the furthest of
+    // them), along its row, and how far it may reach again: that end with the kerns that
+    // tightened the deleted text, which typed letters lack.
+    float replacedLineEnd;
+    float replacedReach;
     // One past the characters at the line's start that a break moved here, with what was typed
     // among them since: an edit among them moves all that follow it there as one.
     std::int32_t movedEnd;
@@ -226,11 +231,11 @@ IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from);
 std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from);
 // Where the line's plain characters end along its row (its origin for a line without any).
 float ipTLTextEnd(IPTextLine* line);
-// Where the nearest run placed apart on the line's baseline after its end starts (a table's next
-// cell, the next column: held by another line, beyond a word space of 0.6 sizes); FLT_MAX when
-// there is none. Text may grow up to a word space of 0.6 sizes short of it, so that it stays
-// apart.
-float ipTLApartAfter(IPTextLine* line);
+// Where the nearest run placed apart on the line's baseline after `end` starts (a table's next
+// cell, the next column: held by another line, beyond a word space of 0.6 sizes of `end`, how far
+// the line's text reached before an edit); FLT_MAX when there is none. Text may grow up to a word
+// space of 0.6 sizes short of it, so that it stays apart.
+float ipTLApartAfter(IPTextLine* line, float end);
 // Pushes the runs of the line's row that other lines hold after `endBefore`, where the line's
 // text ended before an edit made it longer, along by what keeps their gaps (a word space, three
 // tenths of their size, at most), so that the longer text does not overprint them; what follows

@@ -148,5 +148,66 @@ TEST_F(EditedPage, TextThatWouldRunIntoTheNextColumnIsRefused) {
     }
 }
 
+TEST_F(EditedPage, AWordTypedAgainBeforeARunCloseAfterItsLineStaysWhereItWas) {
+    struct Case {
+        const char* name;
+        const char* content;  // in Courier, whose letters are 0.6 sizes wide
+        std::int32_t count;   // of the letters at the line's start deleted
+        const char* typed;    // in their place
+        bool refused;         // a letter of it is refused, leaving the next run where it was
+    };
+    const Case cases[] = {
+        // "Total due" ends at 136.8 and the next cell starts 2.2 points on: once "Total" is
+        // deleted, the line's end stands far from it until the word is typed again.
+        {"a table cell close after the line",
+         "BT /F5 12 Tf 72 700 Td (Total due) Tj ET BT /F5 12 Tf 139 700 Td (42) Tj ET", 5, "Total",
+         false},
+        // A link in an object of its own where the text before it ends, after a space.
+        {"a run touching the line's end",
+         "BT /F5 12 Tf 72 700 Td (Go to ) Tj ET BT /F5 12 Tf 115.2 700 Td (page) Tj ET", 2, "Go",
+         false},
+        // "AV" ends at 85.8 with a kern of 0.6 points, which the typed letters lack; the next run
+        // stands 7.5 points on, just beyond 0.6 sizes.
+        {"a kerned word before a run apart",
+         "BT /F5 12 Tf 72 700 Td [(A) 50 (V)] TJ ET BT /F5 12 Tf 93.3 700 Td (next) Tj ET", 2, "AV",
+         false},
+        // "I" at 20 points and " am" at 10 after it end at 102, the next run 7 points on: apart
+        // from the line's smaller text once "I" is deleted, not from the letter's size.
+        {"a letter larger than the rest of its line",
+         "BT /F5 20 Tf 72 700 Td (I) Tj /F5 10 Tf ( am) Tj ET BT /F5 10 Tf 109 700 Td (next) Tj "
+         "ET",
+         1, "I", false},
+        // "Cell" ends at 100.8, the next cell starts 9.2 points on: a longer word would reach it.
+        {"a longer word into the next cell",
+         "BT /F5 12 Tf 72 700 Td (Cell) Tj ET BT /F5 12 Tf 110 700 Td (Next) Tj ET", 4, "Cells",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(c.content);
+        ASSERT_EQ(2u, lines.size());
+        ASSERT_EQ(0, ipTLDeleteRange(lines[0], 0, c.count));
+        std::int32_t status = 0;
+        for (std::int32_t k = 0; c.typed[k] && status == 0; ++k) {
+            status = ipTLInsertChar(lines[0], k, c.typed[k], nullptr, 0, nullptr, nullptr);
+        }
+        EXPECT_EQ(c.refused ? MVT_ERR_RANGE : 0, status);
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ASSERT_EQ(before.size(), after.size()) << Text(after);
+        if (c.refused) {
+            EXPECT_NEAR(before.back().xMin, after.back().xMin, 0.05) << after.back().text;
+        } else {
+            EXPECT_EQ(Text(before), Text(after));
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                EXPECT_NEAR(before[i].xMin, after[i].xMin, 0.05) << after[i].text;
+                EXPECT_NEAR(before[i].yMin, after[i].yMin, 0.05) << after[i].text;
+            }
+        }
+        Reset();
+    }
+}
+
 }  // namespace
 }  // namespace qel
