@@ -400,6 +400,7 @@ void MutableFloatingBox::InsertFloatingContent(PlacementContext& context, Conten
     BBoxFindingStream measure(false);
     ReplayContent(content, measure);
     IntBox bounds = measure.GetBox();
+    const IntBox drawn = bounds;
     // Where the replay leaves the current point, from where it began.
     const IntPoint net_move = measure.GetPosition();
     if (bounds.width == 0 && bounds.height == 0) {
@@ -490,6 +491,7 @@ void MutableFloatingBox::InsertFloatingContent(PlacementContext& context, Conten
             registration.m_move_bits = MoveBits(m_relative_to[0], m_relative_to[1]);
             registration.m_width = m_placed_width;
             registration.m_height = m_placed_height;
+            registration.m_drawn = drawn;
             registration.m_record_bits =
                 RegistrationBits(m_obstruction_mode, m_offset[1], m_first_answer,
                                  m_anchored_in_section, m_context_flags);

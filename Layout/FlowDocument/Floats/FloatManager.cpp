@@ -783,6 +783,7 @@ FloatRecord& FloatManager::PushPlacedBox(const FloatRegistration& registration,
     record.m_index = n;
     record.m_width = registration.m_width;
     record.m_height = registration.m_height;
+    record.m_drawn = registration.m_drawn;
     record.m_flags = flags | FloatRecord::kPlaced;
     // The element table refuses to outgrow one block before anything is stored.
     m_element_table.Append(registration.m_outline.begin(), registration.m_outline.end());
@@ -826,6 +827,7 @@ IntPoint FloatManager::RegisterFloatPosition(const FloatRegistration& registrati
         }
         record->m_width = registration.m_width;
         record->m_height = registration.m_height;
+        record->m_drawn = registration.m_drawn;
         return IntPoint{record->m_x, record->m_y};
     }
     if ((m_flags & kResetDue) != 0) {

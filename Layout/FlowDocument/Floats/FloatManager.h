@@ -75,6 +75,8 @@ struct FloatRegistration {
     std::uint32_t m_move_bits = 0;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
+    // The box that the float's content draws, relative to (x, y); empty when it draws nothing.
+    IntBox m_drawn;
     // Record bits (FloatRecord::k...); only those of kRegistrationBits are kept.
     std::uint32_t m_record_bits = 0;
 };
@@ -114,6 +116,8 @@ struct FloatRecord {
     std::int32_t m_height = 0;
     std::uint32_t m_flags = 0;
     std::int32_t m_last_value = 0;
+    // The box that the float's content draws, relative to (x, y), as last registered.
+    IntBox m_drawn;
     // The obstruction rectangle as last computed, margins included.
     FloatRect m_footprint;
     // The footprint was moved down off the floats it met.

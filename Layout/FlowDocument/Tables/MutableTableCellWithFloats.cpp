@@ -213,8 +213,14 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
         const PaddingX4 content_extents = block.m_extents;
         std::int64_t overhang = 0;
         for (const FloatRecord& record : own.GetRecords()) {
+            // The cell takes in what the float draws, where it stands.
+            if (record.m_drawn.width > 0 && record.m_drawn.height > 0) {
+                Include(block.m_extents,
+                        IntBox{SaturateUnits(std::int64_t(record.m_x) + record.m_drawn.x),
+                               SaturateUnits(std::int64_t(record.m_y) + record.m_drawn.y),
+                               record.m_drawn.width, record.m_drawn.height});
+            }
             const IntBox placed{record.m_x, record.m_y, record.m_width, record.m_height};
-            Include(block.m_extents, placed);
             const std::int64_t right = std::int64_t(placed.x) + placed.width;
             if (placed.y <= h && right >= 0 && placed.x <= w) {
                 overhang = std::max(

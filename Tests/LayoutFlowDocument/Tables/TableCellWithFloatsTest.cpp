@@ -66,6 +66,26 @@ TEST_F(TableCellWithFloatsTest, AFloatBelowTheTextBecomesTheCellsBottomMargin) {
     EXPECT_EQ(box.m_last_element, &cell);
 }
 
+TEST_F(TableCellWithFloatsTest, TheCellTakesInWhatItsFloatsDrawWhereTheyStand) {
+    MutableTableCellWithFloats& cell = Cell([&](CountingElement& e, ResultBox& box) {
+        // Placed inside the text's width; its drawing reaches 200 before its place and 2500
+        // beyond its right edge, and 100 above its top.
+        FloatRegistration registration = TestFixtures::RectFloat(7, IntBox{500, 300, 300, 100});
+        registration.m_drawn = IntBox{-200, -100, 3000, 150};
+        Pagination().GetPageLayoutContext().PushPlacedBox(registration, 0);
+        box.Block().m_extents = PaddingX4{0, 0, 2000, 500};
+        box.m_last_element = &e;
+        box.m_next_element = e.Next();
+    });
+    Context().m_bounds = PaddingX4{0, 0, 4000, 5000};
+    ResultBox box(Pagination().GetOutputHead());
+    box.SetPreMove(0, 0);
+    cell.PlaceContentImpl(Context(), box);
+    EXPECT_EQ(box.Block().m_extents.m_right, 500 - 200 + 3000);
+    EXPECT_EQ(box.Block().m_extents.m_bottom, 500);
+    EXPECT_EQ(box.Block().m_padding_extents.m_bottom, 0);
+}
+
 TEST_F(TableCellWithFloatsTest, ThePagesFloatManagerComesBackAfterAThrow) {
     FloatManager* page = &Pagination().GetPageLayoutContext();
     MutableTableCellWithFloats& cell = Cell([](CountingElement&, ResultBox&) {
