@@ -410,8 +410,7 @@ void WidgetContext::FindOrAddFontInDR(SDF::Obj* widget, SDF::SDFDoc& doc) const 
         std::string name;
         SDF::Obj* font_dict = fonts->FindObj(*it.Key());
         try {
-            const char* font_name =
-                SDF::ObjIsDict(font_dict) ? PDF::Font(font_dict).GetName() : nullptr;
+            const char* font_name = PDF::Font(font_dict).GetName();
             name = font_name != nullptr ? font_name : "";
         } catch (const Common::Exception& e) {
             ReportFailure("FindOrAddFontInDR", e.GetFullText());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -292,6 +293,25 @@ TEST(WidgetDifferences, TheDefaultAppearanceFontComesIntoTheFormResources) {
         EXPECT_STREQ(c.added_base_font, added->FindObj(SDF::Name("BaseFont"))->GetName());
         EXPECT_STREQ("Type1", added->FindObj(SDF::Name("Subtype"))->GetName());
     }
+}
+
+// A resource font that cannot be read is reported and passed over; a DA without a font operand
+// adds no font.
+TEST(WidgetDifferences, UnreadableResourceFontsAndDAsWithoutFont) {
+    Doc doc({{20, "<< /Subtype /Widget /DA (/Helv 12 Tf) >>"},
+             {21, "<< /Subtype /Widget /DA (0 g) >>"}});
+    SDF::Obj* fonts = doc.Obj(1)->FindObjWithPath("AcroForm/DR/Font");
+    fonts->PutNumber("F7", 5);
+    TestSupport::WarningRecorder warnings;
+    WidgetContext().FindOrAddFontInDR(doc.Obj(20), *doc.m_doc);
+    // Reading the fonts that are there may warn too: only the unreadable one is the import's.
+    EXPECT_EQ(1, std::count_if(warnings.Get().begin(), warnings.Get().end(),
+                               [](const TestSupport::RecordedWarning& warning) {
+                                   return warning.function == "FindOrAddFontInDR";
+                               }));
+    EXPECT_EQ(3u, fonts->Size());
+    WidgetContext().FindOrAddFontInDR(doc.Obj(21), *doc.m_doc);
+    EXPECT_EQ(3u, fonts->Size());
 }
 
 TEST(ActionComparisons, DestinationsActionsAndFieldLists) {
