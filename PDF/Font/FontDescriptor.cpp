@@ -92,7 +92,8 @@ void FontImpl::ReadDescriptorValues() {
 }
 
 void FontImpl::ReadValuesOf(SDF::Obj* descriptor) {
-    if (descriptor == nullptr) {
+    // A descriptor of another type is damaged and read as absent, as a wrong entry of it is.
+    if (descriptor == nullptr || !descriptor->IsDict()) {
         return;
     }
     mp_font_descriptor = descriptor;

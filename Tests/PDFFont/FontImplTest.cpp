@@ -127,6 +127,21 @@ TEST_F(FontImplTest, WithoutDescriptorTheDefaultsStay) {
               CaughtMessage([&] { font.GetVerticalAdvance(1, x, y); }));
 }
 
+// A /FontDescriptor of another type is read as absent: the font is made with the defaults.
+TEST_F(FontImplTest, ADescriptorThatIsNoDictionaryIsIgnored) {
+    for (const char* descriptor : {"5", "[1 2 3]", "/Helvetica", "(text)"}) {
+        FontTestDoc doc;
+        doc.Object(2, std::string("<< /Type /Font /Subtype /TrueType /FontDescriptor ") +
+                          descriptor + " >>")
+            .Open();
+        const Font font(new TestFontImpl(doc.Get(2)));
+        EXPECT_EQ(nullptr, font.GetDescriptor()) << descriptor;
+        EXPECT_EQ(950, font.GetAscent()) << descriptor;
+        EXPECT_EQ(-350, font.GetDescent()) << descriptor;
+        EXPECT_FALSE(font.IsEmbedded()) << descriptor;
+    }
+}
+
 TEST_F(FontImplTest, DescriptorQueriesAndPrivateKeys) {
     TestFontImpl& impl = Make(
         "/FontWeight /Bold /FontName /Arial-Bold /FontFamily (Arial) /XHeight 300 "
