@@ -14,6 +14,10 @@ struct LibFontConfigFunctions {
     decltype(&::FcInit) FcInit;
     decltype(&::FcFini) FcFini;
     decltype(&::FcConfigCreate) FcConfigCreate;
+    decltype(&::FcInitLoadConfigAndFonts) FcInitLoadConfigAndFonts;
+    decltype(&::FcConfigGetCurrent) FcConfigGetCurrent;
+    decltype(&::FcConfigGetFonts) FcConfigGetFonts;
+    decltype(&::FcConfigAppFontAddFile) FcConfigAppFontAddFile;
     decltype(&::FcConfigDestroy) FcConfigDestroy;
     decltype(&::FcConfigGetFontDirs) FcConfigGetFontDirs;
     decltype(&::FcConfigParseAndLoad) FcConfigParseAndLoad;

@@ -6,14 +6,20 @@
 #include <new>
 
 #include "Common/Exception.h"
+#include "Common/StringList.h"
+#include "Common/UString.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "FontSupport/FontConfigFontSet.h"
+#include "FontSupport/LibFontConfig.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/GState.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "PDF/Runtime/Settings.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -24,7 +30,55 @@ namespace {
 constexpr const char* kFile = "FlowSVG";
 const wchar_t* const kVirtualFile = L"__flow_to_pdf_stream_to_image_svg__";
 
+std::wstring Wide(const std::string& utf8) {
+    return UString(StringRef(utf8)).ToWString();
+}
+
+// Tells the kit the drawing's fonts: every font file of the system font configuration, then
+// every resource search path.
+void SetFontOptions(iSVGKitContext& context) {
+    for (const SVGFontOutline& outline : CollectSVGFontOutlines()) {
+        context.SetOption(L"FontOutline={{" + Wide(SVGFontOutlineName(outline.request)) + L"}={" +
+                          Wide(outline.path) + L"}}");
+    }
+    for (const UString& path : Settings::GetResourceSearchPaths()) {
+        context.SetOption(L"SearchPath={{" + Wide(path.ConvertToUtf8()) + L"}}");
+    }
+}
+
 }  // namespace
+
+std::vector<SVGFontOutline> CollectSVGFontOutlines() {
+    std::vector<SVGFontOutline> outlines;
+    if (!WaitForFontConfig()) {
+        return outlines;
+    }
+    const FcFontSet* const fonts = FontSupport::GetFontConfigFontSet();
+    if (fonts == nullptr) {
+        return outlines;
+    }
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FontSupport::LibFontConfig().FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) ==
+            FcResultMatch) {
+            outlines.push_back(
+                {reinterpret_cast<const char*>(file), RequestFromPattern(fonts->fonts[i])});
+        }
+    }
+    return outlines;
+}
+
+std::string SVGFontOutlineName(const FontSupport::FontRequest& request) {
+    std::string name = request.GetFamilyName().ToString();
+    // The font layer's words begin with a blank.
+    for (const StringRef word : {request.GetWeightWord(), request.GetSlantWord()}) {
+        if (!word.IsEmpty()) {
+            name += ',';
+            name += word.ToString().substr(1);
+        }
+    }
+    return name;
+}
 
 Element* ConvertSVGToPDFPage(ElementBuilder& builder, PDFDoc& doc, const std::uint8_t* data,
                              std::size_t length, ObjectCacheEntry& entry, iSVGKit& kit) {
@@ -37,8 +91,8 @@ Element* ConvertSVGToPDFPage(ElementBuilder& builder, PDFDoc& doc, const std::ui
         throw std::bad_alloc();
     }
     try {
-        // The kit's text finds its fonts through fontconfig; it takes no font or folder options.
         context->SetOption(L"errorpolicy=exception");
+        SetFontOptions(*context);
         context->BeginDocument(L"", L"");
         context->BeginPage(0, 0, L"");
         context->CreateVirtualFile(kVirtualFile, data, length, L"");

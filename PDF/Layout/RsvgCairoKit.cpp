@@ -1,17 +1,21 @@
 // The SVG kit on librsvg and cairo: the drawing parsed from memory and rendered onto a cairo PDF
-// surface whose bytes stay in memory. librsvg is opened by the first drawing: linked, it and what
-// it stands on (cairo, Pango, GIO, libxml2, the X client libraries: some thirty libraries) would
-// be loaded and started by every run of a program that installs the layout engine.
+// surface whose bytes stay in memory, its text set by Pango over a font configuration of the
+// drawing's own. librsvg is opened by the first drawing: linked, it and what it stands on (cairo,
+// Pango, GIO, libxml2, the X client libraries: some thirty libraries) would be loaded and started
+// by every run of a program that installs the layout engine.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "Common/SharedLibrary.h"
+#include "FontSupport/LibFontConfig.h"
+#include "PDF/Layout/Private/RsvgCairoKitFonts.h"
 #include "PDF/Layout/SVGKit.h"
 
 namespace qel {
@@ -29,11 +33,22 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
 }
 
 // The kit's library, opened by the first conversion. Its interface is made of cairo, GObject and
-// GLib, libraries it stands on, so their functions are found through it.
+// GLib, and it sets text with Pango: libraries it stands on, so their functions are found through
+// it.
 constexpr const char* kRsvgLibrary = "librsvg-2.so.2";
 
-// The functions of librsvg, cairo, GObject and GLib that a conversion calls.
+// Pango's font maps, of which the kit uses four functions. Pango's development headers are not
+// among the build's packages, so the functions are typed here after their C declarations: a
+// font map is a GObject known by its pointer only.
+struct PangoFontMap;
+using PangoCairoFontMapNewForFontType = PangoFontMap*(cairo_font_type_t);
+using PangoCairoFontMapGetDefault = PangoFontMap*();
+using PangoCairoFontMapSetDefault = void(PangoFontMap*);
+using PangoFcFontMapSetConfig = void(PangoFontMap*, FcConfig*);
+
+// The functions of librsvg, cairo, Pango, GObject and GLib that a conversion calls.
 struct KitFunctions {
+    decltype(&g_object_ref) object_ref;
     decltype(&g_object_unref) object_unref;
     decltype(&g_clear_error) clear_error;
     decltype(&cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream;
@@ -48,6 +63,10 @@ struct KitFunctions {
     decltype(&rsvg_handle_get_intrinsic_size_in_pixels) get_intrinsic_size_in_pixels;
     decltype(&rsvg_handle_get_intrinsic_dimensions) get_intrinsic_dimensions;
     decltype(&rsvg_handle_render_document) render_document;
+    PangoCairoFontMapNewForFontType* font_map_new_for_font_type;
+    PangoCairoFontMapGetDefault* font_map_get_default;
+    PangoCairoFontMapSetDefault* font_map_set_default;
+    PangoFcFontMapSetConfig* font_map_set_config;
 };
 
 // The functions, found once; a library that cannot be loaded raises, and the next conversion tries
@@ -56,6 +75,7 @@ const KitFunctions& Kit() {
     static const KitFunctions functions = [] {
         static const SharedLibrary library(kRsvgLibrary);
         return KitFunctions{
+            library.Function<decltype(g_object_ref)>("g_object_ref"),
             library.Function<decltype(g_object_unref)>("g_object_unref"),
             library.Function<decltype(g_clear_error)>("g_clear_error"),
             library.Function<decltype(cairo_pdf_surface_create_for_stream)>(
@@ -72,10 +92,49 @@ const KitFunctions& Kit() {
                 "rsvg_handle_get_intrinsic_size_in_pixels"),
             library.Function<decltype(rsvg_handle_get_intrinsic_dimensions)>(
                 "rsvg_handle_get_intrinsic_dimensions"),
-            library.Function<decltype(rsvg_handle_render_document)>("rsvg_handle_render_document")};
+            library.Function<decltype(rsvg_handle_render_document)>("rsvg_handle_render_document"),
+            library.Function<PangoCairoFontMapNewForFontType>(
+                "pango_cairo_font_map_new_for_font_type"),
+            library.Function<PangoCairoFontMapGetDefault>("pango_cairo_font_map_get_default"),
+            library.Function<PangoCairoFontMapSetDefault>("pango_cairo_font_map_set_default"),
+            library.Function<PangoFcFontMapSetConfig>("pango_fc_font_map_set_config")};
     }();
     return functions;
 }
+
+// Pango's font map of the calling thread, which librsvg sets its text with, made one over
+// `config` while the object lives; the thread's own map is given back at its end. Other threads
+// keep theirs, and the process's current fontconfig configuration is not touched.
+class ScopedThreadFontMap {
+public:
+    ScopedThreadFontMap(const KitFunctions& kit, FcConfig* config)
+        : m_kit(kit),
+          mp_own(kit.font_map_get_default()),
+          mp_drawing(kit.font_map_new_for_font_type(CAIRO_FONT_TYPE_FT)) {
+        m_kit.object_ref(mp_own);
+        if (mp_drawing != nullptr) {
+            m_kit.font_map_set_config(mp_drawing, config);
+            m_kit.font_map_set_default(mp_drawing);
+        }
+    }
+    ~ScopedThreadFontMap() {
+        if (mp_drawing != nullptr) {
+            m_kit.font_map_set_default(mp_own);
+            // A map that is finalized keeps its reference to the configuration it was given;
+            // given none, it gives that reference back.
+            m_kit.font_map_set_config(mp_drawing, nullptr);
+            m_kit.object_unref(mp_drawing);
+        }
+        m_kit.object_unref(mp_own);
+    }
+    ScopedThreadFontMap(const ScopedThreadFontMap&) = delete;
+    ScopedThreadFontMap& operator=(const ScopedThreadFontMap&) = delete;
+
+private:
+    const KitFunctions& m_kit;
+    PangoFontMap* mp_own;
+    PangoFontMap* mp_drawing;
+};
 
 class RsvgCairoContext : public iSVGKitContext {
 public:
@@ -88,9 +147,13 @@ public:
         if (m_surface != nullptr) {
             m_kit.surface_destroy(m_surface);
         }
+        if (mp_font_config != nullptr) {
+            FontSupport::LibFontConfig().FcConfigDestroy(mp_font_config);
+        }
     }
 
-    void SetOption(const std::wstring&) override {}
+    // The font options name the drawing's fonts; every other option is the kit's way already.
+    void SetOption(const std::wstring& option) override { AddFontOption(option, m_font_sources); }
 
     void BeginDocument(const std::wstring& file_name, const std::wstring&) override {
         if (!file_name.empty() || m_surface != nullptr) {
@@ -157,11 +220,17 @@ public:
         }
         const double page_width = width * kPointsPerPixel;
         const double page_height = height * kPointsPerPixel;
+        FcConfig* const fonts = FontConfig();
         m_kit.pdf_surface_set_size(m_surface, x + page_width, y + page_height);
         cairo_t* const cr = m_kit.create_context(m_surface);
         const RsvgRectangle viewport = {x, y, page_width, page_height};
         GError* error = nullptr;
+        std::optional<ScopedThreadFontMap> font_map;
+        if (fonts != nullptr) {
+            font_map.emplace(m_kit, fonts);
+        }
         const gboolean drawn = m_kit.render_document(handle, cr, &viewport, &error);
+        font_map.reset();
         m_kit.destroy_context(cr);
         if (!drawn) {
             std::string message = error != nullptr ? error->message : "The drawing failed";
@@ -209,6 +278,16 @@ private:
         }
     }
 
+    // The drawing's font configuration, made at the first render; none when fontconfig made
+    // none (the text then finds the fonts of Pango's own map).
+    FcConfig* FontConfig() {
+        if (!m_font_config_made) {
+            m_font_config_made = true;
+            mp_font_config = MakeDrawingFontConfig(m_font_sources);
+        }
+        return mp_font_config;
+    }
+
     RsvgHandle* Graphics(std::int32_t graphics) const {
         const auto found = m_graphics.find(graphics);
         if (found == m_graphics.end()) {
@@ -224,6 +303,9 @@ private:
     std::int32_t m_last_graphics = 0;
     std::string m_bytes;
     bool m_page_drawn = false;
+    DrawingFontSources m_font_sources;
+    FcConfig* mp_font_config = nullptr;
+    bool m_font_config_made = false;
 };
 
 class RsvgCairoKit : public iSVGKit {

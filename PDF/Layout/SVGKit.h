@@ -52,10 +52,13 @@ public:
 // The kit on librsvg and cairo: the drawing is parsed from memory without a base file, so no
 // file or URL it names is reached, and drawn onto a cairo PDF surface written to memory. Its
 // options: "errorpolicy=exception" (errors are always raised), "adjustpage=true" (the page takes
-// the drawing's size) and font and search-path options, which it accepts without use: text is
-// set by Pango over the system font configuration that those options list, and the drawing
-// opens no file. librsvg is opened when the first context is made (a process that draws no SVG
-// never loads it); making a context raises "The library could not be loaded" when it cannot be.
+// the drawing's size), "FontOutline={{name}={path}}" (a font file for the drawing's text, known
+// by the family names the file holds) and "SearchPath={{path}}" (the font files directly in the
+// folder). Text is set by Pango over a fontconfig configuration of the context's own: fontconfig's
+// default one with those fonts added, given to Pango on the rendering thread for the render only,
+// so the process's configuration and other threads' drawings do not see them. librsvg is opened
+// when the first context is made (a process that draws no SVG never loads it); making a context
+// raises "The library could not be loaded" when it cannot be.
 iSVGKit& GetRsvgCairoKit();
 
 }  // namespace PDF

@@ -1,6 +1,7 @@
 // Drawn objects of the flow output: images, EMF and WMF pictures and SVG drawings placed,
 // cropped, repeated, tagged and linked, each converted once; SVG through a recording kit and
-// through the kit on librsvg and cairo. Written documents are checked with qpdf and pdfimages.
+// through the kit on librsvg and cairo, its text in fonts that only a search path or a font
+// option gives. Written documents are checked with qpdf, pdfimages, pdffonts and pdftotext.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,8 @@
 
 #include "Filters/DataProvider.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "FontSupport/FontRequest.h"
+#include "FontSupport/LibFontConfig.h"
 #include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowObjects.h"
@@ -23,6 +26,7 @@
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "PDF/Runtime/Settings.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -32,6 +36,7 @@
 #include "Tests/EMF2PDF/WmfBuilder.h"
 #include "Tests/Image/ImageFixtures.h"
 #include "Tests/PDFLayout/StreamContent.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace qel {
 namespace PDF {
@@ -376,7 +381,9 @@ TEST_F(DocumentObjectsTest, TheSameSVGIsConvertedOnceWithItsOptionsInOrder) {
     m_stream.OnImage(Inline(svg));
     m_stream.EndPage();
     EXPECT_EQ(1, kit.m_contexts);
-    EXPECT_EQ((std::vector<std::wstring>{L"errorpolicy=exception",
+    // No font configuration is set up, so no font outline is given; the settings' one search
+    // path is.
+    EXPECT_EQ((std::vector<std::wstring>{L"errorpolicy=exception", L"SearchPath={{./}}",
                                          L"file __flow_to_pdf_stream_to_image_svg__", L"auto",
                                          L"adjustpage=true"}),
               kit.m_calls);
@@ -420,6 +427,149 @@ TEST_F(DocumentObjectsTest, TheRealKitMakesAFormFillingTheUnitSquare) {
     EXPECT_LT(grey(50, 25), 200);
     EXPECT_EQ(grey(150, 25), 255);
     EXPECT_EQ(grey(50, 100), 255);
+}
+
+TEST(SVGFontOutlineName, FamilyThenWeightThenSlant) {
+    struct Case {
+        std::uint16_t weight_index;
+        bool italic;
+        std::uint32_t extra_style;
+        const char* name;
+    };
+    const Case cases[] = {{0, false, 0, "Face"},
+                          {6, false, 0, "Face,Bold"},
+                          {3, false, 0, "Face,Light"},
+                          {0, true, 0, "Face,Italic"},
+                          {9, true, FontSupport::FontRequest::kOblique, "Face,UltraBlack,Oblique"}};
+    for (const Case& c : cases) {
+        FontSupport::FontRequest request;
+        request.SetFamilyName("Face");
+        request.MergeStyle(static_cast<std::uint16_t>(
+            c.weight_index | (c.italic ? FontSupport::FontRequest::kItalic : 0)));
+        request.SetExtraStyle(c.extra_style);
+        EXPECT_EQ(c.name, SVGFontOutlineName(request));
+    }
+}
+
+// Writes a tiny font of the family whose glyphs draw the letters of `text`.
+void MakeFont(const std::string& path, const std::string& family, const std::string& text) {
+    std::string output;
+    ASSERT_EQ(0, Testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " -B " + TEST_FONT_SCRIPT +
+                                         " " + path + " --family '" + family + "' --text " + text,
+                                     output))
+        << output;
+}
+
+std::string Svg(const std::string& family, const std::string& text) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"40\">"
+           "<text x=\"4\" y=\"30\" font-family=\"" +
+           family + "\" font-size=\"24\">" + text + "</text></svg>";
+}
+
+// The family and file of every font of the process's current fontconfig configuration, system
+// and application fonts alike, in order.
+std::vector<std::string> ProcessFonts() {
+    const FontSupport::LibFontConfigFunctions& fc = FontSupport::LibFontConfig();
+    FcConfig* const current = fc.FcConfigGetCurrent();
+    std::vector<std::string> fonts;
+    for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* const found = fc.FcConfigGetFonts(current, set);
+        for (int i = 0; found != nullptr && i < found->nfont; ++i) {
+            FcChar8* family = nullptr;
+            FcChar8* file = nullptr;
+            fc.FcPatternGetString(found->fonts[i], FC_FAMILY, 0, &family);
+            fc.FcPatternGetString(found->fonts[i], FC_FILE, 0, &file);
+            fonts.push_back(std::string(family ? reinterpret_cast<const char*>(family) : "") + " " +
+                            (file ? reinterpret_cast<const char*>(file) : ""));
+        }
+    }
+    return fonts;
+}
+
+// The settings' resource search paths with one more while the object lives.
+class ExtraSearchPath {
+public:
+    explicit ExtraSearchPath(const std::string& folder) : m_path(StringRef(folder)) {
+        Settings::AddResourceSearchPath(m_path);
+    }
+    ~ExtraSearchPath() { Settings::RemoveResourceSearchPath(m_path); }
+
+private:
+    UString m_path;
+};
+
+// The line of pdffonts' listing that names the font, or empty.
+std::string FontLine(const std::string& listing, const std::string& name) {
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(name) != std::string::npos) {
+            return line;
+        }
+    }
+    return std::string();
+}
+
+TEST_F(DocumentObjectsTest, SVGTextFindsAFontOfASearchPathAndLeavesTheProcessFontsAlone) {
+    const TestSupport::TempFolder folder;
+    MakeFont(folder.At("search-face.ttf"), "Quillon Search Face", "Hilo");
+    const std::vector<std::string> before = ProcessFonts();
+    for (const std::string& font : before) {
+        ASSERT_EQ(std::string::npos, font.find("Quillon Search Face")) << font;
+    }
+    const std::string svg = Svg("Quillon Search Face", "Hilo");
+    {
+        const ExtraSearchPath path(folder.Path() + "/");
+        m_stream.BeginPage(8000, 8000);
+        m_stream.OnImage(Inline(svg));
+        m_stream.EndPage();
+    }
+    std::string fonts;
+    ASSERT_EQ(0, Check(m_doc, "pdffonts", fonts)) << fonts;
+    const std::string line = FontLine(fonts, "QuillonSearchFace-Regular");
+    ASSERT_FALSE(line.empty()) << fonts;
+    // Embedded: the "emb" column says yes.
+    std::istringstream fields(line);
+    std::vector<std::string> words{std::istream_iterator<std::string>(fields),
+                                   std::istream_iterator<std::string>()};
+    ASSERT_GE(words.size(), 5u) << line;
+    EXPECT_EQ("yes", words[words.size() - 5]) << line;
+    std::string text;
+    ASSERT_EQ(0, Check(m_doc, "sh -c 'pdftotext -q \"$0\" -'", text)) << text;
+    EXPECT_NE(std::string::npos, text.find("Hilo")) << text;
+    // The drawing's font went into a configuration of its own: the process's lists the same
+    // fonts as before it.
+    EXPECT_EQ(before, ProcessFonts());
+}
+
+TEST(RsvgCairoKit, FontOutlinesGiveTextTheirFontsAndAMissingFileIsPassedOver) {
+    const TestSupport::TempFolder folder;
+    const std::string font = folder.At("outline-face.ttf");
+    MakeFont(font, "Quillon Outline Face", "Hilo");
+    const std::string svg = Svg("Quillon Outline Face", "Hilo");
+    std::unique_ptr<iSVGKitContext> context = GetRsvgCairoKit().CreateContext();
+    context->SetOption(L"errorpolicy=exception");
+    context->SetOption(L"FontOutline={{Quillon Missing Face}={" +
+                       UString(StringRef(folder.At("missing.ttf"))).ToWString() + L"}}");
+    context->SetOption(L"FontOutline={{Quillon Outline Face}={" +
+                       UString(StringRef(font)).ToWString() + L"}}");
+    context->BeginDocument(L"", L"");
+    context->BeginPage(0, 0, L"");
+    context->CreateVirtualFile(L"drawing", reinterpret_cast<const std::uint8_t*>(svg.data()),
+                               svg.size(), L"");
+    const std::int32_t graphics = context->LoadGraphics(L"auto", L"drawing", L"");
+    context->FitGraphics(graphics, 0, 0, L"adjustpage=true");
+    context->CloseGraphics(graphics);
+    context->EndPage(L"");
+    context->DeleteVirtualFile(L"drawing");
+    context->EndDocument(L"");
+    const StringRef bytes = context->GetBuffer();
+    const std::string pdf = folder.At("drawing.pdf");
+    std::ofstream(pdf, std::ios::binary)
+        .write(bytes.Data(), static_cast<std::streamsize>(bytes.Length()));
+    std::string fonts;
+    ASSERT_EQ(0, Testing::RunCommand("pdffonts " + pdf, fonts)) << fonts;
+    EXPECT_FALSE(FontLine(fonts, "QuillonOutlineFace-Regular").empty()) << fonts;
 }
 
 }  // namespace
