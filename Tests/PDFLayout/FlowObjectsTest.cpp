@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "FontSupport/LibFontConfig.h"
 #include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Content/ElementWriter.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/FlowSVG.h"
 #include "PDF/Layout/FlowToPDFStream.h"
@@ -540,6 +542,31 @@ TEST_F(DocumentObjectsTest, SVGTextFindsAFontOfASearchPathAndLeavesTheProcessFon
     // The drawing's font went into a configuration of its own: the process's lists the same
     // fonts as before it.
     EXPECT_EQ(before, ProcessFonts());
+}
+
+TEST_F(DocumentObjectsTest, TheFontConfigurationsFilesAreGivenAndItEndsAfterSVGText) {
+    StartFontConfigSetup(UString(), StringList(), FontConfigStart::kOnThread);
+    RecordingKit kit;
+    m_stream.SetSVGKit(&kit);
+    m_stream.BeginPage(8000, 8000);
+    m_stream.OnImage(Inline(Svg("DejaVu Sans", "Hilo")));
+    m_stream.EndPage();
+    // Ending fontconfig after text was set must find no font of it still held by a drawing.
+    TerminateFontConfig();
+    // The font outlines come between the error policy and the search path, one a font file.
+    const std::wstring dejavu =
+        L"FontOutline={{DejaVu Sans}={" + UString(StringRef(DEJAVU_SANS_TTF)).ToWString() + L"}}";
+    ASSERT_GE(kit.m_calls.size(), 3u);
+    EXPECT_EQ(L"errorpolicy=exception", kit.m_calls.front());
+    const auto search = std::find(kit.m_calls.begin(), kit.m_calls.end(), L"SearchPath={{./}}");
+    ASSERT_NE(kit.m_calls.end(), search);
+    EXPECT_NE(search, std::find(kit.m_calls.begin(), search, dejavu));
+    for (auto call = kit.m_calls.begin() + 1; call != search; ++call) {
+        EXPECT_EQ(0u, call->rfind(L"FontOutline={{", 0)) << UString(*call).ConvertToUtf8();
+    }
+    std::string fonts;
+    ASSERT_EQ(0, Check(m_doc, "pdffonts", fonts)) << fonts;
+    EXPECT_FALSE(FontLine(fonts, "DejaVuSans").empty()) << fonts;
 }
 
 TEST(RsvgCairoKit, FontOutlinesGiveTextTheirFontsAndAMissingFileIsPassedOver) {
