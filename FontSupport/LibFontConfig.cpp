@@ -20,7 +20,6 @@ const LibFontConfigFunctions& LibFontConfig() {
             library.Function<decltype(::FcFini)>("FcFini"),
             library.Function<decltype(::FcConfigCreate)>("FcConfigCreate"),
             library.Function<decltype(::FcInitLoadConfigAndFonts)>("FcInitLoadConfigAndFonts"),
-            library.Function<decltype(::FcConfigGetCurrent)>("FcConfigGetCurrent"),
             library.Function<decltype(::FcConfigGetFonts)>("FcConfigGetFonts"),
             library.Function<decltype(::FcConfigAppFontAddFile)>("FcConfigAppFontAddFile"),
             library.Function<decltype(::FcConfigDestroy)>("FcConfigDestroy"),

@@ -15,7 +15,6 @@ struct LibFontConfigFunctions {
     decltype(&::FcFini) FcFini;
     decltype(&::FcConfigCreate) FcConfigCreate;
     decltype(&::FcInitLoadConfigAndFonts) FcInitLoadConfigAndFonts;
-    decltype(&::FcConfigGetCurrent) FcConfigGetCurrent;
     decltype(&::FcConfigGetFonts) FcConfigGetFonts;
     decltype(&::FcConfigAppFontAddFile) FcConfigAppFontAddFile;
     decltype(&::FcConfigDestroy) FcConfigDestroy;

@@ -4,6 +4,7 @@
 // option gives. Written documents are checked with qpdf, pdfimages, pdffonts and pdftotext.
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "Filters/DataProvider.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "FontSupport/FontRequest.h"
-#include "FontSupport/LibFontConfig.h"
 #include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Font/FontConfigFontProvider.h"
@@ -471,16 +471,15 @@ std::string Svg(const std::string& family, const std::string& text) {
 // The family and file of every font of the process's current fontconfig configuration, system
 // and application fonts alike, in order.
 std::vector<std::string> ProcessFonts() {
-    const FontSupport::LibFontConfigFunctions& fc = FontSupport::LibFontConfig();
-    FcConfig* const current = fc.FcConfigGetCurrent();
+    FcConfig* const current = FcConfigGetCurrent();
     std::vector<std::string> fonts;
     for (const FcSetName set : {FcSetSystem, FcSetApplication}) {
-        const FcFontSet* const found = fc.FcConfigGetFonts(current, set);
+        const FcFontSet* const found = FcConfigGetFonts(current, set);
         for (int i = 0; found != nullptr && i < found->nfont; ++i) {
             FcChar8* family = nullptr;
             FcChar8* file = nullptr;
-            fc.FcPatternGetString(found->fonts[i], FC_FAMILY, 0, &family);
-            fc.FcPatternGetString(found->fonts[i], FC_FILE, 0, &file);
+            FcPatternGetString(found->fonts[i], FC_FAMILY, 0, &family);
+            FcPatternGetString(found->fonts[i], FC_FILE, 0, &file);
             fonts.push_back(std::string(family ? reinterpret_cast<const char*>(family) : "") + " " +
                             (file ? reinterpret_cast<const char*>(file) : ""));
         }
