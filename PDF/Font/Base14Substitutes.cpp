@@ -128,7 +128,9 @@ bool GetBase14GlyphPath(std::int32_t n, const char* glyph_name, double width,
         points.size() == first) {
         return false;
     }
-    const double natural = base->GetGlyphWidthByName(glyph_name);
+    // The advance in thousandths of an em, as the width the PDF gives is.
+    const double units = base->GetUnitsPerEm() != 0 ? base->GetUnitsPerEm() : 1000;
+    const double natural = base->GetGlyphWidthByName(glyph_name) * 1000 / units;
     const double ratio = natural > 0 ? width / natural : 1;
     if (ratio < 1 && width > 0) {
         double smallest = points[first];
