@@ -315,11 +315,9 @@ void PageImport::CopyAll() {
         m_root_kids = target.ImportObjHelper(m_root_kids, m_cloner, m_source);
         m_used_classes = target.ImportObjHelper(m_used_classes, m_cloner, m_source);
     } catch (const Common::Exception& e) {
-        // The cause's own message leads, so that the first line of the report names it; the
-        // rest of its text form follows.
+        // The cause's whole text form follows, its message among its labelled items.
         throw Common::FormatException("false", 0, kFile, "ImportPages",
-                                      "An error occurred during page import: %s\n%s",
-                                      e.GetMessage(), e.what());
+                                      "An error occurred during page import: %s", e.what());
     } catch (...) {
         throw Common::FormatException("false", 0, kFile, "ImportPages",
                                       "An unknown error occurred during page import");

@@ -492,7 +492,7 @@ TEST_F(ImportPages, FailuresAndEmptyInput) {
     }
 }
 
-TEST_F(ImportPages, AnObjectThatCannotBeLoadedNamesItsCauseFirst) {
+TEST_F(ImportPages, AnObjectThatCannotBeLoadedNamesItsCause) {
     // The content entry points past the end, and the file defines no object 4 anywhere.
     std::string bytes = TestSupport::MakeDamagedPdf(TestSupport::Damage::e_entry_past_the_end);
     bytes.replace(bytes.find("4 0 obj"), 7, "9 0 obj");
@@ -502,11 +502,12 @@ TEST_F(ImportPages, AnObjectThatCannotBeLoadedNamesItsCauseFirst) {
         PDFDoc::ImportPages(*m_target, {Page(ObjNum(*m_source, 3))}, 0, 1);
         ADD_FAILURE() << "imported";
     } catch (const Common::Exception& e) {
-        EXPECT_EQ(0u, std::string(e.GetMessage())
-                          .rfind("An error occurred during page import: "
-                                 "seek failed\nException: ",
-                                 0))
-            << e.GetMessage();
+        // The message is the import's own, followed by the cause's text form.
+        const std::string message = e.GetMessage();
+        EXPECT_EQ(0u, message.rfind("An error occurred during page import: Exception: \n\t "
+                                    "Message: seek failed\n",
+                                    0))
+            << message;
     }
 }
 
