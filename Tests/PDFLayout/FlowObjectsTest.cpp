@@ -552,7 +552,7 @@ TEST_F(DocumentObjectsTest, TheFontConfigurationsFilesAreGivenAndItEndsAfterSVGT
     m_stream.EndPage();
     // Ending fontconfig after text was set must find no font of it still held by a drawing.
     TerminateFontConfig();
-    // The font outlines come between the error policy and the search path, one a font file.
+    // The font outlines, one per font file, come between the error policy and the search path.
     const std::wstring dejavu =
         L"FontOutline={{DejaVu Sans}={" + UString(StringRef(DEJAVU_SANS_TTF)).ToWString() + L"}}";
     ASSERT_GE(kit.m_calls.size(), 3u);
