@@ -391,6 +391,28 @@ TEST_F(IncrementalSaveTest, UpdatesIntoMemoryKeepEachOther) {
     EXPECT_EQ(60.0, Object(6)->FindObj(Name("Value"))->GetNumber());
 }
 
+// Removal of unused objects rewrites the file: asked for with an update, the save writes one
+// whole new file, never a second file behind the old bytes, and refuses an update of the data
+// only.
+TEST_F(IncrementalSaveTest, RemovalOfUnusedObjectsRewritesTheFile) {
+    const fs::path path = MakeFile("pruned.pdf");
+    // Object 10 is no longer referred to.
+    Object(3)->Erase(Name("Extra"));
+    const std::string before = ReadFile(path);
+    EXPECT_NE(std::string::npos,
+              SaveOwn(path, SaveFlags::e_incremental_data_only | SaveFlags::e_prune_unused)
+                  .find("Full save required -- can't save incremental data only"));
+    EXPECT_EQ(before, ReadFile(path));
+
+    EXPECT_EQ("", SaveOwn(path, SaveFlags::e_incremental | SaveFlags::e_prune_unused));
+    const std::string after = ReadFile(path);
+    EXPECT_EQ(0u, after.find(kHeader));
+    EXPECT_EQ(after.find("%%EOF"), after.rfind("%%EOF"));
+    EXPECT_EQ(std::string::npos, after.find("/Value 10"));
+    EXPECT_TRUE(Impl().GetXRef().GetEntry(10)->IsFree());
+    EXPECT_EQ("", QpdfCheck(path));
+}
+
 TEST_F(IncrementalSaveTest, RedactedDocumentIsRefusedAndDropsUnusedObjects) {
     const fs::path path = MakeFile("redacted.pdf");
     Impl().GetPrivateDict().PutBoolTrue("QEL_REDACTED");
