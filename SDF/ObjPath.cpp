@@ -1,6 +1,7 @@
 // Reaching a nested value by a path of "/"-separated keys and indices.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "Common/StringRef.h"
 #include "SDF/Name.h"
@@ -18,6 +19,18 @@ Obj* ElementAt(const Obj& array, StringRef segment) {
     std::int32_t index = 0;
     if (!segment.ToLong(index)) {
         return nullptr;
+    }
+    // ToLong keeps only the low 32 bits of a larger number ("4294967297" would read 1). The text
+    // read as a real number, which every integer text also is, tells such a number: above the
+    // 32-bit range it lies past the end of any array, below it before the start.
+    double magnitude = 0;
+    if (segment.ToDouble(magnitude)) {
+        if (magnitude > std::numeric_limits<std::int32_t>::max()) {
+            return nullptr;
+        }
+        if (magnitude < std::numeric_limits<std::int32_t>::min()) {
+            index = -1;
+        }
     }
     if (index >= 0 && static_cast<std::uint32_t>(index) >= array.Size()) {
         return nullptr;

@@ -45,6 +45,9 @@ TEST(ObjPathTest, FindObjWithPathWalksKeysAndIndices) {
         {"Kids/ 1", page->FindObj(Name("Kids"))->GetAt(1)},
         {"Kids/1a", nullptr},
         {"Kids/2", nullptr},
+        // Indices beyond 32 bits lie past the end, whatever their low bits say.
+        {"Kids/4294967297", nullptr},
+        {"Kids/0x100000001", nullptr},
         {"Kids/", page->FindObj(Name("Kids"))},
         {"Resources/Missing", nullptr},
         {"Kids/0/More", nullptr},
@@ -56,8 +59,11 @@ TEST(ObjPathTest, FindObjWithPathWalksKeysAndIndices) {
         EXPECT_EQ(c.expected, page->FindObjWithPath(c.path)) << c.path;
     }
     // A negative index is left to GetAt, which refuses it.
-    EXPECT_STREQ("Array::GetAt - Index is out of range",
-                 CaughtException([&] { page->FindObjWithPath("Kids/-1"); }).GetMessage());
+    for (const char* negative : {"Kids/-1", "Kids/-4294967295"}) {
+        EXPECT_STREQ("Array::GetAt - Index is out of range",
+                     CaughtException([&] { page->FindObjWithPath(negative); }).GetMessage())
+            << negative;
+    }
 }
 
 TEST(ObjPathTest, FindObjWithPathFollowsReferencesAndStreams) {
