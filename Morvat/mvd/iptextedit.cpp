@@ -671,6 +671,17 @@ IPVisText* FallbackTemplate(IPTextLine* line) {
     return first && first->count > 0 ? first->chars[0] : nullptr;
 }
 
+// Whether the character typed at the index is the one a deletion took out there, the template,
+// in its font, which shows its glyph but maps its Unicode value to no code: a character beyond
+// U+FFFF, read as its first UTF-16 unit, or one the font's Unicode map gives no way back to. It
+// then takes that glyph again rather than a code the font does not have.
+bool TypedBack(const IPTextLine* line, std::int32_t index, IPVisText* templateChar,
+               PDF::MvtFont* font, std::int32_t ch) {
+    return templateChar && templateChar == line->replaced && index == line->replacedIndex && font &&
+           templateChar->font == font && ipCharGlyphUnicode(templateChar, 0) == ch &&
+           StatusOf(font, ipCharGlyphCode(templateChar, 0)) != 0;
+}
+
 // The character made with the font that shows it, the fallback, or by the missing-glyph rules.
 std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PDF::MvtFont* font,
                        float size, const IPColour* fill, const IPColour* stroke,
@@ -709,6 +720,9 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
     std::int32_t code = ch;
     if (ch > 31 && ch != kIPSyntheticSpace) {
         if (chosen && ipFontHasChar(chosen, std::uint32_t(ch)) == 0) {
+            ipGlobalSetUnicodeEntry(0);
+        } else if (TypedBack(line, index, templateChar, chosen, ch)) {
+            code = -1;  // the deleted character's own glyph
             ipGlobalSetUnicodeEntry(0);
         } else if (PDF::MvtFont* fallback = ipDocFontForChar(document, chosen, std::uint32_t(ch))) {
             used = fallback;

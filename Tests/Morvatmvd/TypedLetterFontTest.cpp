@@ -2,7 +2,8 @@
 // it: a neighbouring line's letter lends its code only from the same font, and when the
 // template's subset lacks the letter another subset of the same face on the page serves, else
 // the style of its family on the page nearest to it, before a face of the providers; the
-// letters typed after such a stand-in go on in the font it stands for.
+// letters typed after such a stand-in go on in the font it stands for. A character typed back
+// where it was deleted takes its glyph again when its font maps it to no code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,6 +163,32 @@ TEST_F(EditedPage, LettersTypedAfterAStandInGoOnInTheFontItStandsFor) {
         }
         Reset();
     }
+}
+
+TEST_F(EditedPage, ACharacterBeyondTheBasicPlaneTypedBackTakesItsGlyphAgain) {
+    // Code 0x41 of the embedded DejaVu Sans reads as U+F03B2 (a private character, as an emoji
+    // font's glyph may), which the engine holds as its first UTF-16 unit and the font maps to no
+    // code: typed back where it was deleted, it takes the deleted glyph, not the code of that
+    // unit's low byte.
+    const testing::ExtraFont font{
+        "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 "
+        "/FontDescriptor 9 0 R /Encoding /WinAnsiEncoding /ToUnicode %TU% >>",
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> "
+        "<FF> endcodespacerange 1 beginbfchar <41> <DB80DFB2> endbfchar endcmap end end"};
+    const std::vector<IPTextLine*> lines =
+        Lines("BT /G1 12 Tf 72 700 Td (A) Tj ET BT /F5 12 Tf 72 680 Td (next) Tj ET", true, {font});
+    ASSERT_EQ(2u, lines.size());
+    const std::int32_t unit = ipTLGetUnicode(lines[0], 0);
+    ASSERT_EQ(0xDB80, unit);
+    ASSERT_EQ(0, ipTLDeleteRange(lines[0], 0, 1));
+    ASSERT_EQ(0, ipTLInsertChar(lines[0], 0, unit, nullptr, 0, nullptr, nullptr));
+    WriteBack();
+    const std::vector<testing::Word> before = Words(Before());
+    const std::vector<testing::Word> after = Words(After());
+    ASSERT_EQ(before.size(), after.size()) << Text(after);
+    EXPECT_EQ(Text(before), Text(after));
+    EXPECT_NEAR(before[0].xMin, after[0].xMin, 0.05);
+    EXPECT_NEAR(before[0].xMax, after[0].xMax, 0.05);
 }
 
 }  // namespace
