@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Common/AsciiDigits.h"
@@ -170,8 +171,15 @@ bool XRefParser::EntryStartsWithItsNumber(std::uint32_t obj_num) {
     if (space != StringRef::npos) {
         text = text.Substr(0, space);
     }
+    text = text.Trim(' ');
     std::int32_t value = 0;
-    return text.Trim(' ').ToLong(value) && value == static_cast<std::int32_t>(obj_num);
+    // ToLong keeps only the low 32 bits of a larger number ("4294967297" would read 1); the text
+    // read as a real number, which every integer text also is, tells such a number, which is no
+    // entry's.
+    double magnitude = 0;
+    return text.ToLong(value) && text.ToDouble(magnitude) &&
+           std::fabs(magnitude) <= std::numeric_limits<std::int32_t>::max() &&
+           value == static_cast<std::int32_t>(obj_num);
 }
 
 std::uint32_t XRefParser::ReadHeader() {

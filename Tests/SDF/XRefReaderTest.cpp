@@ -184,6 +184,28 @@ TEST(XRefReaderTest, ATableThatRightlyStartsAtOneIsUsedUnchanged) {
     EXPECT_EQ(kMinimalSummary, ObjectSummary(*doc));
 }
 
+// A header number beyond 32 bits is no entry's number, whatever its low bits say: the table is
+// read renumbered, as for any header that does not begin with the entry's number.
+TEST(XRefReaderTest, AHeaderNumberBeyond32BitsIsNotTheEntrysNumber) {
+    const auto make = [](const std::string& number) {
+        std::string bytes = "%PDF-1.7\n";
+        const std::size_t object = bytes.size();
+        bytes += number + " 0 obj << /Type /Catalog >> endobj\n";
+        const std::size_t section = bytes.size();
+        char line[32];
+        std::snprintf(line, sizeof(line), "%010zu 00000 n\r\n", object);
+        return bytes + "xref\n1 1\n" + line + "trailer << /Size 2 >>\nstartxref\n" +
+               std::to_string(section) + "\n%%EOF\n";
+    };
+    // Whether the table kept the row for object 1.
+    const auto keeps_object_one = [](const RefCountedPtr<SDFDoc>& doc) {
+        return doc->GetImpl()->GetXRef().GetEntry(1) != nullptr;
+    };
+    EXPECT_TRUE(keeps_object_one(OpenDoc(make("1"))));
+    EXPECT_FALSE(keeps_object_one(OpenDoc(make("9999999999"))));
+    EXPECT_FALSE(keeps_object_one(OpenDoc(make("4294967297"))));
+}
+
 TEST(XRefReaderTest, JunkBeforeTheHeaderShiftsEveryOffset) {
     const std::string junk(300, '#');
     const std::string bytes = junk + "\n" + MinimalPdf();
