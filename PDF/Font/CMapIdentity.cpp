@@ -46,7 +46,9 @@ bool CMapIdentity::MapToUnicode(std::uint32_t code, std::uint16_t* out, std::int
         out[0] = static_cast<std::uint16_t>((code / 0x400) | 0xD800);
         out[1] = static_cast<std::uint16_t>((code & 0x3FF) | 0xDC00);
         count = 2;
-    } else if (capacity >= 2 && code > 0xFFFF) {
+    } else if (capacity >= 2 && code > 0xFFFF && code <= 0x10FFFF) {
+        // A code beyond U+10FFFF (a four-byte code of another CMap) is no code point: it takes
+        // its low 16 bits below, as a code of 16 bits does.
         std::uint32_t written = 0;
         CodePoint_to_UTF16Nat(code, out, 2, &written);
         count = static_cast<std::int32_t>(written);

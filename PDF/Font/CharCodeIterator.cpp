@@ -30,11 +30,15 @@ void CharCodeIterator::ReadCode() {
     }
     const std::uint8_t* b = mp_current;
     if (width == 4) {
-        // A UTF-16 surrogate pair, read with the unit's marker bits masked off so that damaged
-        // units stay below 0xA10000.
-        const std::uint32_t high = (static_cast<std::uint32_t>(b[0]) << 8 | b[1]) & ~0xD800u;
-        const std::uint32_t low = static_cast<std::uint32_t>(b[2] & 0x23) << 8 | b[3];
-        m_code = (high * 1024 + 0x10000) | low;
+        // A UTF-16 surrogate pair gives the code point it encodes; any other four bytes are the
+        // code itself, as the font's CMap reads them.
+        const std::uint32_t high = static_cast<std::uint32_t>(b[0]) << 8 | b[1];
+        const std::uint32_t low = static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+        if (high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+            m_code = (high - 0xD800) * 1024 + (low - 0xDC00) + 0x10000;
+        } else {
+            m_code = high << 16 | low;
+        }
     } else if (width > 4) {
         // No code is longer than four bytes: such a length keeps the two-byte value.
         m_code = static_cast<std::uint32_t>(b[0]) << 8 | b[1];

@@ -115,6 +115,9 @@ TEST(CMapIdentity, MapsCodesToTheirOwnUnicode) {
     // A lone surrogate used as a code is written as the pair its bits make.
     EXPECT_EQ((std::vector<std::uint16_t>{0xD836, 0xDC00}), Units(*identity, 0xD800, 2));
     EXPECT_EQ((std::vector<std::uint16_t>{0x0041}), Units(*identity, 0x41, 4));
+    // A four-byte code of another CMap beyond U+10FFFF is no code point: its low 16 bits.
+    EXPECT_EQ((std::vector<std::uint16_t>{0x5678}), Units(*identity, 0x12345678, 2, &count));
+    EXPECT_EQ(1, count);
 }
 
 const char* const kRangeAndSingle =

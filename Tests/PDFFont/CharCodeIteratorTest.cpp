@@ -32,6 +32,10 @@ TEST(CharCodeIterator, CodesOfEachLength) {
         {{0x01, 0x02, 0x03}, {3}, {0x010203}},
         // U+1F600 as the pair D83D DE00.
         {{0xD8, 0x3D, 0xDE, 0x00}, {4}, {0x1F600}},
+        // Four bytes that are no surrogate pair are the code as the CMap reads it.
+        {{0x00, 0x00, 0x00, 0x41}, {4}, {0x41}},
+        {{0x12, 0x34, 0x56, 0x78}, {4}, {0x12345678}},
+        {{0xD8, 0x3D, 0x00, 0x41}, {4}, {0xD83D0041}},
         // Each code takes its own measured length, whatever its first byte.
         {{0x41, 0x41, 0x42, 0x43}, {1, 2, 1}, {0x41, 0x4142, 0x43}},
         // No code is longer than four bytes: a longer one keeps its first two bytes.
