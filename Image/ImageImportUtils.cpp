@@ -102,7 +102,8 @@ bool SeparateES(FlexVector<std::uint8_t>& extra, std::uint8_t* samples, std::uin
         ThrowNotEnoughData();
     }
     extra.Resize(static_cast<std::uint32_t>(extra_row * height), 0xFF);
-    if (height != 0 && (in_row > length || height > length / in_row)) {
+    // Rows of no bytes (an image of no width) need no data.
+    if (height != 0 && in_row != 0 && (in_row > length || height > length / in_row)) {
         ThrowNotEnoughData();
     }
     length = colour_row * height;
@@ -233,7 +234,7 @@ void SplitExtraSamples(FlexVector<std::uint8_t>& extra, std::uint8_t* samples,
 void UnpremultiplyAlpha(std::uint8_t* samples, std::uint64_t length, std::uint32_t width,
                         std::uint32_t rows, std::uint32_t bpc, std::uint32_t samples_per_pixel,
                         bool check_first) {
-    if (samples_per_pixel < 2 || bpc == 0 || bpc > 16) {
+    if (samples_per_pixel < 2 || bpc == 0 || bpc > 32) {
         return;
     }
     const std::uint64_t row_bytes = RowBytes(width, samples_per_pixel, bpc);
@@ -271,7 +272,9 @@ void UnpremultiplyAlpha(std::uint8_t* samples, std::uint64_t length, std::uint32
             std::uint32_t value = max;
             if (alpha != 0) {
                 const float divided = static_cast<float>(SampleAt(row, first + s, bpc)) / unit;
-                value = static_cast<std::uint32_t>(divided) & max;
+                // The integer part's low bpc bits (the part may pass 32 bits for wide samples).
+                value = static_cast<std::uint32_t>(
+                    std::fmod(std::trunc(static_cast<double>(divided)), double{max} + 1));
             }
             SetSampleAt(row, first + s, bpc, value);
         }
@@ -305,7 +308,7 @@ void InvertSamples(std::uint8_t* samples, std::uint64_t length, std::uint32_t ro
     for (std::uint64_t i = 0; i < length; ++i) {
         samples[i] = static_cast<std::uint8_t>(~samples[i]);
     }
-    if (!alpha_last || samples_per_pixel == 0 || bpc == 0 || bpc > 16) {
+    if (!alpha_last || samples_per_pixel == 0 || bpc == 0 || bpc > 32) {
         return;
     }
     const std::uint64_t row_bytes = RowBytes(width, samples_per_pixel, bpc);

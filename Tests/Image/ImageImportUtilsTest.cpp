@@ -54,6 +54,9 @@ TEST(ImageImportUtils, SeparateESSplitsAlphaOut) {
         {"last is colour", Bytes({1, 200, 2, 3, 255, 4}), 2, 1, 8, 3, 1, true, Bytes({1, 2, 3, 4}),
          Bytes({200, 255}), false},
         {"no rows", Bytes({}), 4, 0, 8, 4, 1, false, Bytes({}), Bytes({}), true},
+        // Rows of no bytes need no data.
+        {"no width", Bytes({}), 0, 2, 8, 4, 1, false, Bytes({}), Bytes({}), true},
+        {"no width 16-bit", Bytes({}), 0, 3, 16, 2, 1, false, Bytes({}), Bytes({}), true},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> samples = c.samples;
@@ -144,6 +147,10 @@ TEST(ImageImportUtils, UnpremultiplyAlpha) {
     std::vector<std::uint8_t> wide = Bytes({0x40, 0x00, 0x80, 0x00});
     UnpremultiplyAlpha(wide.data(), wide.size(), 1, 1, 16, 2, false);
     EXPECT_EQ(Bytes({0x7F, 0xFF, 0x80, 0x00}), wide);
+    // 32-bit samples too: 0x40000000 over alpha 0x80000000.
+    std::vector<std::uint8_t> widest = Bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0});
+    UnpremultiplyAlpha(widest.data(), widest.size(), 1, 1, 32, 2, false);
+    EXPECT_EQ(Bytes({0x80, 0, 0, 0, 0x80, 0, 0, 0}), widest);
 }
 
 TEST(ImageImportUtils, InvertSamples) {
@@ -153,6 +160,10 @@ TEST(ImageImportUtils, InvertSamples) {
     std::vector<std::uint8_t> listed = Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     InvertSamples(listed.data(), listed.size(), 1, 3, 8, 2, false, {1, 5});
     EXPECT_EQ(Bytes({0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF}), listed);
+    // The alpha of 32-bit samples keeps its value too.
+    std::vector<std::uint8_t> wide = Bytes({0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78});
+    InvertSamples(wide.data(), wide.size(), 1, 1, 32, 2, true, {});
+    EXPECT_EQ(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78}), wide);
 }
 
 TEST(ImageImportUtils, NumberFormatsBecomeBytes) {
