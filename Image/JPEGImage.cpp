@@ -183,19 +183,20 @@ bool ExifResolution(const std::uint8_t* bytes, std::size_t count, double& x, dou
     return ReadExif(bytes + o + 10, length - 10, x, y, orientation);
 }
 
+// The resolution of the first FF ED pair that opens a Photoshop block whose first resource is
+// the resolution: a pair that does not (bytes of another segment) is passed over.
 bool PhotoshopResolution(const std::uint8_t* bytes, std::size_t count, double& x, double& y) {
-    const std::size_t o = FindMarker(bytes, count, 0xED);
-    if (o + 4 > count) {
-        return false;
+    for (std::size_t o = FindMarker(bytes, count, 0xED); o + 4 <= count;
+         o = o + 1 + FindMarker(bytes + o + 1, count - o - 1, 0xED)) {
+        const std::size_t length = Big16(bytes + o + 2);
+        if (length > 43 && o + length <= count &&
+            std::memcmp(bytes + o + 4, "Photoshop 3.0\0008BIM\x03\xED", 20) == 0) {
+            x = Big16(bytes + o + 30);
+            y = Big16(bytes + o + 38);
+            return x > 0 && y > 0;
+        }
     }
-    const std::size_t length = Big16(bytes + o + 2);
-    if (length <= 43 || o + length > count ||
-        std::memcmp(bytes + o + 4, "Photoshop 3.0\0008BIM\x03\xED", 20) != 0) {
-        return false;
-    }
-    x = Big16(bytes + o + 30);
-    y = Big16(bytes + o + 38);
-    return x > 0 && y > 0;
+    return false;
 }
 
 // Whether the profile is more than 20 bytes, says so in its size field and is of RGB data.

@@ -89,6 +89,12 @@ TEST(JPEGImage, ResolutionComesFromTheFirstSourceThatGivesIt) {
         {"JFIF per centimetre", With(2, 100, {}), 254, 254},
         {"JFIF aspect ratio only", With(0, 1, {}), 96, 96},
         {"Photoshop", With(0, 1, {{JPEG_APP0 + 13, Photoshop(150, 200)}}), 150, 200},
+        // FF ED inside a comment opens no Photoshop block; the APP13 marker after it does.
+        {"Photoshop after a stray FF ED",
+         With(0, 1,
+              {{JPEG_COM, std::string("x\xFF\xED\x00\x30 not a block", 19)},
+               {JPEG_APP0 + 13, Photoshop(150, 200)}}),
+         150, 200},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<Image> image = Open(TestFixtures::Jpeg(8, 8, c.options));
