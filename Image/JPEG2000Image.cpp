@@ -63,9 +63,9 @@ std::unique_ptr<Filters::Filter> JPEG2000Image::GetEncodedData() const {
 }
 
 std::unique_ptr<Filters::Filter> JPEG2000Image::GetDecodedData() const {
-    // Without a known colour, -1 components: the decoder then composes the image itself.
-    const std::int32_t components = m_color_kind == ColorKind::None ? -1 : m_num_comps;
-    return std::make_unique<Filters::JPXDecode>(GetEncodedData(), components, m_has_alpha, 8,
+    // Without a known colour the count is 0, which no codestream has: the decoder then composes
+    // the image itself.
+    return std::make_unique<Filters::JPXDecode>(GetEncodedData(), m_num_comps, m_has_alpha, 8,
                                                 false);
 }
 
