@@ -289,8 +289,9 @@ void BMPImage::InitData() {
     const std::uint8_t* const data = m_data.GetData();
     const std::size_t count = m_data.GetCount();
     const Header header = ReadHeader(data, count);
+    // A canvas the decoder cannot allocate fails the decoding.
     if (!StartRGBACanvas(m_samples, header.width, header.height)) {
-        return;
+        ThrowDecodingFailed();
     }
     PixelWriter writer(header, m_samples.GetData());
     if (header.compression == kRLE8 || header.compression == kRLE4) {

@@ -131,8 +131,12 @@ void GIFImage::InitData() {
         static_cast<std::uint64_t>(std::max(gif->SWidth, 0)), left + frame_width);
     const std::uint64_t height = std::max<std::uint64_t>(
         static_cast<std::uint64_t>(std::max(gif->SHeight, 0)), top + frame_height);
-    if (width == 0 || height == 0 || !StartRGBACanvas(m_samples, width, height)) {
+    if (width == 0 || height == 0) {
         return;
+    }
+    // A canvas the decoder cannot allocate fails the decoding.
+    if (!StartRGBACanvas(m_samples, width, height)) {
+        ThrowDecodingFailed();
     }
     const Palette palette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);
     FlexVector<GifPixelType> line(static_cast<std::uint32_t>(frame_width));

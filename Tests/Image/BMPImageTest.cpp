@@ -118,7 +118,9 @@ TEST(BMPImage, BadHeadersRaise) {
     for (const std::string& file :
          {std::string("BM"), Bmp(0, 1, 24, 0, "", "abcd"), Bmp(1, 0, 24, 0, "", "abcd"),
           Bmp(1, 1, 3, 0, "", "abcd"), Bmp(1, 1, 24, 1, "", "abcd"), Bmp(1, 1, 8, 2, "", "abcd"),
-          Bmp(1, 1, 32, 3, "", "abcd")}) {
+          Bmp(1, 1, 32, 3, "", "abcd"),
+          // A canvas of 65536 x 65536 pixels is more than the decoder allocates.
+          Bmp(65536, 65536, 24, 0, "", "abcd")}) {
         EXPECT_EQ("BMP decoding failed!", CaughtMessage([&] { Open(file); }));
     }
 }

@@ -70,8 +70,11 @@ TEST(GIFImage, InterlacedFramesGiveTheRowsInOrder) {
 TEST(GIFImage, DamagedFilesRaise) {
     const std::string file =
         TestFixtures::Gif(4, 4, kColours, {GifFrame{0, 0, 4, 4, std::vector<GifPixelType>(16, 1)}});
+    // A frame of 65535 x 65535 pixels needs a canvas larger than the decoder allocates.
+    const std::string huge = TestFixtures::Gif(
+        65535, 65535, kColours, {GifFrame{0, 0, 4, 4, std::vector<GifPixelType>(16, 1)}});
     for (const std::string& bytes :
-         {std::string("GIF89a"), file.substr(0, file.size() - 8), file.substr(0, 13)}) {
+         {std::string("GIF89a"), file.substr(0, file.size() - 8), file.substr(0, 13), huge}) {
         EXPECT_EQ("GIF decoding failed!", CaughtMessage([&] { Open(bytes); }));
     }
 }

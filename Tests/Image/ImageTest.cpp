@@ -95,7 +95,8 @@ TEST(Image, UnknownFormatsGiveNoImageAndKeepTheInput) {
 }
 
 TEST(Image, InvalidImagesRaiseTheMessageOfTheirFormat) {
-    // A PNG header of width 0, a GIF of a screen without area, a bitmap too large for memory.
+    // A PNG header of width 0, a GIF of a screen without area; a bitmap too large for memory
+    // fails in its decoder instead.
     std::string png = TestFixtures::Png(1, 1, {std::string("\0\0\0\0", 4)}, {});
     png[16] = png[17] = png[18] = png[19] = 0;
     const std::string gif = TestFixtures::Gif(0, 0, {{0, 0, 0}, {1, 1, 1}}, {{0, 0, 0, 0, {}}});
@@ -109,7 +110,7 @@ TEST(Image, InvalidImagesRaiseTheMessageOfTheirFormat) {
     bmp[28] = 24;
     EXPECT_EQ("Failed to embed PNG image", CaughtMessage([&] { Open(png); }));
     EXPECT_EQ("Failed to embed GIF image\n", CaughtMessage([&] { Open(gif); }));
-    EXPECT_EQ("Failed to embed BMP image\n", CaughtMessage([&] { Open(bmp); }));
+    EXPECT_EQ("BMP decoding failed!", CaughtMessage([&] { Open(bmp); }));
 }
 
 TEST(Image, ChannelNamesFollowTheComponentCount) {
