@@ -509,9 +509,7 @@ void ElementReaderImpl::CloseNestedStream() {
 
 bool ElementReaderImpl::End() {
     if (mp_element != nullptr && !m_filters.empty()) {
-        if (m_depth > 1) {
-            CloseNestedStream();
-        }
+        CloseNestedStream();
     }
     if (m_depth <= 0) {
         return true;
@@ -566,6 +564,7 @@ bool ElementReaderImpl::ContainerOperator(const char* keyword) {
                     for (std::uint32_t i = 0; i < inner->Size(); ++i) {
                         PushObj(inner->GetAt(i)->Clone());
                     }
+                    Common::ReportWarning("false", 0, kFile, "ContainerOperator", "Bad arr");
                     RecordIssue(11, 1, 12);
                 }
             }

@@ -3,6 +3,7 @@
 #include "PDF/Private/ElementWriterImpl.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Common/Exception.h"
 #include "Filters/FilterWriter.h"
@@ -11,6 +12,7 @@
 #include "Filters/PDFNumberText.h"
 #include "PDF/Page.h"
 #include "PDF/Private/ContentSaveCount.h"
+#include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -381,8 +383,8 @@ SDF::Obj* ElementWriterImpl::End() {
 }
 
 SDF::Obj* ElementWriterImpl::EndToPage(const std::uint8_t* data, std::size_t size) {
-    // Every object is made before the page changes, so that a failure leaves the page as it
-    // was.
+    // Every stream is made before the page changes, so that a failure leaves the page as it
+    // was; a new content array is a direct one of the page.
     SDF::Obj* const stream = NewStream(data, size, m_compress);
     SDF::Obj* const contents = mp_page->FindObj(SDF::Name("Contents"));
     const bool is_array = contents != nullptr && contents->IsArray();
@@ -397,10 +399,10 @@ SDF::Obj* ElementWriterImpl::EndToPage(const std::uint8_t* data, std::size_t siz
     }
     if (m_placement == 0) {
         if (is_stream) {
-            SDF::Obj* const array = mp_doc->CreateIndirectArray();
+            std::unique_ptr<SDF::Obj> old(contents->Clone());
+            SDF::Obj* const array = mp_page->PutArray("Contents");
             array->PushBack(stream);
-            array->PushBack(contents->Clone());
-            mp_page->Put(SDF::Name("Contents"), array);
+            array->PushBack(old.release());
         } else {
             contents->Insert(0, stream);
         }
@@ -418,12 +420,12 @@ SDF::Obj* ElementWriterImpl::EndToPage(const std::uint8_t* data, std::size_t siz
     SDF::Obj* const close = NewStream(kClose, sizeof(kClose), false);
     close->PutBool("_Q", true);
     if (is_stream) {
-        SDF::Obj* const array = mp_doc->CreateIndirectArray();
+        std::unique_ptr<SDF::Obj> old(contents->Clone());
+        SDF::Obj* const array = mp_page->PutArray("Contents");
         array->PushBack(open);
-        array->PushBack(contents->Clone());
+        array->PushBack(old.release());
         array->PushBack(close);
         array->PushBack(stream);
-        mp_page->Put(SDF::Name("Contents"), array);
     } else {
         contents->Insert(0, open);
         contents->PushBack(close);

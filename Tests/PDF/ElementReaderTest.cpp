@@ -302,6 +302,53 @@ TEST_F(ElementReaderTest, OpenArrays) {
     reader.End();
 }
 
+// An array inside an open TJ array lends its items to the outer one (reported twice, once
+// for the inner array and once for the outer one the TJ closes); an operator inside an open
+// array takes effect and the array keeps the strings on both sides of it.
+TEST_F(ElementReaderTest, ArraysLeftOpenAroundOperators) {
+    struct Case {
+        const char* content;
+        std::vector<std::string> runs;
+        double line_width;
+        std::size_t bad_arrays;
+    };
+    const Case cases[] = {
+        {"BT /F1 10 Tf [[(a) 10 (b)] TJ ET", {"a", "b"}, 1, 2},
+        {"BT /F1 10 Tf [(a) 3 w (b)] TJ ET", {"a", "b"}, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        OpenContent(c.content, "<< /Font << /F1 5 0 R >> >>", {{5, kHelvetica}});
+        TestSupport::WarningRecorder warnings;
+        ElementReader reader;
+        reader.Begin(GetPage());
+        std::vector<std::string> runs;
+        while (Element* element = reader.Next()) {
+            if (element->GetType() == Element::e_text) {
+                runs.push_back(std::string(reinterpret_cast<const char*>(element->GetTextData()),
+                                           static_cast<std::size_t>(element->GetTextDataSize())));
+                EXPECT_EQ(c.line_width, element->GetGState()->GetLineWidth());
+            }
+        }
+        EXPECT_TRUE(reader.End());
+        EXPECT_EQ(c.runs, runs);
+        const std::vector<std::string> messages = warnings.Messages();
+        EXPECT_EQ(c.bad_arrays, static_cast<std::size_t>(
+                                    std::count(messages.begin(), messages.end(), "Bad arr")));
+    }
+}
+
+// Ending the outermost level leaves its resources as ending a nested one does.
+TEST_F(ElementReaderTest, EndingTheLastLevelLeavesNoResources) {
+    OpenContent("0 0 m 1 1 l S", "<< /ProcSet [/PDF] >>");
+    ElementReader reader;
+    reader.Begin(GetPage());
+    EXPECT_NE(nullptr, reader.GetCurrentResources());
+    ASSERT_NE(nullptr, reader.Next());
+    EXPECT_TRUE(reader.End());
+    EXPECT_EQ(nullptr, reader.GetCurrentResources());
+}
+
 // A TJ without a font shows nothing, even once a font is set, and a string shown after a TJ
 // ends it: no run, offset pair or pair string of the array (which the string's operand frees)
 // outlives it. A run with a pair is marked "*".

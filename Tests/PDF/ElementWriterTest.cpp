@@ -488,6 +488,27 @@ TEST_F(ElementWriterTest, InFrontWrapsTheOldContentOnce) {
     EXPECT_TRUE(contents->GetAt(4)->IsEqual(second));
 }
 
+// The array that takes the place of a single content stream is a direct value of the page.
+TEST_F(ElementWriterTest, ANewContentArrayIsThePagesOwn) {
+    const struct {
+        ElementWriter::WriteMode mode;
+        std::uint32_t size;
+    } cases[] = {{ElementWriter::e_behind, 2}, {ElementWriter::e_in_front, 4}};
+    for (const auto& c : cases) {
+        Open("/Contents 4 0 R", {{4, Stream("", "q")}});
+        mp_writer->Begin(Page3(), c.mode, false, false, nullptr);
+        mp_writer->End();
+        SDF::Obj* const contents = Page3()->FindObj(SDF::Name("Contents"));
+        ASSERT_TRUE(contents->IsArray()) << c.mode;
+        EXPECT_EQ(c.size, contents->Size()) << c.mode;
+        const std::string path = SaveToFile();
+        std::string page;
+        EXPECT_EQ(0, Testing::RunCommand("qpdf --show-object=3 " + path, page)) << page;
+        EXPECT_NE(std::string::npos, page.find("/Contents [")) << c.mode << page;
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(ElementWriterTest, InFrontClosesTheSavesTheOldContentLeavesOpen) {
     // The second stream nests too deep to be read: it ends the count: the saves counted before it
     // are closed.
