@@ -130,6 +130,16 @@ bool MendPageTree(SDF::SDFDoc& doc) {
             ++open.pages;
             ++open.next;
         } else if (kind == 2) {
+            // So does a node written directly into "Kids": its pages cannot name it as their
+            // parent, and an insertion finds its place by the parents the pages name.
+            if (!kid->IsIndirect() && open.kids->GetAt(open.next) == kid) {
+                kid = doc.AddObj(kid->Clone());
+                open.kids->Replace(open.next, kid);
+                if (open.node->IsIndirect()) {
+                    kid->Put(SDF::Name(SDF::e_Parent), open.node);
+                }
+                changed = true;
+            }
             SDF::Obj* kid_kids = KidsArrayOf(*kid);
             if (!entered.insert(kid).second || !entered_kids.insert(kid_kids).second) {
                 open.kids->EraseAt(open.next);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/PageTreeTestSupport.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -33,6 +37,45 @@ std::vector<int> Range(int first, int last) {
         numbers.push_back(i);
     }
     return numbers;
+}
+
+TEST(PageInsertTest, InsertIntoANodeWrittenIntoKids) {
+    // The first node of the root is written into its "Kids", so its pages cannot name it: the
+    // page inserted before page 2 goes into that node, before page 2.
+    const std::map<std::uint32_t, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2,
+         "<< /Type /Pages /Kids [<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> 5 0 R] "
+         "/Count 3 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /N 1 >>"},
+        {4, "<< /Type /Page /Parent 2 0 R /N 2 >>"},
+        {5, "<< /Type /Page /Parent 2 0 R /N 3 >>"},
+    };
+    PDFDoc doc(TestSupport::OpenDoc(TestSupport::MakePdf(objects, "/Root 1 0 R"), false));
+    PageIterator before = doc.GetPageIterator(2);
+    SDF::Obj* page = NumberedPage(doc, 9);
+    doc.PageInsert(before, Page(page));
+    EXPECT_EQ(std::vector<int>({1, 9, 2, 3}), PageNumbers(doc));
+    SDF::Obj* root = doc.GetPagesDict();
+    EXPECT_EQ(4, IntOf(root, "Count"));
+    SDF::Obj* node = Entry(root, "Kids")->GetAt(0);
+    EXPECT_TRUE(node->IsIndirect());
+    EXPECT_EQ(root, Entry(node, "Parent"));
+    EXPECT_EQ(3, IntOf(node, "Count"));
+    EXPECT_EQ(node, Entry(page, "Parent"));
+
+    const TestSupport::TempFolder folder;
+    const std::string path = folder.Path() + "/inserted.pdf";
+    doc.Save(UString(path.c_str(), static_cast<std::int32_t>(path.size()), e_utf8_text), 0,
+             nullptr);
+    std::string output;
+    const int status = Testing::RunCommand("qpdf --check '" + path + "'", output);
+    if (status == 127) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    EXPECT_EQ(0, status) << output;
+    PDFDoc saved{UString(path.c_str(), static_cast<std::int32_t>(path.size()), e_utf8_text)};
+    EXPECT_EQ(std::vector<int>({1, 9, 2, 3}), PageNumbers(saved));
 }
 
 TEST(PageInsertTest, EleventhAppendedPageSplitsTheRoot) {
