@@ -109,9 +109,9 @@ void Lab::Convert2Gray(const ColorComponents& in, ColorComponents& out) const {
         out.SetAt(0, gray);
         return;
     }
-    ColorComponents rgb(0, 0, 0, 0);
-    Convert2RGB(in, rgb);
-    out.SetAt(0, 0.299 * rgb.GetAt(0) + 0.587 * rgb.GetAt(1) + 0.114 * rgb.GetAt(2));
+    // The RGB of the colour goes into `out`, whose first component then becomes its gray.
+    Convert2RGB(in, out);
+    out.SetAt(0, 0.299 * out.GetAt(0) + 0.587 * out.GetAt(1) + 0.114 * out.GetAt(2));
 }
 
 void Lab::Convert2CMYK(const ColorComponents& in, ColorComponents& out) const {

@@ -144,6 +144,15 @@ TEST_F(CIETest, LabFormulaClampsLightnessAndRange) {
     ExpectNear({0, 0, 0}, out, 1e-9);
     space.Convert2Gray(Colour({100, 0, 0}), out);
     EXPECT_NEAR(1, out.GetAt(0), 1e-9);
+    // Without a transform the gray is that of the RGB, which the conversion leaves behind it.
+    ColorComponents rgb(0, 0, 0, 0);
+    space.Convert2RGB(Colour({50, 20, -30}), rgb);
+    ColorComponents gray(9, 9, 9, 9);
+    space.Convert2Gray(Colour({50, 20, -30}), gray);
+    EXPECT_NEAR(0.299 * rgb.GetAt(0) + 0.587 * rgb.GetAt(1) + 0.114 * rgb.GetAt(2), gray.GetAt(0),
+                1e-12);
+    EXPECT_EQ(rgb.GetAt(1), gray.GetAt(1));
+    EXPECT_EQ(rgb.GetAt(2), gray.GetAt(2));
 }
 
 TEST_F(CIETest, LabThroughTheEngine) {
