@@ -82,7 +82,9 @@ void FlowToPDFStream::WriteLinkAnnotation(const LinkRect& rect) {
         action->PutBytes("URI", reinterpret_cast<const std::uint8_t*>(rect.m_target.data()),
                          static_cast<std::uint32_t>(rect.m_target.size()));
         Annots::Link(annot.GetSDFObj()).SetAction(Action(action));
-        annot.SetContents(UString(rect.m_target, e_ascii_bytes));
+        if (rect.m_uri_as_contents) {
+            annot.SetContents(UString(rect.m_target, e_ascii_bytes));
+        }
     }
     if (!annot.IsValid()) {
         return;

@@ -302,6 +302,7 @@ void FlowToPDFStream::DrawObject(const Layout::ObjectDescription& object, Object
             link.m_width = size.x;
             link.m_height = size.y;
             link.m_page = m_current_page;
+            link.m_uri_as_contents = false;
             m_link_rects.push_back(std::move(link));
         }
         m_image_uri = StringRef();

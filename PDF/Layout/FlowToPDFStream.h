@@ -82,8 +82,8 @@ struct PlaceholderRun {
     std::int32_t m_number_offset = 0;
 };
 
-// A link area: one glyph run drawn inside a link, in points, with the link's target (a URI, or
-// "@" and a bookmark number), page and tag.
+// A link area: one glyph run drawn inside a link, or a drawn object's area, in points, with the
+// link's target (a URI, or "@" and a bookmark number), page and tag.
 struct LinkRect {
     std::string m_target;
     double m_left = 0;
@@ -95,6 +95,9 @@ struct LinkRect {
     std::int32_t m_page = 0;
     const StructTag* mp_tag = nullptr;
     SDF::Obj* mp_element = nullptr;
+    // Whether an external link's annotation gives its URI as its text (/Contents): a text link's
+    // does, a drawn object's does not.
+    bool m_uri_as_contents = true;
 };
 
 class FlowToPDFStream : public Layout::NullContentStream {

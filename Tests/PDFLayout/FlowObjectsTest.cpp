@@ -38,6 +38,7 @@
 #include "Tests/EMF2PDF/WmfBuilder.h"
 #include "Tests/Image/ImageFixtures.h"
 #include "Tests/PDFLayout/StreamContent.h"
+#include "Tests/PDFLayout/StructureReadBack.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace qel {
@@ -241,6 +242,19 @@ TEST_F(DocumentObjectsTest, ACropShowsTheMiddleAndALinkGoesToTheNextObjectOnly) 
     EXPECT_TRUE(m_stream.GetImageURI().IsEmpty());
     std::string output;
     EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+    // Read back: the one link opens the image's target and has no text of its own, unlike a
+    // text link, whose text is its URI.
+    std::string json;
+    ASSERT_EQ(0, Check(m_doc, "qpdf --json=2", json)) << json;
+    const QpdfObjects objects(QpdfObjects::FromJson{}, json);
+    const std::vector<std::string> links = objects.RefsWith("/Subtype", "/Link");
+    ASSERT_EQ(1u, links.size()) << json;
+    JsonValue value;
+    const JsonNode* const uri = objects.Entry(objects.Object(links[0]), "/A", value);
+    ASSERT_EQ(kJsonString, JsonDocument(uri).GetValue("/URI", value)) << json;
+    EXPECT_EQ("u:http://example.org/a", value.string.ToString()) << json;
+    EXPECT_EQ(kJsonNull, JsonDocument(objects.Object(links[0])).GetValue("/Contents", value))
+        << json;
 }
 
 class OneFile : public Filters::iDataProvider {
