@@ -379,7 +379,13 @@ std::vector<SDF::Obj*> PageImport::Run() {
     if (m_pages.empty()) {
         return {};
     }
-    m_source = m_pages.front().GetSDFObj()->GetDoc();
+    SDF::Obj* const first = m_pages.front().GetSDFObj();
+    m_source = first != nullptr ? first->GetDoc() : nullptr;
+    if (m_source == nullptr) {
+        // No page, or a dictionary of no document: there is no source to copy from.
+        throw Common::FormatException("page_dict && page_dict->IsIndirect()", 0, kFile,
+                                      "ImportPages", "Page dictionary must be indirect object");
+    }
     if (m_source == &m_target) {
         throw Common::FormatException("mp_sdf_doc != src_doc", 0, kFile, "ImportPages", "Same doc");
     }

@@ -21,6 +21,7 @@
 #include "PDF/Navigation/Destination.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "Tests/Common/RunCommand.h"
@@ -480,9 +481,13 @@ TEST_F(ImportPages, FailuresAndEmptyInput) {
     };
     m_target = OpenPdf(TargetObjects());
     SDF::Obj* direct_page = ObjNum(*m_source, 3)->GetDirectObj(true);
+    SDF::Dict loose_page;
+    loose_page.PutName("Type", "Page");
     for (const Case& c :
          {Case{"Same doc", m_source.Get(), ObjNum(*m_source, 3)},
-          Case{"Page dictionary must be indirect object", m_target.Get(), direct_page}}) {
+          Case{"Page dictionary must be indirect object", m_target.Get(), direct_page},
+          Case{"Page dictionary must be indirect object", m_target.Get(), &loose_page},
+          Case{"Page dictionary must be indirect object", m_target.Get(), nullptr}}) {
         try {
             PDFDoc::ImportPages(*c.target, {Page(c.page)}, 0, 1);
             ADD_FAILURE() << c.message;
