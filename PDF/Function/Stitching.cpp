@@ -29,9 +29,11 @@ Stitching::Stitching(SDF::Obj* obj) : FunctionImpl(obj) {
         const Function& function = m_functions.back();
         if (i == 0) {
             m_sub_outputs = function.GetOutputCardinality();
-            if (!m_clip_to_range) {
-                m_output_sz = m_sub_outputs;
-            }
+        }
+        // Without outputs of its own (no Range, or an empty one) the function gives those of
+        // its sub-functions.
+        if (m_output_sz == 0) {
+            m_output_sz = function.GetOutputCardinality();
         }
         // The first function is checked as well: evaluation hands every one a single input.
         if (function.GetInputCardinality() != 1 ||

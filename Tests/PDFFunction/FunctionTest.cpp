@@ -294,6 +294,13 @@ TEST_F(StitchingTest, OutputsOfARangeUnlikeTheSubFunctionsStayInTheCallersArray)
     EXPECT_EQ((std::vector<double>{1, -9}), std::vector<double>(out, out + 2));
 }
 
+TEST_F(StitchingTest, AnEmptyRangeGivesTheOutputsOfTheSubFunctions) {
+    const Function function = MakeStitching(
+        "/Domain [0 1] /Range [] /Functions [3 0 R 4 0 R] /Bounds [0.5] /Encode [0 1 0 1]");
+    EXPECT_EQ(1, function.GetOutputCardinality());
+    EXPECT_DOUBLE_EQ(10.5, Eval1(function, 0.75));
+}
+
 TEST_F(StitchingTest, SubFunctionsAreSharedAndNestingIsBounded) {
     // Each level holds the next 20 times: one implementation per object is made.
     std::map<std::uint32_t, std::string> objects;
