@@ -109,17 +109,9 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
     if (used == nullptr || !used->IsArray()) {
         return;
     }
-    RecordedCodes& recorded = m_recorded_codes[used];
-    if (used->Size() != recorded.size) {
-        // Changed by someone else since this writer's last record: searched anew.
-        recorded.values.clear();
-    }
     for (CharCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd();
          it.Next()) {
         const std::int64_t value = UsedCodeValue(it.GetCode(), it.GetCodeWidth());
-        if (recorded.values.count(value) != 0) {
-            continue;
-        }
         std::uint32_t low = 0;
         std::uint32_t high = used->Size();
         bool present = false;
@@ -141,9 +133,7 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
         if (!present) {
             used->Insert(low, new SDF::Number(static_cast<double>(value)));
         }
-        recorded.values.insert(value);
     }
-    recorded.size = used->Size();
 }
 
 void ElementWriterImpl::QueueString(const std::uint8_t* bytes, std::size_t length, bool join_last) {

@@ -99,7 +99,6 @@ void ElementWriterImpl::SetDocument(SDF::SDFDoc& doc) {
         mp_spare_ext_gstate = nullptr;
     }
     m_names.clear();
-    m_recorded_codes.clear();
     mp_doc = &doc;
     std::memcpy(m_doc_id, id, sizeof(id));
 }

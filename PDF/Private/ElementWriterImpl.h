@@ -7,8 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -142,15 +140,6 @@ private:
     SDF::SDFDoc* mp_doc = nullptr;
     SDF::Obj* mp_stream = nullptr;
     SDF::Obj* mp_resources = nullptr;
-
-    // The codes this writer has recorded in each "_Subst" array since the target began, with
-    // the array's size after the last record: a code among them is not searched for again
-    // while the size stays.
-    struct RecordedCodes {
-        std::uint32_t size = 0;
-        std::unordered_set<std::int64_t> values;
-    };
-    std::unordered_map<const SDF::Obj*, RecordedCodes> m_recorded_codes;
 
     std::map<std::uint32_t, std::vector<SDF::Obj*>> m_ext_gstates;
     std::uint8_t m_doc_id[16] = {};

@@ -388,8 +388,9 @@ TEST_F(ElementWriterTest, UsedCodesAreRecordedInTheFontsSubstArray) {
     EXPECT_EQ(5402263552.0, used->GetAt(1)->GetNumber());
 }
 
-// The writer remembers the codes it recorded; an array changed or replaced by another hand is
-// searched again, so that a code written after the change is in it.
+// Every code written is searched for in the array as it is: an array changed or replaced by
+// another hand, even to a code of its own in the place of a recorded one, gets a code written
+// after the change.
 TEST_F(ElementWriterTest, UsedCodesAreRecordedAgainAfterTheArrayChanged) {
     SDF::Obj* const used = m_font_dict->PutArray("_Subst");
     BeginStream();
@@ -399,6 +400,11 @@ TEST_F(ElementWriterTest, UsedCodesAreRecordedAgainAfterTheArrayChanged) {
     used->EraseAt(0);
     mp_writer->WriteElement(*m_builder.CreateTextRun("A"));
     ASSERT_EQ(1u, used->Size());
+    EXPECT_EQ(5385486336.0, used->GetAt(0)->GetNumber());
+    used->EraseAt(0);
+    used->PushBackNumber(5402263552.0);
+    mp_writer->WriteElement(*m_builder.CreateTextRun("A"));
+    ASSERT_EQ(2u, used->Size());
     EXPECT_EQ(5385486336.0, used->GetAt(0)->GetNumber());
 
     SDF::Obj* const fresh = m_font_dict->PutArray("_Subst");
