@@ -10,7 +10,7 @@ namespace PDF {
 namespace Funct {
 namespace {
 
-constexpr const char* kFile = "PDF/Function/PostScriptFunctionParser";
+constexpr const char* kFile = "PDF/Function/PostScript";
 
 // The operator names in the order of their codes.
 constexpr const char* kOperators[] = {
@@ -33,27 +33,30 @@ PostScriptFunctionParser::PostScriptFunctionParser(Filters::Filter* input,
     : SDF::Parser(nullptr, input), m_funct(program) {}
 
 bool PostScriptFunctionParser::ParseNext() {
-    if (GetObj()) {
-        const std::int32_t top = static_cast<std::int32_t>(GetStackSize()) - 1;
-        if (IsNumberAt(top)) {
-            m_funct.push_back({PSInstruction::e_number, GetTopNumber()});
-        } else {
-            const SDF::Obj* const operand = GetObjAt(top);
-            if (operand == nullptr || !operand->IsBool()) {
-                throw Common::FormatException("false", 48, kFile, "OprDispatch",
-                                              "Invalid operand to a PostScript function");
-            }
-            const bool value = operand->GetBool();
-            m_funct.push_back(
-                {value ? PSInstruction::e_true : PSInstruction::e_false, value ? 1.0 : 0.0});
-        }
-        PopAll();
-        return true;
+    while (GetObj()) {
     }
     const char* const keyword = GetToken();
+    // Operands that no keyword follows end the text unread.
     if (*keyword == '\0') {
+        PopAll();
         return false;
     }
+    for (std::uint32_t i = 0; i < GetStackSize(); ++i) {
+        const std::int32_t at = static_cast<std::int32_t>(i);
+        if (IsNumberAt(at)) {
+            m_funct.push_back({PSInstruction::e_number, GetNumberAt(at)});
+            continue;
+        }
+        const SDF::Obj* const operand = GetObjAt(at);
+        if (operand == nullptr || !operand->IsBool()) {
+            throw Common::FormatException("false", 48, kFile, "OprDispatch",
+                                          "Invalid operand to a PostScript function");
+        }
+        const bool value = operand->GetBool();
+        m_funct.push_back(
+            {value ? PSInstruction::e_true : PSInstruction::e_false, value ? 1.0 : 0.0});
+    }
+    PopAll();
     OprDispatch(keyword);
     return true;
 }

@@ -17,7 +17,8 @@ public:
     // Reads `input` (not owned) into `program`.
     PostScriptFunctionParser(Filters::Filter* input, std::vector<PSInstruction>& program);
 
-    // Reads the next token group and compiles it; false at the end of the text.
+    // Reads the operands up to the next keyword and that keyword, and compiles them; false at
+    // the end of the text, where operands that no keyword follows are dropped.
     bool ParseNext();
     // The procedures still open (the outer braces stay open to the end).
     std::size_t GetOpenCount() const { return m_cur_expr.size(); }

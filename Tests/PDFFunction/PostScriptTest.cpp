@@ -145,6 +145,26 @@ TEST_F(PostScriptTest, ParserErrors) {
     }
 }
 
+TEST_F(PostScriptTest, OperandsAfterTheLastKeywordAreDropped) {
+    const std::string entries = "/FunctionType 4 /Domain [] /Range [-10 10]";
+    for (const std::string& program : {std::string("{ 1 2 add } 5"), std::string("{ 3 } (x)")}) {
+        const Function function(Single(StreamText(entries, program)));
+        double out = -1;
+        function.Eval(nullptr, &out);
+        EXPECT_EQ(3, out) << program;
+    }
+}
+
+TEST_F(PostScriptTest, ParserErrorsNameTheFunctionsSource) {
+    try {
+        Function(Single(StreamText("/FunctionType 4 /Domain [0 1] /Range [0 1]", "{ 1 foo }")));
+        FAIL() << "no error";
+    } catch (const Common::Exception& e) {
+        EXPECT_EQ("PostScript", e.GetFileName());
+        EXPECT_EQ("OprDispatch", e.GetFunction());
+    }
+}
+
 TEST_F(PostScriptTest, CompilesToAFlatProgram) {
     const std::string entries = "/FunctionType 4 /Domain [0 1] /Range [0 1]";
     const Function branches(Single(StreamText(entries, "{ dup 0 gt { pop 1 } { pop 0 } ifelse }")));
