@@ -148,6 +148,8 @@ void GouraudShading::Parse(std::vector<MeshVertex>& vertices, std::vector<MeshTr
     SDF::Obj& dict = *GetSDFObj();
     std::int32_t width = 0;
     std::uint32_t flag_bits = 0;
+    MeshDecode decode;
+    decode.ReadBitCounts(dict);
     if (m_lattice) {
         width = IntegerPart(dict.Get(SDF::Name("VerticesPerRow")).Value()->GetNumber());
         if (width < 2) {
@@ -158,7 +160,6 @@ void GouraudShading::Parse(std::vector<MeshVertex>& vertices, std::vector<MeshTr
     if (!m_lattice) {
         flag_bits = MeshDecode::ReadBits(dict, "BitsPerFlag");
     }
-    MeshDecode decode;
     decode.Read(*this, kErrors);
 
     std::unique_ptr<Filters::Filter> data = dict.GetDecodedStream();

@@ -30,10 +30,13 @@ std::uint32_t MeshDecode::ReadBits(SDF::Obj& dict, const char* key) {
     return width;
 }
 
-void MeshDecode::Read(const ShadingImpl& shading, const MeshErrors& errors) {
-    SDF::Obj& dict = *shading.GetSDFObj();
+void MeshDecode::ReadBitCounts(SDF::Obj& dict) {
     coordinate_bits = ReadBits(dict, "BitsPerCoordinate");
     component_bits = ReadBits(dict, "BitsPerComponent");
+}
+
+void MeshDecode::Read(const ShadingImpl& shading, const MeshErrors& errors) {
+    SDF::Obj& dict = *shading.GetSDFObj();
     const SDF::Obj* const decode = dict.Get(SDF::Name("Decode")).Value();
     const std::uint32_t size = decode->IsArray() ? decode->Size() : 0;
     if (size < 6) {

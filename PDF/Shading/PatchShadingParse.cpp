@@ -41,8 +41,9 @@ void TensorShading::Parse() {
 void PatchShading::ParsePatches(bool tensor, const MeshErrors& errors) {
     SDF::Obj& dict = *GetSDFObj();
     m_functions.clear();
-    const std::uint32_t flag_bits = MeshDecode::ReadBits(dict, "BitsPerFlag");
     MeshDecode decode;
+    decode.ReadBitCounts(dict);
+    const std::uint32_t flag_bits = MeshDecode::ReadBits(dict, "BitsPerFlag");
     decode.Read(*this, errors);
     m_space = decode.space;
     m_component_num = static_cast<std::int32_t>(decode.components);

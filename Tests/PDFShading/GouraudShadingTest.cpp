@@ -235,6 +235,11 @@ TEST_F(GouraudShadingTest, DamagedMeshesRaiseAndAreReadAgain) {
         {"/ShadingType 4 /ColorSpace /DeviceGray /BitsPerComponent 8 /BitsPerFlag 8 "
          "/Decode [0 1 0 1 0 1]",
          FreeForm({0}), "The dictionary does not contain required key: BitsPerCoordinate"},
+        // The bit counts are read before the entries of each kind.
+        {"/ShadingType 4 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [0 1 0 1 0 1]",
+         FreeForm({0}), "The dictionary does not contain required key: BitsPerCoordinate"},
+        {"/ShadingType 5 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [0 1 0 1 0 1]",
+         Lattice(4), "The dictionary does not contain required key: BitsPerCoordinate"},
     };
     for (const Case& c : cases) {
         Shading shading = Make(MeshStream(c.entries, c.data));

@@ -245,6 +245,11 @@ TEST_F(PatchShadingTest, DamagedStreamsRaiseAndAreReadAgain) {
          "/ColorSpace /DeviceGray /BitsPerCoordinate 40 /BitsPerComponent 8 /BitsPerFlag 8 "
          "/Decode [0 1 0 1 0 1]",
          patch, bits, 0},
+        // The bit counts of coordinates and components are read before BitsPerFlag.
+        {"6", "/ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [0 1 0 1 0 1]", patch,
+         "The dictionary does not contain required key: BitsPerCoordinate", 0},
+        {"7", "/ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 0 /Decode [0 1]",
+         patch, bits, 0},
         {"6", indexed + kEntries + function, patch,
          "Indexed color space is not allowed if evaluation function is present", 0},
         {"6", indexed + kEntries + " /Decode [0 255 0 255 0 255 0 255]", two_values.Bytes(),

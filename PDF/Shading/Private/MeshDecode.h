@@ -50,9 +50,11 @@ struct MeshDecode {
     std::uint32_t components = 0;
     std::vector<Function> functions;
 
-    // Reads BitsPerCoordinate, BitsPerComponent, Decode, the colour space and Function of the
-    // shading. A bit count of 0 or above 32 raises "BitsPerSample per sample is not valid.";
-    // a Decode of fewer than six numbers the kind's bad-decode message; a Function with an
+    // Reads BitsPerCoordinate and BitsPerComponent of the shading, refused as ReadBits does.
+    void ReadBitCounts(SDF::Obj& dict);
+    // Reads Decode, the colour space and Function of the shading (after ReadBitCounts and the
+    // kind's own entries). A Decode of fewer than six numbers raises the kind's bad-decode
+    // message; a Function with an
     // Indexed space, or a function that does not take one input and give the space's
     // components (one function) or one component (an array), the kind's message.
     void Read(const ShadingImpl& shading, const MeshErrors& errors);
