@@ -187,9 +187,9 @@ void ElementWriterImpl::WriteInlineImage(Element& element) {
             } else {
                 WriteObj(*object);
             }
+            EndLine();
         }
     }
-    EndLine();
     if (SDF::Obj* const decode = element.GetDecodeArray()) {
         Write("/D ");
         WriteObj(*decode);

@@ -17,7 +17,9 @@
 #include "Filters/FilterReader.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementReader.h"
 #include "PDF/Content/ElementWriter.h"
+#include "PDF/Page.h"
 #include "PDF/Private/ElementWriterImpl.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
@@ -421,6 +423,36 @@ TEST_F(ElementWriterTest, UsedCodesAreRecordedAgainAfterTheArrayChanged) {
     mp_writer->WriteElement(*m_builder.CreateTextRun("B"));
     mp_writer->End();
     EXPECT_EQ(2u, fresh->Size());
+}
+
+// An inline image read from a page goes out with its entries, a line each where it has one: a
+// free-standing colour space in PDF syntax, the size entries of a mask straight before the next
+// entry, the intent (the state's) and the data as they are.
+TEST_F(ElementWriterTest, InlineImagesAreWrittenWithTheirEntries) {
+    const struct {
+        const char* content;
+        const char* written;
+    } cases[] = {
+        {"BI /W 2 /H 1 /BPC 8 /CS /DeviceRGB ID abcdef EI",
+         "BI\r/W 2/H 1/BPC 8/CS /DeviceRGB\r/Intent /RelativeColorimetric\rID\rabcdef\rEI\r"},
+        {"BI /W 8 /H 1 /BPC 1 /IM true /D [1 0] ID A EI",
+         "BI\r/W 8/H 1/BPC 1/D [1 0]\r/IM true\r/Intent /RelativeColorimetric\rID\rA\rEI\r"},
+        {"BI /W 1 /H 1 /BPC 8 /CS /G /I true /Intent /Perceptual ID x EI",
+         "BI\r/W 1/H 1/BPC 8/CS /G\r/I true\r/Intent /Perceptual\rID\rx\rEI\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        Open("/Resources << >> /Contents 4 0 R", {{4, Stream("", c.content)}});
+        ElementReader reader;
+        reader.Begin(Page(Page3()));
+        Element* const image = reader.Next();
+        ASSERT_NE(nullptr, image);
+        ASSERT_EQ(Element::e_inline_image, image->GetType());
+        BeginStream();
+        mp_writer->WriteElement(*image);
+        EXPECT_EQ(c.written, EndStream());
+        reader.End();
+    }
 }
 
 TEST_F(ElementWriterTest, LineMovesUseTStarUnderTheLeading) {
