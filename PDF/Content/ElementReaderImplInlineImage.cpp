@@ -25,6 +25,15 @@ bool KeyIs(const char* key, const char* abbreviation, const char* name) {
     return std::strcmp(key, abbreviation) == 0 || std::strcmp(key, name) == 0;
 }
 
+// Whether `key` is one of the entries an inline image dictionary gives meaning to.
+bool IsInlineImageKey(const char* key) {
+    return KeyIs(key, "W", "Width") || KeyIs(key, "H", "Height") ||
+           KeyIs(key, "BPC", "BitsPerComponent") || KeyIs(key, "CS", "ColorSpace") ||
+           KeyIs(key, "D", "Decode") || KeyIs(key, "DP", "DecodeParms") ||
+           KeyIs(key, "F", "Filter") || KeyIs(key, "IM", "ImageMask") ||
+           KeyIs(key, "I", "Interpolate") || std::strcmp(key, "Intent") == 0;
+}
+
 // The component count of a colour-space resource by its family name.
 std::int32_t ComponentsOfResource(SDF::Obj* space) {
     SDF::Obj* const family = SDF::ObjIsArray(space) && space->Size() > 0 ? space->GetAt(0) : space;
@@ -114,22 +123,20 @@ bool ElementReaderImpl::InlineImage() {
     SDF::Obj* filter = nullptr;
     SDF::Obj* params = nullptr;
     for (std::int32_t index = 0; index < size; index += 2) {
-        if (!IsNameAt(index)) {
-            throw Common::FormatException("IsNameAt(index)", 0, kFile, "InlineImage",
-                                          "Invalid inline image dictionary.");
-        }
+        // A key that is not a name raises the object model's error.
         const char* const key = GetNameAt(index);
         if (index + 1 == size) {
+            if (!IsInlineImageKey(key)) {
+                break;
+            }
             throw Common::FormatException("index != sz", 0, kFile, "InlineImage",
                                           "Invalid inline image dictionary.");
         }
         const std::int32_t value = index + 1;
+        // A value that is not a number raises the object model's error; one outside the
+        // integers counts as missing.
         const auto number = [this, value]() {
-            if (!IsNumberAt(value)) {
-                throw Common::FormatException("IsNumberAt(index)", 0, kFile, "InlineImage",
-                                              "Invalid inline image dictionary.");
-            }
-            const double v = GetNumberAt(value);
+            const double v = IsNumberAt(value) ? GetNumberAt(value) : GetObjAt(value)->GetNumber();
             return v > 2147483647.0 || v < -2147483648.0 || v != v ? -1
                                                                    : static_cast<std::int32_t>(v);
         };
@@ -227,10 +234,7 @@ bool ElementReaderImpl::InlineImage() {
         }
     }
     for (SDF::Obj* name : filters) {
-        if (!SDF::ObjIsName(name)) {
-            throw Common::FormatException("fname->IsName()", 0, kFile, "InlineImage",
-                                          "Invalid inline image dictionary.");
-        }
+        // A filter entry that is not a name raises the object model's error here.
         const std::int32_t issue = FilterIssue(name->GetName());
         if (issue != 0) {
             RecordIssue(issue, 1, 11, mp_contents);

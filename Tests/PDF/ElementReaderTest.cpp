@@ -612,6 +612,12 @@ TEST_F(ElementReaderTest, InlineImages) {
         {"BI /W 2 /H 1 /BPC 8 /F /JBIG2Decode ID x EI", 0, 0,
          "JBIG2 filter is not allowed for inline images."},
         {"BI /W 2 /H ID x EI", 0, 0, "Invalid inline image dictionary."},
+        {"BI /W 2 /H 1 /BPC 8 /CS /G /Foo ID ab EI 0 0 m 1 1 l S", 2, 1, ""},
+        {"BI /W 2 /H 1 /BPC 8 3 /G ID ab EI", 0, 0, "No name object at given location location"},
+        {"BI /W /Two /H 1 /BPC 8 ID ab EI", 0, 0,
+         "GetNumber() can't be invoked on Obj of this type."},
+        {"BI /W 2 /H 1 /BPC 8 /F [1] ID ab EI", 0, 0,
+         "GetName() can't be invoked on Obj of this type."},
         {"BI /W 100000 /H 100000 /BPC 8 ID x EI", 0, 0, "Invalid inline image dictionary."},
         {"BI /H 1 /BPC 8 ID x EI", 0, 0, "Inline image is missing W"},
     };
