@@ -96,7 +96,7 @@ void ICC::NumCompsFromProfileHeader() {
     if (!stream->IsStream()) {
         ThrowMalformed("dict->IsStream()", 120, "NumCompsFromProfileHeader");
     }
-    const std::string header = DecodedStreamBytes(*stream).substr(0, 40);
+    const std::string header = DecodedStreamBytes(*stream, 40);
     if (header.size() < 40 || header.compare(36, 4, "acsp") != 0) {
         ThrowMalformed(
             "file_signature[0] == 0x61 && file_signature[1] == 0x63 && file_signature[2] == "

@@ -30,6 +30,7 @@ ColorComponents Zeros(std::int32_t n) {
 
 Indexed::Indexed(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
     m_base = ColorSpace(obj->GetAt(1), depth + 1);
+    m_base_n = m_base.GetComponentNum();
     if (m_base.GetType() == ColorSpace::e_pattern) {
         throw Common::FormatException("base_cs_type != ColorSpace::e_pattern", 41, kFile, "Init",
                                       "Indexed base color space can not be Pattern");
@@ -45,14 +46,14 @@ Indexed::Indexed(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
                                       "Indexed hival can not be negative");
     }
     m_highval = static_cast<std::int32_t>(highval);
-    m_base.InitComponentRanges(m_low, m_width);
-    m_base_n = m_base.GetComponentNum();
     const std::size_t lookup_sz = static_cast<std::size_t>(m_highval + 1) *
                                   static_cast<std::size_t>(m_base_n > 0 ? m_base_n : 0);
     const SDF::Obj* const lookup = obj->GetAt(3);
     std::string bytes;
     if (lookup->IsStream()) {
-        bytes = DecodedStreamBytes(*lookup);
+        // A stream shorter than the table leaves the rest of the table 0.
+        bytes = DecodedStreamBytes(*lookup, lookup_sz);
+        bytes.resize(lookup_sz, '\0');
     } else if (lookup->IsString()) {
         bytes.assign(reinterpret_cast<const char*>(lookup->GetBuffer()), lookup->Size());
     }
@@ -61,6 +62,7 @@ Indexed::Indexed(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
                                       "Lookup table string too short for Indexed ColorSpace");
     }
     m_palette.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lookup_sz));
+    m_base.InitComponentRanges(m_low, m_width);
 }
 
 ColorSpace::Type Indexed::GetType() const {

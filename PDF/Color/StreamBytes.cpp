@@ -1,5 +1,6 @@
 #include "PDF/Color/StreamBytes.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Filters/Filter.h"
@@ -10,13 +11,17 @@ namespace qel {
 namespace PDF {
 namespace Color {
 
-std::string DecodedStreamBytes(const SDF::Obj& stream) {
+std::string DecodedStreamBytes(const SDF::Obj& stream, std::size_t limit) {
     std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
     Filters::FilterReader reader(decoded.get());
     std::string bytes;
     char buffer[4096];
-    for (std::uint32_t count = reader.Read(buffer, sizeof buffer); count > 0;
-         count = reader.Read(buffer, sizeof buffer)) {
+    while (bytes.size() < limit) {
+        const std::size_t wanted = std::min(sizeof buffer, limit - bytes.size());
+        const std::uint32_t count = reader.Read(buffer, static_cast<std::uint32_t>(wanted));
+        if (count == 0) {
+            break;
+        }
         bytes.append(buffer, count);
     }
     return bytes;

@@ -2,6 +2,8 @@
 // (profiles, palettes).
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 namespace qel {
@@ -13,8 +15,9 @@ class Obj;
 namespace PDF {
 namespace Color {
 
-// The stream's data through its filters; the filters' errors pass.
-std::string DecodedStreamBytes(const SDF::Obj& stream);
+// The stream's data through its filters, at most `limit` bytes of it; the filters' errors pass.
+std::string DecodedStreamBytes(const SDF::Obj& stream,
+                               std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace Color
 }  // namespace PDF

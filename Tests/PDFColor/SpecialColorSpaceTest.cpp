@@ -97,6 +97,11 @@ TEST_F(SpecialTest, IndexedRefusesBadArrays) {
     ColorComponents out(0, 0, 0, 0);
     space.Convert2Gray(Colour({1}), out);
     EXPECT_DOUBLE_EQ(1, out.GetAt(0));
+    // A palette stream shorter than the table leaves the rest of it 0.
+    Open({{2, "[/Indexed /DeviceRGB 1 3 0 R]"}, {3, StreamText("", std::string("\xFF\x80", 2))}});
+    const Indexed short_stream(Object(2), 0);
+    EXPECT_EQ((std::vector<int>{255, 128, 0, 0, 0, 0}),
+              std::vector<int>(short_stream.GetLookupTable(), short_stream.GetLookupTable() + 6));
 }
 
 TEST_F(SpecialTest, SeparationAllAndTintTransform) {
