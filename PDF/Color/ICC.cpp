@@ -69,7 +69,7 @@ ICC::ICC(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
     const std::int32_t pairs = m_comp_num < 4 ? m_comp_num : 4;
     for (std::int32_t i = 0; i < pairs; ++i) {
         const std::uint32_t k = static_cast<std::uint32_t>(2 * i);
-        if (range != nullptr && range->IsArray() && range->Size() >= k + 2) {
+        if (range != nullptr) {
             m_range.emplace_back(range->GetAt(k)->GetNumber(), range->GetAt(k + 1)->GetNumber());
         } else {
             m_range.emplace_back(0.0, 1.0);

@@ -92,6 +92,9 @@ TEST_F(ICCTest, RangeAndAlternateFromTheDictionary) {
         EXPECT_EQ((std::vector<double>{0, -128, -128}), low);
         EXPECT_EQ((std::vector<double>{100, 255, 255}), width);
     }
+    // A Range without a pair for every component is read as far as the components go.
+    EXPECT_EQ("Array::GetAt - Index is out of range",
+              CaughtMessage([&] { Make("/N 3 /Range [0 1 0 1]", "x"); }));
     // A cycle of alternates in a damaged file is refused.
     Open({{2, "[/ICCBased 3 0 R]"}, {3, StreamText("/N 3 /Alternate 2 0 R", "x")}});
     EXPECT_EQ("Unknown color space.", CaughtMessage([&] { ICC(Object(2), 0); }));
