@@ -175,6 +175,18 @@ TEST(XMLParserTest, AdvanceAfterTheEndRaisesForTheMissingBuffer) {
     }
 }
 
+// A start tag far longer than one chunk is handled by Expat only in the final call, and the
+// stop there is resumed to the end of the input instead of asking for another buffer.
+TEST(XMLParserTest, ALongStartTagSeenOnlyInTheFinalCallParsesToTheEnd) {
+    Input input("<a x=\"" + std::string(20000, 'y') + "\"><b/></a>");
+    Recorder parser(input.reader, false);
+    parser.ParseAll();
+    EXPECT_EQ((std::vector<std::string>{"<a x=" + std::string(20000, 'y') + " d1", "<b d2", "/b d1",
+                                        "/a d0"}),
+              parser.events);
+    EXPECT_TRUE(parser.m_finished);
+}
+
 // Raises from the event operation named by `where` at the element "b".
 class Raiser : public XMLParser {
 public:
