@@ -29,6 +29,8 @@ std::vector<double> TintsOf(const ColorComponents& in, std::int32_t n) {
 }  // namespace
 
 DeviceN::DeviceN(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
+    m_tint = Function(obj->GetAt(3));
+    m_alternate = ColorSpace(obj->GetAt(2), depth + 1);
     const SDF::Obj* const names = obj->GetAt(1);
     if (names->Size() > static_cast<std::uint32_t>(kMaxColorants)) {
         throw Common::FormatException("m_component_num <= 32", 37, "PDF/Color/DeviceN", "DeviceN",
@@ -37,12 +39,13 @@ DeviceN::DeviceN(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
     m_component_num = static_cast<std::int32_t>(names->Size());
     // An empty list of names is not the None space.
     m_is_none = names->Size() > 0;
+    // An element that is not a name (a damaged file) names no colorant: it is kept as an empty
+    // name and passed over by the None test.
     for (std::uint32_t i = 0; i < names->Size(); ++i) {
-        m_names.emplace_back(names->GetAt(i)->GetName());
-        m_is_none = m_is_none && m_names.back() == "None";
+        const SDF::Obj* const name = names->GetAt(i);
+        m_names.emplace_back(name->IsName() ? name->GetName() : "");
+        m_is_none = m_is_none && (!name->IsName() || m_names.back() == "None");
     }
-    m_alternate = ColorSpace(obj->GetAt(2), depth + 1);
-    m_tint = Function(obj->GetAt(3));
     // Classified here, so that concurrent first callers need no lock.
     m_channel_process.assign(m_names.size(), -1);
     for (std::int32_t k = 0; k < 4; ++k) {

@@ -21,10 +21,12 @@ bool IsProcessColorantName(const std::string& name) {
     return false;
 }
 
-Separation::Separation(SDF::Obj* obj, std::int32_t depth)
-    : ColorSpaceImpl(obj), m_name(obj->GetAt(1)->GetName()) {
-    m_alternate = ColorSpace(obj->GetAt(2), depth + 1);
+// The tint transform, the alternate space and the colorant name are read in that order, so a
+// damaged array raises the error of the first of them.
+Separation::Separation(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
     m_tint = Function(obj->GetAt(3));
+    m_alternate = ColorSpace(obj->GetAt(2), depth + 1);
+    m_name = obj->GetAt(1)->GetName();
     m_is_all = m_name == "All";
     m_is_none = m_name == "None";
     for (std::int32_t i = 0; i < 4; ++i) {

@@ -169,6 +169,23 @@ TEST_F(SpecialTest, DeviceNClassifiesProcessColorants) {
     ExpectNear({0.5, 0, 0, 0.5}, out, 1e-12);
 }
 
+TEST_F(SpecialTest, DeviceNPassesOverNamesThatAreNotNames) {
+    const DeviceN space(Single("[/DeviceN [/None 7] /DeviceCMYK " + Tint("1 0 0 1") + "]"), 0);
+    EXPECT_EQ(2, space.GetComponentNum());
+    EXPECT_TRUE(space.IsNone());
+    EXPECT_EQ(nullptr, space.GetProcessColorantIndices());
+}
+
+TEST_F(SpecialTest, TheTintTransformIsReadFirst) {
+    // Element 3 is missing and element 1 is no name: the missing tint transform is reported.
+    for (const std::string& array :
+         {std::string("[/Separation 5 /DeviceGray]"), std::string("[/DeviceN 5 /DeviceGray]")}) {
+        EXPECT_EQ("Array::GetAt - Index is out of range",
+                  CaughtMessage([&] { ColorSpace{Single(array)}; }))
+            << array;
+    }
+}
+
 TEST_F(SpecialTest, DeviceNColorantsAddUpToAtMostOne) {
     const std::string colorants = "/Colorants << /SpotA [/Separation /SpotA /DeviceCMYK " +
                                   Tint("0.7 0 0 0") + "] /SpotB [/Separation /SpotB /DeviceCMYK " +
