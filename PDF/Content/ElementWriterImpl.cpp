@@ -399,10 +399,10 @@ SDF::Obj* ElementWriterImpl::EndToPage(const std::uint8_t* data, std::size_t siz
     }
     if (m_placement == 0) {
         if (is_stream) {
-            std::unique_ptr<SDF::Obj> old(contents->Clone());
-            SDF::Obj* const array = mp_page->PutArray("Contents");
+            auto array = std::make_unique<SDF::Array>();
             array->PushBack(stream);
-            array->PushBack(old.release());
+            array->PushBack(contents->Clone());
+            mp_page->Put(SDF::Name("Contents"), array.release());
         } else {
             contents->Insert(0, stream);
         }
@@ -420,12 +420,12 @@ SDF::Obj* ElementWriterImpl::EndToPage(const std::uint8_t* data, std::size_t siz
     SDF::Obj* const close = NewStream(kClose, sizeof(kClose), false);
     close->PutBool("_Q", true);
     if (is_stream) {
-        std::unique_ptr<SDF::Obj> old(contents->Clone());
-        SDF::Obj* const array = mp_page->PutArray("Contents");
+        auto array = std::make_unique<SDF::Array>();
         array->PushBack(open);
-        array->PushBack(old.release());
+        array->PushBack(contents->Clone());
         array->PushBack(close);
         array->PushBack(stream);
+        mp_page->Put(SDF::Name("Contents"), array.release());
     } else {
         contents->Insert(0, open);
         contents->PushBack(close);
