@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/Tables/Private/TableFloatRoom.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
@@ -11,6 +12,10 @@ namespace Layout {
 
 namespace {
 
+// One raster step in layout units, rounded up.
+const std::int64_t kRasterStep =
+    static_cast<std::int64_t>(std::ceil(std::abs(1.1 / FloatManager::kResolution)));
+
 class PageFloats final : public iTableFloatSource {
 public:
     std::vector<FreeInterval> FreeSpans(const PlacementContext& context,
@@ -18,8 +23,18 @@ public:
         return context.GetPaginationContext().GetPageLayoutContext().FreeIntervalsOfBand(context,
                                                                                          band);
     }
+    // The first boundary at or below `offset`; a band lying on a boundary moves one raster
+    // step past it, where the float that ends there no longer meets it.
     bool NextBoundary(const PlacementContext& context, std::int32_t& offset) override {
-        return context.GetPaginationContext().GetPageLayoutContext().NextFloatEdge(context, offset);
+        std::int32_t at = SaturateUnits(std::int64_t(offset) - 1);
+        if (!context.GetPaginationContext().GetPageLayoutContext().NextFloatEdge(context, at)) {
+            return false;
+        }
+        if (at == offset) {
+            at = SaturateUnits(std::int64_t(offset) + kRasterStep);
+        }
+        offset = at;
+        return true;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Layout/FlowDocument/Tables/Private/TableFloatRoom.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/LayoutFlowDocument/ScriptedFloats.h"
 
@@ -112,6 +113,33 @@ TEST(TableFloatRoom, RetryCountersComeBackOnEveryExit) {
         EXPECT_EQ(group[0], 0);
     }
     EXPECT_TRUE(IsRetryFree(context));
+}
+
+// The page's float source over a float from 1000 to 3000 down the page: the next boundary is
+// the first at or below the band, and a band lying on one moves one raster step (1.1 / 0.1
+// rounded up: 11 units) past it.
+TEST(TableFloatRoom, ThePageSourceStepsPastABoundaryTheBandLiesOn) {
+    PlacementSetUp set_up;
+    FloatManager& manager = set_up.m_pagination.GetPageLayoutContext();
+    manager.m_float_handling = true;
+    manager.BeginPage(24480, 31680);
+    manager.m_floats_present = true;
+    manager.RegisterFloatPosition(TestFixtures::RectFloat(1, {2000, 1000, 3000, 2000}));
+    struct Case {
+        std::int32_t m_from;
+        bool m_found;
+        std::int32_t m_to;
+    };
+    const Case cases[] = {{0, true, 1000},
+                          {1000, true, 1011},
+                          {2000, true, 3000},
+                          {3000, true, 3011},
+                          {3001, false, 3001}};
+    for (const Case& c : cases) {
+        std::int32_t offset = c.m_from;
+        EXPECT_EQ(c.m_found, PageFloatSource().NextBoundary(set_up.m_context, offset)) << c.m_from;
+        EXPECT_EQ(c.m_to, offset) << c.m_from;
+    }
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ public:
     // whole band when no float meets it.
     virtual std::vector<FreeInterval> FreeSpans(const PlacementContext& context,
                                                 const FloatBand& band) = 0;
-    // Whether the float layout changes below `offset` (from the context's position), which then
-    // becomes the offset where it does.
+    // Whether the float layout changes at or below `offset` (from the context's position), which
+    // then becomes the offset where it does; an offset on a boundary moves one raster step on.
     virtual bool NextBoundary(const PlacementContext& context, std::int32_t& offset) = 0;
 };
 
