@@ -16,7 +16,8 @@ Sources:
   published character (as for the dingbat fonts) or else the character of its glyph name in
   fontTools' Adobe glyph list, then the glyph list's character when it differs, then the
   private-use form U+F000 + code; the space also takes U+00A0.
-- Adobe standard encoding: fontTools' StandardEncoding, glyph names through the glyph list.
+- Adobe standard encoding: fontTools' StandardEncoding, glyph names through the glyph list, and
+  the ligatures fi and fl, which that list leaves out, as U+FB01 and U+FB02.
 - Code pages 874, 1250 to 1258, IBM 850 and Mac OS Roman: Python's codecs. A code the codec
   leaves undefined maps to the code point of the same value, except in code page 874, whose
   undefined codes 0xDB to 0xDE and 0xFC to 0xFF lie at U+F8C1 to U+F8C8 as Windows places them.
@@ -53,6 +54,9 @@ DINGBAT_FONTS = {
 BMP_ALTERNATES = {
     WINGDINGS1: {0x21: 0x270F, 0x28: 0x260E},
 }
+# The ligatures of the Adobe standard encoding, which fontTools' glyph list (the one for new
+# fonts) leaves out; the Adobe glyph list gives them these characters.
+LIGATURES = {"fi": 0xFB01, "fl": 0xFB02}
 CP874_PRIVATE_USE = {0xDB: 0xF8C1, 0xDC: 0xF8C2, 0xDD: 0xF8C3, 0xDE: 0xF8C4,
                      0xFC: 0xF8C5, 0xFD: 0xF8C6, 0xFE: 0xF8C7, 0xFF: 0xF8C8}
 
@@ -103,8 +107,9 @@ def symbol_entries(published):
 def adobe_standard_entries():
     entries = []
     for code, glyph in enumerate(StandardEncoding):
-        if glyph != ".notdef" and glyph in agl.AGL2UV:
-            entries.append((agl.AGL2UV[glyph], code))
+        character = agl.AGL2UV.get(glyph, LIGATURES.get(glyph))
+        if glyph != ".notdef" and character is not None:
+            entries.append((character, code))
     return entries
 
 

@@ -44,6 +44,9 @@ TEST(SingleByteCodeTable, TellingRowsMapForward) {
         {e_macintosh, "Macintosh", 0x80, 0x00C4},
         {e_adobe_standard, "AdobeStandard", 0x27, 0x2019},
         {e_adobe_standard, "AdobeStandard", 0xA0, 0},
+        // The ligatures of the standard encoding.
+        {e_adobe_standard, "AdobeStandard", 0xAE, 0xFB01},
+        {e_adobe_standard, "AdobeStandard", 0xAF, 0xFB02},
     };
     for (const TellingRow& row : rows) {
         const SingleByteCodeTable table(row.id);
