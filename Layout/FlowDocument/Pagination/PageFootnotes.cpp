@@ -174,7 +174,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
         }
         m_body = start != nullptr ? CopyOf(*start, context) : nullptr;
         if (m_body == nullptr) {
-            RaiseLayoutAssert("body_clone != 0", __LINE__, "Layout/FlowDocument/impl/PageFootnotes",
+            RaiseLayoutAssert("body_clone != 0", 177, "Layout/FlowDocument/impl/PageFootnotes",
                               "PlaceBodyContentWithFootnotes");
         }
         // The copy's continued notes are those this page places.
@@ -197,7 +197,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
             }
         }
         if (m_body == nullptr) {
-            RaiseLayoutAssert("(m_context_core.m_first_footnote_section)", __LINE__,
+            RaiseLayoutAssert("(m_context_core.m_first_footnote_section)", 200,
                               "Layout/FlowDocument/impl/PageFootnotes",
                               "PlaceBodyContentWithFootnotes");
         }

@@ -113,7 +113,7 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
             break;
         }
         if (clone == nullptr) {
-            RaiseLayoutAssert("body_clone != 0", __LINE__, kFile, "PlacePageContent");
+            RaiseLayoutAssert("body_clone != 0", 116, kFile, "PlacePageContent");
         }
         m_body = clone;
         placer.RetryArea(context, *page);
@@ -166,7 +166,7 @@ MutableSection* SimplePagination::PlaceBodyContent(PlacementContext& context, Re
                 iMutableElement* made = node->AsMutable(nullptr, &context);
                 m_body = made != nullptr ? made->As<MutableSection>() : nullptr;
                 if (m_body == nullptr) {
-                    RaiseLayoutAssert("(m_body)", __LINE__, kFile, "PlaceBodyContent");
+                    RaiseLayoutAssert("(m_body)", 169, kFile, "PlaceBodyContent");
                 }
             }
         }

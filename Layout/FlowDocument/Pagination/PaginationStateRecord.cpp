@@ -60,7 +60,7 @@ iMutableElement* ContinuingElement(const MutableSection& body) {
 
 std::uint32_t PageNumToCacheIndex(std::int32_t page_num) {
     if (page_num <= 0) {
-        throw Common::Exception("page_num > 0", __LINE__, kFile, "PageNumToCacheIndex",
+        throw Common::Exception("page_num > 0", 63, kFile, "PageNumToCacheIndex",
                                 "Page numbers start from 1");
     }
     return static_cast<std::uint32_t>(page_num - 1);
@@ -124,11 +124,11 @@ void PaginationStateRecord::Store(std::int32_t page_num, MutableSection* body) {
 const PageStartState& PaginationStateRecord::Get(std::int32_t page_num) const {
     const std::uint32_t page_ndx = PageNumToCacheIndex(page_num);
     if (page_ndx >= m_records_per_page.size()) {
-        throw Common::Exception("page_ndx < m_records_per_page.size()", __LINE__, kFile, "Get",
+        throw Common::Exception("page_ndx < m_records_per_page.size()", 127, kFile, "Get",
                                 "Requesting the page beyond cache limits");
     }
     if (m_records_per_page[page_ndx] == nullptr) {
-        throw Common::Exception("m_records_per_page[page_ndx]", __LINE__, kFile, "Get",
+        throw Common::Exception("m_records_per_page[page_ndx]", 131, kFile, "Get",
                                 "Requesting empty page from cache");
     }
     return *m_records_per_page[page_ndx];

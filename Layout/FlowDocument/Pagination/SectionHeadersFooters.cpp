@@ -131,7 +131,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
         }
         placed.m_section->DestroySelf();
         if (clone == nullptr) {
-            RaiseLayoutAssert("(clone != 0)", __LINE__, kFile, "PlaceHeaderFooterContent");
+            RaiseLayoutAssert("(clone != 0)", 134, kFile, "PlaceHeaderFooterContent");
         }
         placed.m_section = clone;
         placer.RetryArea(area, *box);

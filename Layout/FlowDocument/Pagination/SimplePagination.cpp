@@ -277,7 +277,7 @@ void SimplePagination::AdvanceProgress(std::int32_t expected) {
     if (std::int64_t(m_context.m_page_counter) == 4 * std::int64_t(expected) + 16) {
         m_progress->GetRunInfoSink().Report(
             "Pagination has produced too many pages, something is likely wrong", kTooManyPagesCode,
-            __LINE__, kFile, RunInfoSink::kWarning);
+            280, kFile, RunInfoSink::kWarning);
     }
 }
 
@@ -302,7 +302,7 @@ void SimplePagination::EnableStateRecord() {
 std::int32_t SimplePagination::RewindToPage(std::int32_t page_num) {
     PaginationStateRecord* record = m_context.m_state_record.get();
     if (record == nullptr) {
-        throw Common::Exception("m_context_core.m_state_record", __LINE__, kFile, "RewindToPage",
+        throw Common::Exception("m_context_core.m_state_record", 305, kFile, "RewindToPage",
                                 "State record not set");
     }
     if (record->GetSize() == 0) {

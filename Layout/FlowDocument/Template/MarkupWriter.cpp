@@ -493,7 +493,7 @@ bool HTMLToLayout::TooDeep(std::size_t depth, std::size_t bound) {
     if (!m_reported_depth && m_sink != nullptr) {
         m_sink->Report(ConcatArg("Markup nested deeper than ") + static_cast<std::int32_t>(bound) +
                            " levels is flattened",
-                       kParseErrorCategory, __LINE__, kFile, Layout::RunInfoSink::kWarning);
+                       kParseErrorCategory, 496, kFile, Layout::RunInfoSink::kWarning);
     }
     m_reported_depth = true;
     return true;
@@ -795,8 +795,8 @@ void HTMLToLayout::HandleWhitespace(StringRef) {
 
 void HTMLToLayout::ReportParseError(std::uint32_t, StringRef message) {
     if (m_sink != nullptr) {
-        m_sink->Report(ConcatArg("HTML parse error: ") + message, kParseErrorCategory, __LINE__,
-                       kFile, Layout::RunInfoSink::kWarning);
+        m_sink->Report(ConcatArg("HTML parse error: ") + message, kParseErrorCategory, 798, kFile,
+                       Layout::RunInfoSink::kWarning);
     }
 }
 
