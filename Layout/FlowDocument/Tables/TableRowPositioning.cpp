@@ -140,9 +140,12 @@ bool FindRowFloatClearance(MutableTableRow& row, iTableFloatSource& floats,
     // their height and the spacing, from there.
     const std::int32_t needed =
         SaturateUnits(cells + UnitsFromPoints(table.TableStyle().GetCellSpacing()));
+    // The band starts after the first cell's inset and ends where the room does; its spans
+    // start from the band's start, where the cells stand unshifted.
     const std::int32_t left = LegacyFirstCellInset(table, context);
-    const std::int32_t width = AvailableOn(context, AxisOf(context.m_secondary_direction));
-    FloatBand band{width, needed, 0};
+    const std::int32_t width = SaturateUnits(
+        std::int64_t(AvailableOn(context, AxisOf(context.m_secondary_direction))) - left);
+    FloatBand band{width, needed, 0, left};
     std::vector<FreeInterval> spans = floats.FreeSpans(context, band);
     if (IsWholeBand(spans, width)) {
         row.m_vertical_cell_shift = 0;
@@ -158,7 +161,7 @@ bool FindRowFloatClearance(MutableTableRow& row, iTableFloatSource& floats,
         row.m_extra_horizontal_shift = 0;
         for (const FreeInterval& span : spans) {
             if (span.m_length >= need) {
-                row.m_extra_horizontal_shift = SaturateUnits(std::int64_t(span.m_start) - left);
+                row.m_extra_horizontal_shift = span.m_start;
                 row.m_horizontal_cell_shift = SaturateUnits(
                     std::int64_t(row.m_horizontal_cell_shift) + row.m_extra_horizontal_shift);
                 return true;

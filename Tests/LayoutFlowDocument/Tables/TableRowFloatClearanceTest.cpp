@@ -110,6 +110,20 @@ TEST_F(TableRowFloatClearanceTest, TheRowOffsetIsNotCountedAgainstTheRoomBelowTh
     EXPECT_EQ(m_row->m_vertical_cell_shift, 3000);
 }
 
+// The first cell's inset of the older layout (5 points, 200 units) is where the band starts:
+// a float at the far right leaves a span from the band's start, and the cells stay in place.
+TEST_F(TableRowFloatClearanceTest, TheBandStartsAfterTheFirstCellsInset) {
+    m_table->GetCell(0, 0)->SetInnerPadding(eLeftDir, 5.0);
+    m_setup.m_pagination.m_table_depth = 1;
+    ASSERT_EQ(LegacyFirstCellInset(*m_table, m_setup.m_context), 200);
+    ScriptedFloats floats({{0, {{0, 6000}}}});
+    m_row->m_float_search = false;
+    m_row->m_horizontal_cell_shift = m_row->m_vertical_cell_shift = 0;
+    EXPECT_TRUE(FindRowFloatClearance(*m_row, floats, m_setup.m_context));
+    EXPECT_EQ(m_row->m_horizontal_cell_shift, 0);
+    EXPECT_EQ(m_row->m_vertical_cell_shift, 0);
+}
+
 TEST_F(TableRowFloatClearanceTest, TheSearchRunsOncePerRowAndOnlyInTheOlderLayout) {
     ScriptedFloats floats({{0, {{3000, 1000}}}});
     m_row->m_float_search = true;
