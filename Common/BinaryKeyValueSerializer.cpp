@@ -287,7 +287,8 @@ std::array<std::uint32_t, 4> BinaryKeyValueSerializer::GetDigest() {
         const std::uint32_t left = m_size - offset;
         const std::uint32_t part = i < 3 ? (quarter < left ? quarter : left) : left;
         // The hash of a view gives 0 for an empty part, XXH32 with the digest's seed otherwise.
-        m_digest[i] = bytes.Substr(static_cast<std::int32_t>(offset), part).Hash();
+        // The part is cut by pointer: an offset past 2 GiB does not fit Substr's signed position.
+        m_digest[i] = StringRef(bytes.Data() + offset, part).Hash();
         offset += part;
     }
     m_digest_valid = true;
