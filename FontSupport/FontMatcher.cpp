@@ -154,10 +154,11 @@ const RemappedRange* SubstituteFont::GetRemappedRanges(std::uint32_t& count) con
 void SubstituteFont::ParseRemappedRanges(StringRef text) {
     m_remapped_ranges.clear();
     for (const StringRef piece : text.Split(',')) {
-        const StringRef item = SkipPrefix(piece.Trim(' '), "Uu+");
-        if (item.IsEmpty()) {
+        const StringRef trimmed = piece.Trim(' ');
+        if (trimmed.IsEmpty()) {
             continue;
         }
+        const StringRef item = SkipPrefix(trimmed, "Uu+");
         const std::uint32_t dash = item.Find('-');
         const std::uint32_t colon = dash == StringRef::npos
                                         ? StringRef::npos

@@ -191,6 +191,8 @@ TEST(FontMatcher, RemappedRanges) {
         {"Sym", "U+41:U+2190", {}, {}},
         {"Sym", "U+41-U+42", {}, {}},
         {"Sym", "U+41-zz:U+2190", {}, {}},
+        // An item of nothing but the number's prefix has no "-": it fails the whole list.
+        {"Sym", "U+41-U+42:U+2190, U+", {}, {}},
     };
     for (const Case& c : cases) {
         const FontMatcher matcher =
