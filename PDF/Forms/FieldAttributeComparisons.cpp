@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "Common/UString.h"
-#include "Common/XMLUtils.h"
 #include "PDF/Forms/Field.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -41,33 +39,14 @@ bool SameValue(const SDF::Obj* a, const SDF::Obj* b) {
     return a->IsEqualDeep(b, true, options);
 }
 
-// CR LF pairs, then lone CRs, become line feeds.
-std::string NormaliseLineEnds(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out.push_back('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-// Two strings of the same text, or of the same escaped text once their line ends are line
-// feeds: the text equality of the XFDF difference count.
+// Two strings of the same text once their line ends are line feeds: the text equality of the
+// XFDF difference count.
 bool SameTextOrLines(const SDF::Obj* a, const SDF::Obj* b) {
     UString text_a;
     UString text_b;
     a->GetAsPDFText(text_a);
     b->GetAsPDFText(text_b);
-    return text_a.IsEqual(text_b) ||
-           NormaliseLineEnds(XMLUtils::ConvertUStringToEscapedUTF8(text_a)) ==
-               NormaliseLineEnds(XMLUtils::ConvertUStringToEscapedUTF8(text_b));
+    return text_a.EqualsIgnoringLineEnds(text_b);
 }
 
 bool IsEmptyText(const SDF::Obj* obj) {
