@@ -12,6 +12,7 @@
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "SDF/CharClass.h"
+#include "SDF/ContainerVisitor.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/FileStream.h"
@@ -20,6 +21,7 @@
 #include "SDF/Null.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/KeywordMatch.h"
+#include "SDF/Str.h"
 
 namespace qel {
 namespace SDF {
@@ -39,6 +41,22 @@ bool KeywordStarts(const char* keyword, const char* prefix) {
 bool EndsToken(int byte) {
     return byte >= 0 && (HasCharClass(static_cast<std::uint8_t>(byte), e_char_whitespace) ||
                          HasCharClass(static_cast<std::uint8_t>(byte), e_char_single_token));
+}
+
+// Seals every string of a value; references are not followed.
+class StringSealer : public ContainerVisitor {
+public:
+    void VisitStr(Str& obj) override { obj.Seal(); }
+    void VisitIndirect(Indirect& /*obj*/) override {}
+};
+
+bool IsXRefStream(Obj& stream) {
+    try {
+        const Obj* const type = stream.FindObj(Name(e_Type));
+        return type != nullptr && type->IsName() && std::strcmp(type->GetName(), "XRef") == 0;
+    } catch (const Common::Exception&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -88,8 +106,35 @@ void XRefRebuilderImpl::Rebuild() {
         Common::ReportWarning("false", 78, kFile, "Rebuild", e.GetMessage());
     }
     UnpackObjStreams(obj_streams, "Rebuild");
+    SealKeptStrings();
     PlaceFarEntries();
     FinishTable();
+}
+
+void XRefRebuilderImpl::SealKeptStrings() {
+    const Obj* const encrypt = m_doc.StoredEncryptValue();
+    if (encrypt == nullptr) {
+        return;
+    }
+    const std::uint32_t encrypt_number = encrypt->IsIndirect() ? encrypt->GetObjNum() : 0;
+    StringSealer sealer;
+    const auto seal = [&](std::uint32_t obj_num, Indirect* entry) {
+        if (entry == nullptr || obj_num == encrypt_number || !entry->IsLoaded() ||
+            entry->GetState() != Indirect::e_in_use) {
+            return;
+        }
+        Obj* const value = entry->GetRefObj();
+        if (value != nullptr && value->IsStream() && !IsXRefStream(*value)) {
+            value->Accept(sealer);
+        }
+    };
+    XRefTable& table = m_doc.GetXRef();
+    for (std::uint32_t obj_num = 1; obj_num < table.GetSize(); ++obj_num) {
+        seal(obj_num, table.GetEntry(obj_num));
+    }
+    for (const auto& [obj_num, entry] : m_doc.GetFarEntries()) {
+        seal(obj_num, entry);
+    }
 }
 
 void XRefRebuilderImpl::Scan(ObjStmSet& obj_streams) {

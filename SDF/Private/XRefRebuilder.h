@@ -79,6 +79,13 @@ private:
     bool UnpackObjStreams(ObjStmSet& obj_streams, const char* function);
     // Takes over the objects of one object stream into the table.
     void UnpackObjStream(Obj& obj_stream);
+    // Seals the strings of the stream dictionaries that the scan keeps, in the table and among
+    // the far entries, when the trailer names an encryption dictionary (Str::Seal): the scan
+    // reads them as the file stores them, encrypted, and sealed they raise while the document
+    // is locked and are decrypted at their first read after the unlock, as the strings the
+    // object parser reads are. The encryption dictionary and cross-reference streams are
+    // stored in clear and stay as they are.
+    void SealKeptStrings();
     // The numbers below the final size that nothing defined become free; the trailer is made
     // when none was found.
     void FinishTable();

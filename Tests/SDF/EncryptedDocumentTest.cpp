@@ -396,6 +396,46 @@ TEST(EncryptedDocumentTest, TheDocumentKeepsItsHandlerAcrossSavesAndASecondSet) 
     EXPECT_EQ(kTitle, PageNote(*encrypted)->GetAsPDFText());
 }
 
+// A damaged encrypted file is rebuilt by a scan that keeps the dictionaries of the streams it
+// finds: opened locked, their strings raise as the strings of any other object do instead of
+// giving ciphertext, and after the unlock they read as the plain text.
+TEST(EncryptedDocumentTest, StringsOfStreamDictionariesOfARebuiltLockedFileAreSealed) {
+    const std::string title = std::string("(") + kTitle + ")";
+    std::map<std::uint32_t, std::string> objects = PageObjects(title, kContent);
+    objects[4].insert(2, " /Note " + title);
+    const std::string plain =
+        TestSupport::MakePdf(objects, testing::kPageTrailer, TestSupport::kBinaryPdfHeader);
+    for (const char* options : {"256", "128 --use-aes=y", "128 --use-aes=n"}) {
+        SCOPED_TRACE(options);
+        std::string bytes = QpdfWrite(plain, std::string("--allow-weak-crypto --encrypt user "
+                                                         "owner ") +
+                                                 options + " -- --object-streams=disable");
+        ASSERT_FALSE(bytes.empty());
+        // The cross-reference table is lost: the file must be scanned.
+        const std::size_t table = bytes.rfind("\nxref");
+        ASSERT_NE(std::string::npos, table);
+        bytes.replace(table + 1, 4, "XXXX");
+        RefCountedPtr<SDFDoc> doc = OpenDoc(bytes);
+        ASSERT_TRUE(doc->GetImpl()->HasRepairedXRef());
+        ASSERT_FALSE(doc->IsSecurityInitialized());
+        Obj* const contents = FirstPage(*doc)->FindObj(Name(e_Contents));
+        ASSERT_TRUE(contents != nullptr && contents->IsStream());
+        EXPECT_THROW(contents->FindObj(Name("Note"))->GetBuffer(), AuthorizationException);
+
+        ASSERT_TRUE(doc->InitStdSecurityHandler(UString("user")));
+        Obj* const unlocked = FirstPage(*doc)->FindObj(Name(e_Contents));
+        EXPECT_EQ(kTitle, unlocked->FindObj(Name("Note"))->GetAsPDFText());
+        EXPECT_EQ(kContent, testing::StreamData(*unlocked));
+
+        // Saved, the string is encrypted again as the file's own strings are.
+        RefCountedPtr<SDFDoc> reopened = OpenDoc(SavedBytes(*doc, 0));
+        ASSERT_TRUE(reopened->InitStdSecurityHandler(UString("user")));
+        EXPECT_EQ(
+            kTitle,
+            FirstPage(*reopened)->FindObj(Name(e_Contents))->FindObj(Name("Note"))->GetAsPDFText());
+    }
+}
+
 }  // namespace
 }  // namespace SDF
 }  // namespace qel
