@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 
 #include "Layout/FlowDocument/Blocks/Private/PaginationAlgorithms.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
@@ -131,8 +130,7 @@ bool FindRowFloatClearance(MutableTableRow& row, iTableFloatSource& floats,
         const ResultBox& cell = row.m_saved_elements[static_cast<std::size_t>(i)]->m_box;
         if (cell.IsValid()) {
             const PaddingX4& hard = cell.Block().m_extents;
-            cells =
-                std::max<std::int64_t>(cells, std::llabs(std::int64_t(hard.m_top) + hard.m_bottom));
+            cells = std::max<std::int64_t>(cells, std::int64_t(hard.m_top) + hard.m_bottom);
         }
     }
     const SimpleTable& table = row.Table();

@@ -124,6 +124,19 @@ TEST_F(TableRowFloatClearanceTest, TheBandStartsAfterTheFirstCellsInset) {
     EXPECT_EQ(m_row->m_vertical_cell_shift, 0);
 }
 
+// The band is as high as the tallest cell: a cell block whose extents sum below zero is no
+// height, and the 800 of the other cell is what must fit below the float.
+TEST_F(TableRowFloatClearanceTest, ACellOfNoHeightDoesNotRaiseTheBand) {
+    m_row->m_saved_elements[0]->m_box.Block().m_extents = PaddingX4(0, 0, 2000, -3000);
+    const std::vector<FreeInterval> whole{FreeInterval{0, 10000}};
+    ScriptedFloats floats({{0, {{3000, 1000}}}, {1000, whole}});
+    m_setup.m_context.m_bounds = PaddingX4(0, 0, 10000, 2000);
+    m_row->m_float_search = false;
+    m_row->m_horizontal_cell_shift = m_row->m_vertical_cell_shift = 0;
+    EXPECT_TRUE(FindRowFloatClearance(*m_row, floats, m_setup.m_context));
+    EXPECT_EQ(m_row->m_vertical_cell_shift, 1000);
+}
+
 TEST_F(TableRowFloatClearanceTest, TheSearchRunsOncePerRowAndOnlyInTheOlderLayout) {
     ScriptedFloats floats({{0, {{3000, 1000}}}});
     m_row->m_float_search = true;
