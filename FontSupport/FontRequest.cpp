@@ -16,6 +16,8 @@ constexpr std::int32_t kWeights[10] = {500, 100, 200, 300, 550, 600, 700, 800, 9
 const char* const kWeightWords[10] = {"",          " Thin", " ExtraLight", " Light", " Medium",
                                       " SemiBold", " Bold", " Heavy",      " Black", " UltraBlack"};
 constexpr std::uint16_t kBlackIndex = 8;
+// The highest code point a stored range may reach.
+constexpr std::uint32_t kMaxCodePoint = 0x10FFFF;
 
 struct LanguageCode {
     std::int32_t language;
@@ -276,8 +278,19 @@ bool FontRequest::Deserialize(StringRef bytes) {
         return false;
     }
     const char* name = bytes.Data() + kFixedBytes;
+    const StringRef ranges(name + name_length, bytes.End());
+    // A stored form read from a document may claim billions of code points, which the coverage
+    // operations would walk one by one: a range must lie within Unicode.
+    const unsigned char* range = reinterpret_cast<const unsigned char*>(ranges.Data());
+    for (std::uint32_t i = 0; i + 8 <= ranges.Length(); i += 8) {
+        const std::uint32_t first = Load32(range + i);
+        const std::uint32_t count = Load32(range + i + 4);
+        if (first > kMaxCodePoint || count > kMaxCodePoint + 1 - first) {
+            return false;
+        }
+    }
     m_family.Assign(StringRef(name, name_length));
-    m_coverage.AssignRangeBytes(StringRef(name + name_length, bytes.End()));
+    m_coverage.AssignRangeBytes(ranges);
     return true;
 }
 

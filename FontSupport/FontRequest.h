@@ -160,9 +160,9 @@ public:
 
     // Stored form: header fields, name length and bytes, ranges, all little-endian.
     void Serialize(iBufferStream& stream) const;
-    // Fills the request from a stored form; false when it is shorter than the fixed part or
-    // its name runs past it (the request may then be partly overwritten). Ranges are kept as
-    // read.
+    // Fills the request from a stored form; false when it is shorter than the fixed part, its
+    // name runs past it or a range reaches beyond U+10FFFF (the request may then be partly
+    // overwritten). Ranges are kept as read.
     bool Deserialize(StringRef bytes);
     // The stored form as lower-case hexadecimal digits.
     SmallString<128> ToHexString() const;

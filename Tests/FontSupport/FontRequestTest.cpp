@@ -151,6 +151,23 @@ TEST(FontRequest, StoredFormRoundTripsAndRefusesShortBuffers) {
         }
         EXPECT_FALSE(FontRequest().Deserialize(StringRef(damaged))) << length;
     }
+    // A range that reaches beyond U+10FFFF, also one whose end would wrap.
+    for (const std::pair<std::uint32_t, std::uint32_t> range :
+         {std::make_pair(0x110000u, 1u), std::make_pair(0u, 0x110001u),
+          std::make_pair(0x10FFFFu, 0xFFFFFFFFu)}) {
+        std::string damaged = bytes;
+        for (int i = 0; i < 4; ++i) {
+            damaged[33 + i] = static_cast<char>(range.first >> (8 * i));
+            damaged[37 + i] = static_cast<char>(range.second >> (8 * i));
+        }
+        EXPECT_FALSE(FontRequest().Deserialize(StringRef(damaged))) << range.first;
+    }
+    std::string whole = bytes;
+    for (int i = 0; i < 4; ++i) {
+        whole[33 + i] = 0;
+        whole[37 + i] = static_cast<char>(0x110000u >> (8 * i));
+    }
+    EXPECT_TRUE(FontRequest().Deserialize(StringRef(whole)));
     // An odd digit at the end is ignored; a remainder of a range is ignored.
     FontRequest odd;
     ASSERT_TRUE(odd.FromHexString(std::string(kArialHex) + "0"));
