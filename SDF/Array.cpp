@@ -53,12 +53,14 @@ Obj* Array::Insert(std::uint32_t pos, Obj* value) {
         throw Common::FormatException("obj", 60, kFile, "Insert", "Obj can't be NULL (0)");
     }
     PlaceIntoContainer(*this, *value, kDifferentDocuments, "Insert", kFile);
+    // Every change is marked before it is made: a mark that the owner refuses (a dummy page's)
+    // leaves the array as it was and the value with the caller.
+    SetDirty(true, nullptr);
     if (pos < Size()) {
         m_elements.insert(m_elements.begin() + pos, value);
     } else {
         m_elements.push_back(value);
     }
-    SetDirty(true, nullptr);
     return value;
 }
 
@@ -74,9 +76,9 @@ void Array::EraseAt(std::uint32_t index) {
     if (index >= Size()) {
         return;
     }
+    SetDirty(true, nullptr);
     DisposeOfChild(m_elements[index]);
     m_elements.erase(m_elements.begin() + index);
-    SetDirty(true, nullptr);
 }
 
 void Array::Replace(std::uint32_t pos, Obj* value) {
@@ -92,9 +94,9 @@ void Array::Replace(std::uint32_t pos, Obj* value) {
     if (element == value) {
         return;
     }
+    SetDirty(true, nullptr);
     DisposeOfChild(element);
     element = value;
-    SetDirty(true, nullptr);
 }
 
 std::uint32_t Array::GetObjIndex(const Obj* value) const {

@@ -171,15 +171,17 @@ DictIterator Dict::Put(const Name& key, Obj* value) {
     std::size_t index = m_entries.empty() || KeyBefore(m_entries.back(), entry->key)
                             ? m_entries.size()
                             : Search(entry->key, found);
+    if (found && m_entries[index]->value == value) {
+        return Position(index);
+    }
+    // Every change is marked before it is made: a mark that the owner refuses (a dummy page's)
+    // leaves the dictionary as it was and the value with the caller.
+    SetDirty(true, value);
     if (found) {
-        if (m_entries[index]->value == value) {
-            return Position(index);
-        }
         EraseEntry(index);
     }
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), entry.get());
     entry.release();
-    SetDirty(true, value);
     return Position(index);
 }
 
@@ -189,8 +191,8 @@ void Dict::Erase(const Name& key) {
     if (!found) {
         return;
     }
-    EraseEntry(index);
     SetDirty(true, nullptr);
+    EraseEntry(index);
 }
 
 void Dict::Erase(DictIterator pos) {
@@ -199,8 +201,8 @@ void Dict::Erase(DictIterator pos) {
             "pos != end()", 145, kFile, "Erase",
             "Invalid iterator to erase. Please call HasNext to verify the iterator.");
     }
-    EraseEntry(pos.Index());
     SetDirty(true, nullptr);
+    EraseEntry(pos.Index());
 }
 
 void Dict::Replace(DictIterator pos, Obj* value) {
@@ -214,12 +216,12 @@ void Dict::Replace(DictIterator pos, Obj* value) {
     }
     PlaceIntoContainer(*this, *value, "Objects can't belong to different documents", "Replace",
                        kFile);
+    SetDirty(true, value);
     Obj*& slot = pos.m_entry->value;
     if (slot != value) {
         DisposeOfChild(slot);
     }
     slot = value;
-    SetDirty(true, value);
 }
 
 DictIterator Dict::Rename(DictIterator pos, StringRef new_key) {
@@ -236,13 +238,13 @@ DictIterator Dict::Rename(DictIterator pos, StringRef new_key) {
     }
     entry->key.SetOwner(m_owner);
     entry->value = pos.Value();
+    SetDirty(true, nullptr);
     // The new entry is made before the old one goes, so that a failure loses nothing.
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), entry.get());
     entry.release();
     const std::size_t old_index = pos.Index();
     delete m_entries[old_index];
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(old_index));
-    SetDirty(true, nullptr);
     return Position(old_index < index ? index - 1 : index);
 }
 

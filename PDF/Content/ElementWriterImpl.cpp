@@ -392,7 +392,7 @@ SDF::Obj* ElementWriterImpl::EndToPage(const std::uint8_t* data, std::size_t siz
     if (contents == nullptr || (!is_array && !is_stream) || (is_array && contents->Size() == 0) ||
         m_placement == 2) {
         if (m_placement == 2) {
-            mp_page->Put(SDF::Name("Resources"), mp_resources->Clone());
+            mp_page->PutCopy("Resources", *mp_resources);
         }
         mp_page->Put(SDF::Name("Contents"), stream);
         return stream;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/DocLockGuard.h"
 #include "SDF/FileStream.h"
 #include "SDF/Name.h"
@@ -336,6 +339,71 @@ TEST(IndirectTest, ADummyPageStandsAfterTheTable) {
                      CaughtException([&] { page.SetDirty(true, nullptr); }).GetMessage());
     }
     EXPECT_EQ(0u, table.GetModifiedCount());
+}
+
+// The values the dummy page's dictionary, its resources and their ProcSet array hold, by
+// address (none of them is read, so a freed one does no harm here).
+std::vector<const Obj*> HeldValues(Obj& page) {
+    std::vector<const Obj*> held;
+    Obj* const resources = page.FindObj(Name("Resources"));
+    Obj* const proc_set = resources->FindObj(Name("ProcSet"));
+    for (Obj* dict : {&page, resources}) {
+        for (DictIterator it = dict->DictBegin(); it != dict->DictEnd(); it.Next()) {
+            held.push_back(it.Value());
+        }
+    }
+    for (std::uint32_t i = 0; i < proc_set->Size(); ++i) {
+        held.push_back(proc_set->GetAt(i));
+    }
+    return held;
+}
+
+TEST(IndirectTest, AChangeADummyPageRefusesLeavesItAsItWas) {
+    // A change the dummy page refuses is not made: made, it would leave in the page a value
+    // that the caller's holder frees as the change raises.
+    struct Case {
+        const char* what;
+        void (*change)(Obj& page, Obj& stream);
+    };
+    const Case cases[] = {
+        {"a new array", [](Obj& page, Obj&) { page.PutArray("Contents"); }},
+        {"a reference", [](Obj& page, Obj& stream) { page.Put(Name("Contents"), &stream); }},
+        {"a new dictionary in a direct child",
+         [](Obj& page, Obj&) { page.FindObj(Name("Resources"))->PutDict("ExtGState"); }},
+        {"a name appended to an array",
+         [](Obj& page, Obj&) {
+             page.FindObj(Name("Resources"))->FindObj(Name("ProcSet"))->PushBackName("X", 1);
+         }},
+        {"an array element replaced",
+         [](Obj& page, Obj&) {
+             auto name = std::make_unique<Name>("X");
+             page.FindObj(Name("Resources"))->FindObj(Name("ProcSet"))->Replace(0, name.get());
+             name.release();
+         }},
+        {"an entry replaced",
+         [](Obj& page, Obj&) {
+             auto name = std::make_unique<Name>("X");
+             page.Replace(page.Find(Name("Type")), name.get());
+             name.release();
+         }},
+        {"an entry erased", [](Obj& page, Obj&) { page.Erase(Name("MediaBox")); }},
+        {"an element erased",
+         [](Obj& page, Obj&) {
+             page.FindObj(Name("Resources"))->FindObj(Name("ProcSet"))->EraseAt(0);
+         }},
+        {"an entry renamed", [](Obj& page, Obj&) { page.Rename("MediaBox", "CropBox"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestPDF pdf;
+        Obj& page = pdf.Impl().GetDummyPage();
+        Indirect* const stream = pdf.Impl().AddObj(new Dict());
+        const std::vector<const Obj*> before = HeldValues(page);
+        EXPECT_STREQ("SetDirty() can't be invoked on Obj of this type.",
+                     CaughtException([&] { c.change(page, *stream); }).GetMessage());
+        ASSERT_EQ(before, HeldValues(page));
+        EXPECT_TRUE(page.FindObj(Name("MediaBox"))->IsArray());
+    }
 }
 
 TEST(IndirectTest, ContainersOfADocumentHoldItsSharedNull) {
