@@ -92,7 +92,7 @@ TEST(JPEGImage, ResolutionComesFromTheFirstSourceThatGivesIt) {
         // FF ED inside a comment opens no Photoshop block; the APP13 marker after it does.
         {"Photoshop after a stray FF ED",
          With(0, 1,
-              {{JPEG_COM, std::string("x\xFF\xED\x00\x30 not a block", 19)},
+              {{JPEG_COM, std::string("x\xFF\xED\x00\x30 not a block", 17)},
                {JPEG_APP0 + 13, Photoshop(150, 200)}}),
          150, 200},
     };

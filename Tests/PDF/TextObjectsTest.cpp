@@ -223,7 +223,8 @@ TEST_F(TextObjectsTest, BuilderCreatesRunsFromBytesCodesAndUnicode) {
 TEST_F(TextObjectsTest, CharactersAboveTheBasicPlaneTakeTheCodeTheirFontGives) {
     PDFDoc doc;
     const Font made = Font::CreateByName(doc.GetSDFDoc(), "Helvetica", nullptr, 0);
-    ElementBuilder builder(&m_element);
+    // A builder of its own, gone before the document whose fonts its state holds.
+    ElementBuilder builder;
     builder.CreateTextBeginWithFont(made, 12);
     EXPECT_EQ(std::string("\xDC\x00", 2), RunText(*builder.CreateTextRunFromCodePoint(0x1F600)));
     const UString text(StringRef("a\xF0\x9F\x98\x80\xF0\x9D\x94\xB8\xF0\x9F\x98\x80"));
