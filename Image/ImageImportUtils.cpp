@@ -273,8 +273,8 @@ void UnpremultiplyAlpha(std::uint8_t* samples, std::uint64_t length, std::uint32
             if (alpha != 0) {
                 const float divided = static_cast<float>(SampleAt(row, first + s, bpc)) / unit;
                 // The integer part's low bpc bits (the part may pass 32 bits for wide samples).
-                value = static_cast<std::uint32_t>(
-                    std::fmod(std::trunc(static_cast<double>(divided)), double{max} + 1));
+                value = static_cast<std::uint32_t>(std::fmod(
+                    std::trunc(static_cast<double>(divided)), static_cast<double>(max) + 1));
             }
             SetSampleAt(row, first + s, bpc, value);
         }
