@@ -35,7 +35,7 @@ void FreeText(const char* text) {
 Name::Name(PredefinedNameId id) : m_text(PredefinedNameTable::GetText(id)) {}
 
 Name::Name(const char* text) {
-    // A text of the table itself (as the parser hands over) is taken as it is.
+    // A text of the table itself is taken as it is, without a second lookup.
     if (text != nullptr && PredefinedNameTable::Contains(text)) {
         m_text = text;
         return;

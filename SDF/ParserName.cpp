@@ -1,14 +1,11 @@
 // Name tokens: the bytes after "/" with their "#" escapes, the conformance checks of names, and
 // pushing a name operand.
-#include <cstring>
-
 #include "Common/Allocator.h"
 #include "Common/UString.h"
 #include "SDF/CharClass.h"
 #include "SDF/ConformanceRecord.h"
 #include "SDF/Name.h"
 #include "SDF/Parser.h"
-#include "SDF/PredefinedNames.h"
 
 namespace qel {
 namespace SDF {
@@ -70,25 +67,15 @@ int Parser::ReadName() {
             }
         }
     }
-    // A name of the predefined table is pushed as the table's text: no copy into the slab
-    // storage, and the name object made of it later needs no second lookup.
-    // The name's text ends at its first zero byte, as the stored copy would.
     TerminateToken();
-    const char* entry =
-        Name::FindPredefinedSlot(GetToken(), static_cast<std::uint32_t>(std::strlen(GetToken())));
-    PushName(entry != nullptr ? entry : GetToken());
+    PushName(GetToken());
     return 1;
 }
 
 const char* Parser::PushName(const char* text) {
-    const char* stored;
-    if (text != nullptr && PredefinedNameTable::Contains(text)) {
-        stored = text;
-    } else {
-        const StringRef copy =
-            CopyStringToAllocator(m_slab, StringRef(text != nullptr ? text : ""));
-        stored = copy.IsEmpty() ? "" : copy.Data();
-    }
+    // The copy ends at the text's first zero byte, so a "#00" escape cuts the name there.
+    const StringRef copy = CopyStringToAllocator(m_slab, StringRef(text != nullptr ? text : ""));
+    const char* stored = copy.IsEmpty() ? "" : copy.Data();
     OperandEntry& entry = *m_operand_stack.PushBack().item;
     entry.m_type = OperandEntry::eName;
     entry.m_value.m_name = stored;

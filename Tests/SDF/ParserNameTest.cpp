@@ -72,11 +72,13 @@ TEST(ParserNameTest, NamesMaterialiseAsNameObjects) {
     EXPECT_STREQ("A B", name->GetName());
 }
 
-TEST(ParserNameTest, PushNameKeepsPredefinedTextsAndCopiesOthers) {
+TEST(ParserNameTest, PushNameCopiesEveryTextIntoTheParser) {
     TextParser parser("");
     const char* predefined = Name("Type").GetName();
     ASSERT_TRUE(PredefinedNameTable::Contains(predefined));
-    EXPECT_EQ(predefined, parser.PushName(predefined));
+    const char* pushed = parser.PushName(predefined);
+    EXPECT_NE(predefined, pushed);
+    EXPECT_STREQ("Type", pushed);
 
     const std::string custom = "NotInTheTable";
     const char* copy = parser.PushName(custom.c_str());
@@ -87,16 +89,17 @@ TEST(ParserNameTest, PushNameKeepsPredefinedTextsAndCopiesOthers) {
     EXPECT_EQ(4u, parser.GetStackSize());
     EXPECT_STREQ("NotInTheTable", parser.GetNameAt(1));
 
-    // A name read from the input is the table's text when the table holds it, and its object
-    // shares that text; any other name is a copy.
+    // A name read from the input is the parser's copy, a "#00" escape cutting it; its object
+    // is interned, so a name of the table shares the table's text.
     TextParser read("/Type /Typ#65 /NotInTheTable /Type#00X");
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(read.GetObj());
     }
-    EXPECT_EQ(predefined, read.GetNameAt(0));
-    EXPECT_EQ(predefined, read.GetNameAt(1));
-    EXPECT_FALSE(PredefinedNameTable::Contains(read.GetNameAt(2)));
-    EXPECT_EQ(predefined, read.GetNameAt(3));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(PredefinedNameTable::Contains(read.GetNameAt(i))) << i;
+    }
+    EXPECT_STREQ("Type", read.GetNameAt(1));
+    EXPECT_STREQ("Type", read.GetNameAt(3));
     std::unique_ptr<Obj> name(read.PopObj());
     EXPECT_EQ(predefined, name->GetName());
 }
