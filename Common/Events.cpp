@@ -56,11 +56,19 @@ FlexVector<T*> CopyOf(const FlexVector<T*>& list, std::mutex& mutex) {
 }  // namespace
 
 // Each end changes its own list under its own mutex and calls the other end after releasing it;
-// the other end's call back finds the pair already linked (or unlinked) and stops.
+// the other end's call back finds the pair already linked (or unlinked) and stops. A link is made
+// whole or not at all: when the other end's list cannot grow, this end takes its entry back
+// before the error passes, so no end is left pointing to a partner that does not know it.
 
 void iEventSource::AddHandler(iEventHandler& handler) {
-    if (AppendOnce(m_handlers, m_mutex, &handler)) {
+    if (!AppendOnce(m_handlers, m_mutex, &handler)) {
+        return;
+    }
+    try {
         handler.AddSource(*this);
+    } catch (...) {
+        RemoveIfPresent(m_handlers, m_mutex, &handler);
+        throw;
     }
 }
 
@@ -85,8 +93,14 @@ iEventSource::~iEventSource() {
 }
 
 void iEventHandler::AddSource(iEventSource& source) {
-    if (AppendOnce(m_sources, m_mutex, &source)) {
+    if (!AppendOnce(m_sources, m_mutex, &source)) {
+        return;
+    }
+    try {
         source.AddHandler(*this);
+    } catch (...) {
+        RemoveIfPresent(m_sources, m_mutex, &source);
+        throw;
     }
 }
 

@@ -22,8 +22,8 @@ public:
     iEventSource& operator=(const iEventSource&) = delete;
     virtual ~iEventSource();
 
-    // Links the pair; nothing changes when it is linked already. Growth failures of the list
-    // raise before anything is linked.
+    // Links the pair; nothing changes when it is linked already. A growth failure of either
+    // end's list raises with neither end linked.
     void AddHandler(iEventHandler& handler);
     // Unlinks the pair; nothing changes when it is not linked.
     void RemoveHandler(iEventHandler& handler);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -94,6 +98,90 @@ TEST(iEventSource, LinkingFromBothEndsAtOnceLeavesOneEntry) {
         ASSERT_EQ(std::vector<iEventSource*>{&source}, Items(handler.GetSources()));
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Makes every further allocation of this process fail: the address space is capped at its size
+// now and the heap's free blocks are taken; Restore gives them back and lifts the cap.
+class ExhaustedHeap {
+public:
+    ExhaustedHeap() {
+        getrlimit(RLIMIT_AS, &m_old);
+        unsigned long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &pages) != 1) {
+                pages = 0;
+            }
+            std::fclose(statm);
+        }
+        rlimit capped = m_old;
+        capped.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        setrlimit(RLIMIT_AS, &capped);
+        // Every size class, largest first; each taken block links to the one before.
+        for (std::size_t size = 4096; size >= sizeof(void*); --size) {
+            while (void* block = std::malloc(size)) {
+                *static_cast<void**>(block) = m_taken;
+                m_taken = block;
+            }
+        }
+    }
+    void Restore() {
+        while (m_taken != nullptr) {
+            void* before = *static_cast<void**>(m_taken);
+            std::free(m_taken);
+            m_taken = before;
+        }
+        setrlimit(RLIMIT_AS, &m_old);
+    }
+
+private:
+    rlimit m_old{};
+    void* m_taken = nullptr;
+};
+
+// Links a source and a handler while the list of the far end is full and cannot grow, once from
+// each end; exits with 0 when both failures raised and left neither end linked.
+void LinkWhileTheFarEndCannotGrow() {
+    // A first block holds 128 bytes of pointers.
+    constexpr std::size_t kFull = 128 / sizeof(void*);
+    Source near_source, far_sources[kFull];
+    Handler near_handler, far_handlers[kFull], spare;
+    Handler far_handler;
+    Source far_source;
+    // The near ends have room; the far ends' lists are full.
+    near_source.AddHandler(spare);
+    near_handler.AddSource(near_source);
+    near_handler.RemoveSource(near_source);
+    for (std::size_t i = 0; i < kFull; ++i) {
+        far_handler.AddSource(far_sources[i]);
+        far_source.AddHandler(far_handlers[i]);
+    }
+
+    ExhaustedHeap heap;
+    bool raised_from_source = false, raised_from_handler = false;
+    try {
+        near_source.AddHandler(far_handler);
+    } catch (...) {
+        raised_from_source = true;
+    }
+    try {
+        near_handler.AddSource(far_source);
+    } catch (...) {
+        raised_from_handler = true;
+    }
+    heap.Restore();
+
+    const bool source_unlinked =
+        near_source.GetHandlers().GetCount() == 1 && far_handler.GetSources().GetCount() == kFull;
+    const bool handler_unlinked =
+        near_handler.GetSources().IsEmpty() && far_source.GetHandlers().GetCount() == kFull;
+    std::exit((raised_from_source ? 0 : 1) | (raised_from_handler ? 0 : 2) |
+              (source_unlinked ? 0 : 4) | (handler_unlinked ? 0 : 8));
+}
+
+TEST(iEventSource, ALinkTheFarEndCannotTakeLeavesNeitherEndLinked) {
+    EXPECT_EXIT(LinkWhileTheFarEndCannotGrow(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace qel
