@@ -28,9 +28,9 @@ char* UIntToText(std::uint32_t value, char* buffer, std::uint32_t radix);
 char* UInt64ToText(std::uint64_t value, char* buffer, std::uint32_t radix);
 
 // The integer at the start of a terminated text in automatic base ("0x" hexadecimal, a leading
-// "0" octal, else decimal; leading white space and a sign accepted), stored into `out`, which
-// saturates at the signed 32-bit limits. Returns the bytes consumed: 0, with `out` 0, when no
-// number starts the text.
+// "0" octal, else decimal; leading white space and a sign accepted), converted in 64 bits and
+// stored into `out` as its low 32 bits (so "4294967297" stores 1, and "0xFFFFFFFF" -1). Returns
+// the bytes consumed: 0, with `out` 0, when no number starts the text.
 std::uint32_t ParseLongPrefix(const char* text, std::int32_t& out);
 // The floating-point number at the start of a terminated text, as the C library reads it.
 std::uint32_t ParseDoublePrefix(const char* text, double& out);
