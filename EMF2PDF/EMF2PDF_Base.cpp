@@ -125,9 +125,9 @@ SDF::Obj* EMF2PDF_Base::ConvertPicture(SDF::Obj* page, const std::uint8_t* data,
     }
     // The translated records live while the converter reads them.
     WMF2EMF translator(data, size);
-    const std::vector<std::uint8_t> records = translator.ConvertToEMF();
+    const EMFBytes records = translator.ConvertToEMF();
     options.m_translated_from_wmf = true;
-    return Convert(page, records.data(), records.size(), options);
+    return Convert(page, records.Data(), records.Size(), options);
 }
 
 SDF::Obj* EMF2PDF_Base::PlaceForm(SDF::Obj* page, const std::uint8_t* data, std::size_t size,

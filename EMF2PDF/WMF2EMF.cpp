@@ -84,10 +84,10 @@ std::uint32_t FloatBits(float value) {
     return bits;
 }
 
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+// Raises "Bad Allocation" for an output block of `bytes` that no block holds, with the count
+// an aligned block of that size would ask for.
+[[noreturn]] void RaiseNoBlock(std::uint64_t bytes) {
+    AlignedBufferDetail::ThrowAllocationFailure((bytes + 15) / 16 * 16 + 16);
 }
 
 // The nearest integer, halves to the even one.
@@ -119,8 +119,10 @@ WMF2EMF::WMF2EMF(const std::uint8_t* data, std::size_t length) : m_data(data), m
     if (m_firstRecord > length) {
         m_firstRecord = length;
     }
-    // A capacity of its own for small pictures, so that appends do not grow it step by step.
-    m_output.reserve(std::max<std::size_t>(2 * length, 4096));
+    if (length > kMaxBlockBytes / 2) {
+        RaiseNoBlock(2 * static_cast<std::uint64_t>(length));
+    }
+    m_output.m_block.Allocate(static_cast<std::uint32_t>(2 * length));
 }
 
 std::uint32_t WMF2EMF::RecordTypeFor(std::uint16_t function) {
@@ -181,19 +183,44 @@ void WMF2EMF::Append(std::uint32_t type, const std::vector<std::uint32_t>& field
                      const std::string& tail) {
     std::size_t size = 8 + 4 * fields.size() + tail.size();
     size = (size + 3) / 4 * 4;
-    const std::size_t at = m_output.size();
-    m_output.resize(at + size, 0);
-    Put32(m_output, at, type);
-    Put32(m_output, at + 4, static_cast<std::uint32_t>(size));
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        Put32(m_output, at + 8 + 4 * i, fields[i]);
+    // An append needs more free bytes than it writes.
+    while (m_output.m_block.GetSize() - m_output.m_size <= size) {
+        GrowOutputBuffer();
     }
-    std::copy(tail.begin(), tail.end(),
-              m_output.begin() + static_cast<long>(at + 8 + 4 * fields.size()));
+    const std::size_t at = m_output.m_size;
+    std::memset(m_output.m_block.GetData() + at, 0, size);
+    m_output.m_size += size;
+    Put32(at, type);
+    Put32(at + 4, static_cast<std::uint32_t>(size));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        Put32(at + 8 + 4 * i, fields[i]);
+    }
+    std::copy(tail.begin(), tail.end(), m_output.m_block.GetData() + at + 8 + 4 * fields.size());
 }
 
-std::vector<std::uint8_t> WMF2EMF::ConvertToEMF() {
-    m_output.clear();
+void WMF2EMF::GrowOutputBuffer() {
+    const std::uint64_t capacity = m_output.m_block.GetSize();
+    const std::uint64_t grown = capacity == 0 ? 4096 : 2 * capacity;
+    if (grown > kMaxBlockBytes) {
+        RaiseNoBlock(grown);
+    }
+    AlignedBuffer<16> block;
+    block.Allocate(static_cast<std::uint32_t>(grown));
+    if (m_output.m_size != 0) {
+        std::memcpy(block.GetData(), m_output.m_block.GetData(), m_output.m_size);
+    }
+    m_output.m_block.Swap(block);
+}
+
+void WMF2EMF::Put32(std::size_t at, std::uint32_t value) {
+    std::uint8_t* const bytes = m_output.m_block.GetData() + at;
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+EMFBytes WMF2EMF::ConvertToEMF() {
+    m_output.m_size = 0;
     std::vector<std::uint32_t> header(25, 0);
     header[8] = 0x464D4520;
     header[9] = 0x00010000;
@@ -276,7 +303,7 @@ void WMF2EMF::FinishHeader() {
         b[3] = i16(b[1] + inch);
     }
     for (int i = 0; i < 4; ++i) {
-        Put32(m_output, 8 + 4 * static_cast<std::size_t>(i), U(b[i]));
+        Put32(8 + 4 * static_cast<std::size_t>(i), U(b[i]));
     }
     const double k = 25.4 / inch * 100;
     std::int32_t frame[4] = {0, 0, 0, 0};
@@ -298,11 +325,11 @@ void WMF2EMF::FinishHeader() {
         }
     }
     for (int i = 0; i < 4; ++i) {
-        Put32(m_output, 24 + 4 * static_cast<std::size_t>(i), U(frame[i]));
+        Put32(24 + 4 * static_cast<std::size_t>(i), U(frame[i]));
     }
-    Put32(m_output, 48, static_cast<std::uint32_t>(m_output.size()));
-    Put32(m_output, 52, m_recordCount);
-    Put32(m_output, 56, static_cast<std::uint16_t>(m_objectCount));
+    Put32(48, static_cast<std::uint32_t>(m_output.m_size));
+    Put32(52, m_recordCount);
+    Put32(56, static_cast<std::uint16_t>(m_objectCount));
 }
 
 bool WMF2EMF::ConvertWMRToEMR(const std::uint8_t* record, std::size_t size) {

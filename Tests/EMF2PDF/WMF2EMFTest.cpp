@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ExceptionKinds.h"
 #include "EMF2PDF/EMF2PDF_Base.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/PDFDoc.h"
@@ -189,6 +190,32 @@ TEST(WMF2EMF, ShapesPatBltAndTheDrawnBounds) {
         translator.ConvertToEMF();
         EXPECT_EQ(f.top, translator.m_drawnBounds[1]);
         EXPECT_EQ(f.bottom, translator.m_drawnBounds[3]);
+    }
+}
+
+TEST(WMF2EMF, OutputBlockGrowsAndRaisesBadAllocationWhenNoBlockHoldsIt) {
+    // A small picture's records outgrow the first block (twice the input) several times; the
+    // bytes handed over are nBytes long and end with the end record.
+    WmfBuilder wmf;
+    for (int i = 0; i < 40; ++i) {
+        wmf.Record(0x001E, {});
+    }
+    wmf.Eof();
+    WMF2EMF translator(wmf.Data(), wmf.Size());
+    const EMFBytes emf = translator.ConvertToEMF();
+    const std::vector<EmfRecordFields> records = SplitRecords(emf);
+    ASSERT_EQ(43u, records.size());
+    EXPECT_EQ(emf.Size(), records[0].fields[12 - 2]);
+    EXPECT_EQ(14u, records.back().type);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(emf.Data()) % 16);
+
+    // A length whose double no block holds: the translator's allocation failure.
+    try {
+        WMF2EMF huge(wmf.Data(), std::size_t{0x80000000u});
+        FAIL() << "no exception";
+    } catch (const Common::BadAllocException& e) {
+        EXPECT_STREQ("Bad Allocation", e.GetMessage());
+        EXPECT_EQ("allocated_array == 0", e.GetCondition());
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "EMF2PDF/WMF2EMF.h"
+
 namespace qel {
 namespace PDF {
 namespace EMF {
@@ -77,7 +79,9 @@ struct EmfRecordFields {
     std::vector<std::uint32_t> fields;
 };
 
-inline std::vector<EmfRecordFields> SplitRecords(const std::vector<std::uint8_t>& emf) {
+inline std::vector<EmfRecordFields> SplitRecords(const EMFBytes& translated) {
+    const std::uint8_t* const emf = translated.Data();
+    const std::size_t size = translated.Size();
     const auto u32 = [&](std::size_t at) {
         return static_cast<std::uint32_t>(emf[at]) |
                (static_cast<std::uint32_t>(emf[at + 1]) << 8) |
@@ -85,9 +89,9 @@ inline std::vector<EmfRecordFields> SplitRecords(const std::vector<std::uint8_t>
                (static_cast<std::uint32_t>(emf[at + 3]) << 24);
     };
     std::vector<EmfRecordFields> records;
-    for (std::size_t at = 0; at + 8 <= emf.size();) {
+    for (std::size_t at = 0; at + 8 <= size;) {
         EmfRecordFields r{u32(at), u32(at + 4), {}};
-        if (r.size < 8 || r.size > emf.size() - at) {
+        if (r.size < 8 || r.size > size - at) {
             break;
         }
         for (std::size_t i = at + 8; i + 4 <= at + r.size; i += 4) {
