@@ -6,10 +6,11 @@
 namespace qel {
 namespace FT {
 
-// Codes first to first + count - 1 map to target, target + 1, and so on.
+// Codes first to first + count - 1 map to target, target + 1, and so on. A range reaches at most
+// code 0xFF, so count is at most 0x100 - first: 16 bits, since the whole 8-bit block is 0x100.
 struct RemapRange {
     std::uint8_t first;
-    std::uint8_t count;
+    std::uint16_t count;
     std::uint32_t target;
 };
 

@@ -153,8 +153,12 @@ bool WebFontCss::Parse(StringRef text) {
                         m_remap.clear();
                         break;
                     }
-                    m_remap.push_back({static_cast<std::uint8_t>(symbol.first),
-                                       static_cast<std::uint8_t>(symbol.count), target.first});
+                    // The symbol code is the low byte of the range's start; a face remaps
+                    // 8-bit codes only, so the run stops at 0xFF.
+                    const std::uint8_t first = static_cast<std::uint8_t>(symbol.first);
+                    const std::uint32_t count =
+                        std::min<std::uint32_t>(symbol.count, 0x100 - first);
+                    m_remap.push_back({first, static_cast<std::uint16_t>(count), target.first});
                 }
             }
         }

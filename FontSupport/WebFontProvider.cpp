@@ -388,7 +388,7 @@ std::string WebFontProvider::ResolveFontURL(const FontRequest& request) {
                     continue;
                 }
                 m_remap.ranges.push_back({static_cast<std::uint8_t>(range.first),
-                                          static_cast<std::uint8_t>(range.count), range.target});
+                                          static_cast<std::uint16_t>(range.count), range.target});
             }
         }
     }

@@ -83,6 +83,9 @@ TEST(WebFontCss, CoverageAndSymbolRemapping) {
         {"unicode-range: U+0020-0080; symbol-range: U+F020-F070;", {}},
         {"unicode-range: U+0020-0080; symbol-range: U+F020-F080,U+F0A0;", {}},
         {"symbol-range: U+F020-F080;", {}},
+        // The whole 8-bit block, and a run that stops at its end.
+        {"unicode-range: U+2500-2600; symbol-range: U+F000-F100;", {{0x00, 0x100, 0x2500}}},
+        {"unicode-range: U+100-2A0; symbol-range: U+F080-F220;", {{0x80, 0x80, 0x100}}},
     };
     for (const Case& c : cases) {
         WebFontCss css;

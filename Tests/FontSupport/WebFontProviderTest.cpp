@@ -153,8 +153,11 @@ TEST_F(WebFontProviderTest, RemappedFacesFindTheirBytes) {
               R"({"versionMajor": 2,
                   "fontList": [{"id": "p", "ext": ["ttf"], "variants": {"500": "Arrows"}},
                                {"id": "a", "parent": "p", "family": "Arrows",
-                                "coverage": "U+20-80", "remappedRanges": "U+41-U+42:U+2190"}],
-                  "matchPatterns": [{"type": "String", "match": "Arrows", "target": "a"}]})");
+                                "coverage": "U+20-80", "remappedRanges": "U+41-U+42:U+2190"},
+                               {"id": "b", "parent": "p", "family": "Block",
+                                "remappedRanges": "U+00-U+FF:U+2500"}],
+                  "matchPatterns": [{"type": "String", "match": "Arrows", "target": "a"},
+                                    {"type": "String", "match": "Block", "target": "b"}]})");
     const auto provider = Provider();
     const std::shared_ptr<FT::FreeTypeFace> face =
         provider->GetFace(Request("Arrows", "A"), 64000, 72);
@@ -163,6 +166,11 @@ TEST_F(WebFontProviderTest, RemappedFacesFindTheirBytes) {
     EXPECT_TRUE(face->HasRemappedRanges());
     EXPECT_EQ(face->MapSymbolCode(0x42), 0x2191u);
     EXPECT_EQ(face->GetFaceRecord().GetPath(), StringRef(Root() + "Arrows.ttfArrows"));
+    // A range over the whole 8-bit block keeps all of its 256 codes.
+    provider->ResolveFontURL(Request("Block"));
+    ASSERT_EQ(provider->GetRemap().ranges.size(), 1u);
+    EXPECT_EQ(provider->GetRemap().ranges[0].first, 0u);
+    EXPECT_EQ(provider->GetRemap().ranges[0].count, 0x100u);
 }
 
 TEST_F(WebFontProviderTest, CompressedFontFilesAreDecoded) {
