@@ -135,6 +135,10 @@ public:
                                 double start_x, double start_y, std::uint32_t* consumed,
                                 const double* widths = nullptr, std::size_t width_count = 0);
     virtual void SetNewTextLineOffset(double dx, double dy) = 0;
+    // The shading of a shading element. Where the content's resources define default colour
+    // spaces, the shading's own space goes through them (a device space is replaced, and the base
+    // or alternate of an Indexed, Pattern, Separation or DeviceN space) and is set back on the
+    // shared shading.
     virtual Shading GetShading() const = 0;
     virtual SDF::Obj* GetMarkedContentProperties() const = 0;
     virtual SDF::Obj* GetMarkedContentTag() const = 0;

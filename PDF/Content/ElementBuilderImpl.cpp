@@ -443,7 +443,15 @@ void ElementBuilderImpl::SetXObject(SDF::Obj* xobject) {
 }
 
 Shading ElementBuilderImpl::GetShading() const {
-    return Shading(GetXObject());
+    Shading shading(GetXObject());
+    if (m_defaults_in_effect) {
+        ColorSpace space = shading.GetColorSpace();
+        if (space.GetImpl() != nullptr) {
+            ApplyDefaultColorSpaces(space);
+            shading.SetColorSpace(space);
+        }
+    }
+    return shading;
 }
 
 SDF::Obj* ElementBuilderImpl::GetMarkedContentTag() const {

@@ -322,14 +322,12 @@ bool ElementBuilderImpl::ApplyExtGState(SDF::Obj* ext_gstate) {
             mp_gstate->SetTransfer(value);
         } else if (KeyIs(key, "TR")) {
             if (!seen_tr2) {
-                // Reading never changes the document: a /Default transfer reaches the
-                // graphics state as a name of the reader's own, the dictionary keeps it.
+                // Under a conformance check a /Default transfer (allowed for TR2 only) is
+                // marked in the dictionary itself, for the check that reads it afterwards.
                 if (check_transfer && value->IsName() && KeyIs(value->GetName(), "Default")) {
-                    static SDF::Name bad_transfer("Bad");
-                    mp_gstate->SetTransfer(&bad_transfer);
-                } else {
-                    mp_gstate->SetTransfer(value);
+                    value->SetName("Bad");
                 }
+                mp_gstate->SetTransfer(value);
             }
         } else if (KeyIs(key, "UCR2")) {
             seen_ucr2 = true;

@@ -511,7 +511,8 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         return e.TT();
     }
     if (Is(op, "BX") || Is(op, "EX")) {
-        CurrentLevel().compatibility += op[0] == 'B' ? 1 : -1;
+        std::int8_t& depth = CurrentLevel().compatibility;
+        depth = static_cast<std::int8_t>(depth + (op[0] == 'B' ? 1 : -1));
         return true;
     }
     if (Is(op, "BI") || Is(op, "EI")) {

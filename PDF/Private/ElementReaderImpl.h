@@ -93,7 +93,9 @@ private:
         std::int32_t kind = 3;
         std::int32_t parent = -1;
         Matrix2D base;
-        std::int32_t compatibility = 0;
+        // Open BX sections: a signed byte that wraps (nothing reads the count), so no run of
+        // BX operators, however long, can overflow it.
+        std::int8_t compatibility = 0;
         // A path under construction when a text object began: its segment codes and
         // coordinates, built again at the next path operator after the text object.
         std::vector<std::uint8_t> held_codes;

@@ -253,10 +253,10 @@ TEST_F(ElementReaderTest, ExtGStateEntries) {
 
     Element* second = reader.Next();
     ASSERT_NE(nullptr, second);
-    // A /Default transfer reaches the state as a name of the reader's own; the dictionary
-    // keeps it. An unknown blend mode is Compatible, and the dictionary is repaired.
-    EXPECT_STREQ("Bad", second->GetGState()->GetTransfer()->GetName());
-    EXPECT_STREQ("Default", Object(6)->FindObj(SDF::Name("TR"))->GetName());
+    // Under the check a /Default transfer is renamed "Bad" in the dictionary, which the state
+    // then takes. An unknown blend mode is Compatible, and the dictionary is repaired.
+    EXPECT_EQ(Object(6)->FindObj(SDF::Name("TR")), second->GetGState()->GetTransfer());
+    EXPECT_STREQ("Bad", Object(6)->FindObj(SDF::Name("TR"))->GetName());
     EXPECT_EQ(0, second->GetGState()->GetBlendMode());
     EXPECT_STREQ("Normal", Object(6)->FindObj(SDF::Name("BM"))->GetName());
     reader.End();
@@ -264,13 +264,14 @@ TEST_F(ElementReaderTest, ExtGStateEntries) {
 
 TEST_F(ElementReaderTest, BlendArrayStaysWithoutACheck) {
     OpenContent("/A gs 0 0 m S", "<< /ExtGState << /A 5 0 R >> >>",
-                {{5, "<< /BM [/Foo /Multiply] >>"}});
+                {{5, "<< /BM [/Foo /Multiply] /TR /Default >>"}});
     ElementReader reader;
     reader.Begin(GetPage());
     Element* path = reader.Next();
     ASSERT_NE(nullptr, path);
     EXPECT_EQ(2, path->GetGState()->GetBlendMode());
     EXPECT_TRUE(Object(5)->FindObj(SDF::Name("BM"))->IsArray());
+    EXPECT_STREQ("Default", Object(5)->FindObj(SDF::Name("TR"))->GetName());
     reader.End();
 }
 
@@ -805,6 +806,21 @@ TEST_F(ElementReaderTest, DefaultColourSpacesArePerLevel) {
     ASSERT_NE(nullptr, inner);
     EXPECT_EQ(ColorSpace::e_device_rgb, inner->GetGState()->GetFillColorSpace().GetType());
     reader.End();
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, ShadingSpaceGoesThroughTheDefaultColourSpaces) {
+    OpenContent("/Sh0 sh",
+                "<< /ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [1 1 1] >>] >> /Shading "
+                "<< /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function "
+                "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >> >> >> >>",
+                {});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* shading = reader.Next();
+    ASSERT_NE(nullptr, shading);
+    ASSERT_EQ(Element::e_shading, shading->GetType());
+    EXPECT_EQ(ColorSpace::e_cal_rgb, shading->GetShading().GetColorSpace().GetType());
     reader.End();
 }
 
