@@ -45,7 +45,23 @@ Indirect* DocImpl::GetObj(std::uint32_t obj_num) {
 
 void DocImpl::StartFarEntries(std::uint32_t reach) {
     m_far_entries.clear();
+    m_stored_numbers.clear();
     m_rebuild_reach = reach;
+}
+
+void DocImpl::KeepStoredNumber(const Indirect& entry, std::uint32_t placed_num,
+                               std::uint32_t obj_num, std::uint16_t gen_num) {
+    m_stored_numbers[&entry] = {placed_num, obj_num, gen_num};
+}
+
+std::pair<std::uint32_t, std::uint16_t> DocImpl::GetStoredNumber(const Indirect& entry) const {
+    if (!m_stored_numbers.empty()) {
+        const auto stored = m_stored_numbers.find(&entry);
+        if (stored != m_stored_numbers.end() && stored->second.placed_num == entry.GetObjNum()) {
+            return {stored->second.obj_num, stored->second.gen_num};
+        }
+    }
+    return {entry.GetObjNum(), entry.GetGenNum()};
 }
 
 Indirect** DocImpl::GetRebuildSlot(std::uint32_t obj_num) {

@@ -50,7 +50,9 @@ void Str::Unseal() const {
         return;
     }
     FlexVector<std::uint8_t> bytes(m_bytes.GetData(), m_bytes.GetData() + m_bytes.GetCount());
-    handler->DecryptString(bytes, m_owner->GetObjNum(), m_owner->GetGenNum());
+    // The key is the number the file stores the holder under, which a rebuild may have changed.
+    const auto [obj_num, gen_num] = doc->GetStoredNumber(*m_owner);
+    handler->DecryptString(bytes, obj_num, gen_num);
     Bytes plain;
     if (!bytes.IsEmpty()) {
         Bytes(bytes.GetData(), bytes.GetData() + bytes.GetCount()).Swap(plain);

@@ -497,6 +497,7 @@ void XRefRebuilderImpl::PlaceFarEntries() {
                 Common::ReportWarning("false", 0, kFile, "Rebuild", e.GetMessage());
             }
         }
+        m_doc.KeepStoredNumber(*entry, table.GetSize(), obj_num, entry->GetGenNum());
         entry->SetObjNum(table.GetSize());
         table.Append(entry);
         if (entry->IsLoaded()) {

@@ -194,6 +194,14 @@ public:
     std::unordered_map<std::uint32_t, Indirect*>& GetFarEntries() { return m_far_entries; }
     // Starts the far entries of a rebuild anew, numbers above `reach` going among them.
     void StartFarEntries(std::uint32_t reach);
+    // Keeps the number and generation under which the file stores an entry that the rebuild
+    // places under the new number `placed_num`: the key of the encrypted strings it read.
+    void KeepStoredNumber(const Indirect& entry, std::uint32_t placed_num, std::uint32_t obj_num,
+                          std::uint16_t gen_num);
+    // The number and generation under which the file stores an entry's encrypted strings: those
+    // kept for an entry the rebuild placed under a new number (while it has that number), else
+    // the entry's own.
+    std::pair<std::uint32_t, std::uint16_t> GetStoredNumber(const Indirect& entry) const;
     // The place of the entry of `obj_num` while a rebuild makes the table: its slot of the
     // table, grown to hold it, for a number within the reach, else its place among the far
     // entries; none for a number above 8388607.
@@ -526,6 +534,14 @@ private:
     std::unique_ptr<Common::RecursiveSharedMutex> m_lock;
     XRefTable m_xref;
     std::unordered_map<std::uint32_t, Indirect*> m_far_entries;
+    // The entries the rebuild placed under new numbers: the new number, then the number and
+    // generation the file stores the entry under.
+    struct StoredNumber {
+        std::uint32_t placed_num;
+        std::uint32_t obj_num;
+        std::uint16_t gen_num;
+    };
+    std::unordered_map<const Indirect*, StoredNumber> m_stored_numbers;
     std::uint32_t m_rebuild_reach = 65535;
     // The undo history and the plain pointer its readers use; teardown clears the pointer before
     // it deletes the history.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -433,6 +434,79 @@ TEST(EncryptedDocumentTest, StringsOfStreamDictionariesOfARebuiltLockedFileAreSe
         EXPECT_EQ(
             kTitle,
             FirstPage(*reopened)->FindObj(Name(e_Contents))->FindObj(Name("Note"))->GetAsPDFText());
+    }
+}
+
+// The objects of a damaged encrypted file that its rebuild places under new numbers (their own
+// lie far beyond what the file's size can number: a stream and a dictionary the page refers to)
+// keep the key of the number the file stores them under: after the unlock their strings and
+// data read as the plain text, and saved they are encrypted under their new numbers.
+TEST(EncryptedDocumentTest, ObjectsARebuildRenumbersAreDecryptedUnderTheirStoredNumbers) {
+    constexpr std::uint32_t kFarStream = 900000;
+    constexpr std::uint32_t kFarDict = 900001;
+    const std::string plain = TestSupport::MakePdf(
+        PageObjects("(Info)", kContent), testing::kPageTrailer, TestSupport::kBinaryPdfHeader);
+    for (const char* options : {"256", "128 --use-aes=y", "128 --use-aes=n"}) {
+        SCOPED_TRACE(options);
+        std::string bytes = QpdfWrite(plain, std::string("--allow-weak-crypto --encrypt user "
+                                                         "owner ") +
+                                                 options + " -- --object-streams=disable");
+        ASSERT_FALSE(bytes.empty());
+        // The far objects, encrypted with the file's key under their own numbers.
+        std::string far_objects;
+        {
+            RefCountedPtr<SDFDoc> source = OpenDoc(bytes);
+            ASSERT_TRUE(source->InitStdSecurityHandler(UString("user")));
+            SecurityHandler& handler = *source->GetImpl()->GetInputSecurityHandler();
+            const auto encrypted = [&](const std::string& text, std::uint32_t obj_num) {
+                FlexVector<std::uint8_t> buffer = testing::Vector(text);
+                handler.EncryptString(buffer, obj_num, 0);
+                return Hex(std::string(buffer.GetData(), buffer.GetData() + buffer.GetCount()));
+            };
+            const std::string data = testing::ThroughFilter(
+                handler, std::vector<std::uint8_t>(kContent, kContent + std::strlen(kContent)),
+                kFarStream, true);
+            far_objects = std::to_string(kFarStream) + " 0 obj\n<< /Length " +
+                          std::to_string(data.size()) + " /Note <" + encrypted(kTitle, kFarStream) +
+                          "> >>\nstream\n" + data + "\nendstream\nendobj\n" +
+                          std::to_string(kFarDict) + " 0 obj\n<< /Note <" +
+                          encrypted(kTitle, kFarDict) + "> >>\nendobj\n";
+        }
+        // The page refers to them, and the cross-reference table is lost: the file is scanned.
+        const std::smatch contents = [&] {
+            std::smatch match;
+            EXPECT_TRUE(std::regex_search(bytes, match, std::regex("/Contents \\d+ 0 R")));
+            return match;
+        }();
+        ASSERT_FALSE(contents.empty());
+        bytes.replace(contents.position(0), contents.length(0),
+                      "/Contents " + std::to_string(kFarStream) + " 0 R /Extra " +
+                          std::to_string(kFarDict) + " 0 R");
+        const std::size_t table = bytes.rfind("\nxref");
+        ASSERT_NE(std::string::npos, table);
+        bytes.replace(table + 1, 4, "XXXX");
+        bytes.insert(table + 1, far_objects);
+
+        RefCountedPtr<SDFDoc> doc = OpenDoc(bytes);
+        ASSERT_TRUE(doc->GetImpl()->HasRepairedXRef());
+        ASSERT_FALSE(doc->IsSecurityInitialized());
+        EXPECT_THROW(FirstPage(*doc)->FindObj(Name("Extra"))->FindObj(Name("Note"))->GetBuffer(),
+                     AuthorizationException);
+        ASSERT_TRUE(doc->InitStdSecurityHandler(UString("user")));
+        for (const bool saved : {false, true}) {
+            SCOPED_TRACE(saved ? "saved" : "rebuilt");
+            RefCountedPtr<SDFDoc> read = saved ? OpenDoc(SavedBytes(*doc, 0)) : doc;
+            if (saved) {
+                ASSERT_TRUE(read->InitStdSecurityHandler(UString("user")));
+            }
+            Obj* const page = FirstPage(*read);
+            Obj* const stream = page->FindObj(Name(e_Contents));
+            ASSERT_TRUE(stream != nullptr && stream->IsStream());
+            EXPECT_LT(stream->GetObjNum(), kFarStream);
+            EXPECT_EQ(kTitle, stream->FindObj(Name("Note"))->GetAsPDFText());
+            EXPECT_EQ(kContent, testing::StreamData(*stream));
+            EXPECT_EQ(kTitle, page->FindObj(Name("Extra"))->FindObj(Name("Note"))->GetAsPDFText());
+        }
     }
 }
 
