@@ -160,9 +160,12 @@ void CompressedSnapshotList::DiscardStatesAfter(std::int32_t k) {
     if (m_saved_index > k) {
         m_saved_index = -2;
     }
-    while (!m_saved_items.empty() && m_saved_items.back()->m_item_index > k) {
-        m_saved_items.pop_back();
-    }
+    // Every saved section of a later state goes, wherever it stands: a state saved again after
+    // an earlier one stands behind it.
+    m_saved_items.erase(
+        std::remove_if(m_saved_items.begin(), m_saved_items.end(),
+                       [k](const SnapshotNode* node) { return node->m_item_index > k; }),
+        m_saved_items.end());
     while (!m_jobs.empty() &&
            (m_jobs.back()->m_nodes.empty() || m_jobs.back()->m_nodes.front()->m_item_index > k)) {
         const std::shared_ptr<CompressionJob> job = std::move(m_jobs.back());
@@ -434,9 +437,9 @@ void CompressedSnapshotList::RecordIncrementalSave(std::vector<SnapshotEntry> re
             section->m_data.reset();
         }
         section->m_flags |= SnapshotNode::kPending;
-        if (std::find(m_saved_items.begin(), m_saved_items.end(), section) == m_saved_items.end()) {
-            m_saved_items.push_back(section);
-        }
+        // Appended again when saved before: the saved sections are the order of the saves, and
+        // the newest of them decides where the next one starts.
+        m_saved_items.push_back(section);
     }
 
     if (records.empty()) {
@@ -476,9 +479,7 @@ void CompressedSnapshotList::RecordIncrementalSave(std::vector<SnapshotEntry> re
     if (c + 1 != static_cast<std::int32_t>(m_items.size())) {
         section->m_flags |= SnapshotNode::kSavedWithLaterStates;
     }
-    if (std::find(m_saved_items.begin(), m_saved_items.end(), section) == m_saved_items.end()) {
-        m_saved_items.push_back(section);
-    }
+    m_saved_items.push_back(section);
     m_saved_index = section->m_item_index;
     if (m_base_states.size() <= largest) {
         m_base_states.resize(static_cast<std::size_t>(largest) + 1,

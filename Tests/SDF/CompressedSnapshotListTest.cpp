@@ -608,6 +608,27 @@ TEST_F(CompressedSnapshotListTest, UpdateBecomesTheCurrentStatesSection) {
     EXPECT_NE(0u, section->m_flags & SnapshotNode::kSavedWithLaterStates);
 }
 
+TEST_F(CompressedSnapshotListTest, AStateSavedAgainBecomesTheNewestSavedSection) {
+    // State 2 was saved, then state 1 while state 2 still existed; saving state 2 again appends
+    // its section again, so the update starts where that section ends.
+    List().SetBase(1000, 900);
+    GrowTo(3);
+    SnapshotNode& one = ChainSection(List(), 1, 1000, 10, 1010, "");
+    SnapshotNode& two = ChainSection(List(), 2, 1010, 20, 1030, "");
+    List().GetSavedItems() = {&two, &one};
+    List().SetCurrentIndex(2);
+    SnapshotEntry record;
+    record.m_obj_num = 3;
+    List().RecordIncrementalSave({record}, 2000, 1900);
+    EXPECT_EQ(&two, List().GetSavedItems().back());
+    EXPECT_EQ(1030u, two.m_start_position);
+    EXPECT_EQ(970u, two.m_data_length);
+
+    // Going back to state 1 drops every saved section of state 2, also the one in front.
+    List().DiscardStatesAfter(1);
+    EXPECT_EQ((std::vector<SnapshotNode*>{&one}), List().GetSavedItems());
+}
+
 TEST_F(CompressedSnapshotListTest, FullSaveMakesTheFileTheHistorysBase) {
     testing::TestPDF pdf;
     Indirect* catalog = pdf.Impl().AddObj(new Dict());
