@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/Floats/FloatManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Common/Matrix2D.h"
@@ -753,6 +754,17 @@ bool FloatManager::NextFloatEdge(const PlacementContext& context, std::int32_t& 
         return false;
     }
     offset = SaturateUnits(next - context.m_position[1]);
+    return true;
+}
+
+bool FloatManager::NextFloatBoundary(const PlacementContext& context, std::int32_t& offset) {
+    static const std::int64_t kRasterStep =
+        static_cast<std::int64_t>(std::ceil(std::abs(1.1 / kResolution)));
+    std::int32_t at = SaturateUnits(std::int64_t(offset) - 1);
+    if (!NextFloatEdge(context, at)) {
+        return false;
+    }
+    offset = at == offset ? SaturateUnits(std::int64_t(offset) + kRasterStep) : at;
     return true;
 }
 

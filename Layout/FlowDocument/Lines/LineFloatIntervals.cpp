@@ -79,8 +79,8 @@ LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& 
     if (!manager.m_floats_present) {
         return result;
     }
-    // Every step moves the band strictly down to an edge below it, so the edges bound the
-    // search; the bound guards against a band that never finds one.
+    // Every step moves the band down, to the next edge or a raster step past the edge it lies
+    // on, so the edges bound the search; the bound guards against a band that never ends.
     for (std::uint32_t steps = 0; steps < 1u << 20; ++steps) {
         const FloatBand band{request.m_line_width, request.m_block_extent, result.m_shift,
                              request.m_line_start};
@@ -95,7 +95,7 @@ LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& 
             return result;
         }
         std::int32_t offset = result.m_shift;
-        if (!manager.NextFloatEdge(context, offset) || offset <= result.m_shift) {
+        if (!manager.NextFloatBoundary(context, offset) || offset <= result.m_shift) {
             // No edge below: the line is laid as one segment, without intervals.
             return result;
         }

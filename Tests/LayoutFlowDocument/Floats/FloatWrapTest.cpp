@@ -468,6 +468,24 @@ TEST_F(FloatWrapTest, IntervalsWithinARasterCellOfTheLineEdgesReachThem) {
     }
 }
 
+TEST_F(FloatWrapTest, ABandOnAFloatEdgeStepsPastTheEdgeNotToTheNextFloat) {
+    // The float over the whole width ends inside a raster cell, whose row it still blocks; the
+    // next float is far below. The line goes a raster step past the edge, not down to that
+    // float: an area that ends three lines below that step holds three lines.
+    Manager().RegisterFloatPosition(RectFloat(1, {0, 0, kWidth, 1005}));
+    Manager().RegisterFloatPosition(RectFloat(2, {0, 8000, 1000, kLine}));
+    PlacementContext context(m_setup.m_context);
+    context.m_position[0] = 0;
+    context.m_position[1] = 0;
+    LineBandRequest request;
+    request.m_line_width = kWidth;
+    request.m_block_extent = kLine;
+    const LineBandResult found = FindFreeIntervals(Manager(), context, request);
+    EXPECT_EQ(1016, found.m_shift);
+    EXPECT_EQ(1u, found.m_intervals.size());
+    EXPECT_EQ(3u, Place(1016 + 3 * kLine).size());
+}
+
 TEST_F(FloatWrapTest, ALateFloatIsWrappedAroundOnTheRetriedPass) {
     const std::vector<GlyphRuns::Run> plain = Place();
     // The float registers after the first lines were drawn where it lands; their boxes meet it.
