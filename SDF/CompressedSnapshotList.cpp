@@ -256,9 +256,6 @@ void CompressedSnapshotList::SetData(SnapshotNode& node,
 
 SnapshotStateId CompressedSnapshotList::GetCurrentStateId() const {
     const std::int32_t c = m_current_index;
-    if (c == -1) {
-        return {0, -1};
-    }
     for (std::int32_t i = std::min<std::int32_t>(c, static_cast<std::int32_t>(m_items.size()) - 1);
          i >= 0; --i) {
         const SnapshotNode& item = *m_items[static_cast<std::size_t>(i)];
@@ -266,7 +263,7 @@ SnapshotStateId CompressedSnapshotList::GetCurrentStateId() const {
             return {static_cast<std::int32_t>(item.m_snapshot_number), item.m_item_index};
         }
     }
-    return {0, c};
+    return {0, -1};
 }
 
 std::unique_ptr<NullTransition> CompressedSnapshotList::MakeNullTransition(

@@ -224,7 +224,7 @@ public:
     void RollBackEntries(SnapshotNode& item, std::vector<Indirect*>& table);
 
     // The nearest state at or before the current index that the lookup does not pass over;
-    // (0, -1) with no current state, (0, current index) when every item passes.
+    // (0, -1) when there is none (no current state, or every item passes).
     SnapshotStateId GetCurrentStateId() const;
     // A new transition from `before` to the current state, owned by the caller.
     std::unique_ptr<NullTransition> MakeNullTransition(SnapshotStateId before) const;
