@@ -269,14 +269,15 @@ void WorkerVar::DictEraseByName(StringRef name) {
 }
 
 WorkerVar WorkerVar::DictKeys() const {
-    WorkerVar keys = MakeArray();
     const WorkerVarEntries* dict = Dict();
-    if (dict != nullptr) {
-        WorkerVarArray& elements = *keys.MutableArray();
-        elements.Reserve(static_cast<std::uint32_t>(dict->size()));
-        for (const auto& entry : *dict) {
-            elements.PushBack(entry.first);
-        }
+    if (dict == nullptr) {
+        return WorkerVar();
+    }
+    WorkerVar keys = MakeArray();
+    WorkerVarArray& elements = *keys.MutableArray();
+    elements.Reserve(static_cast<std::uint32_t>(dict->size()));
+    for (const auto& entry : *dict) {
+        elements.PushBack(entry.first);
     }
     return keys;
 }

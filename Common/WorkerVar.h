@@ -121,7 +121,8 @@ public:
     WorkerVar DictGetByName(StringRef name) const;
     bool DictHasName(StringRef name) const;
     void DictEraseByName(StringRef name);
-    // A new array of copies of the keys, in key order.
+    // A new array of copies of the keys, in key order; an empty value for a value that is not a
+    // dictionary.
     WorkerVar DictKeys() const;
     // The entries in key order (an empty range for a value that is not a dictionary); valid
     // until the dictionary changes.

@@ -183,7 +183,7 @@ TEST(WorkerVar, DictionaryLookups) {
     number.DictEraseByName("a");
     const auto range = number.DictRange();
     EXPECT_EQ(range.first, range.second);
-    EXPECT_EQ(0u, number.DictKeys().ArraySize());
+    EXPECT_EQ(WorkerVar::e_empty, number.DictKeys().GetKind());
 }
 
 TEST(WorkerVar, DictKeysAndRangeFollowKeyOrder) {
