@@ -380,9 +380,9 @@ Indirect* PrepareDocumentForSave(DocImpl& doc) {
     // Without the handler a locked document's strings and streams are the file's encrypted
     // bytes: written without /Encrypt they would be ciphertext in a plain file.
     doc.RefuseLocked(kFunction, "saving it");
-    doc.FinalizeFonts();
     doc.EncodePNGCompressImages();
     doc.EncodeJBIG2Images();
+    doc.FinalizeFonts();
     Obj& trailer = *doc.GetXRef().GetEntry(0)->GetRefObj();
     SecurityHandler* const handler = doc.GetSecurityHandler();
     if (trailer.FindObj(Name(e_ID)) == nullptr && handler == nullptr) {

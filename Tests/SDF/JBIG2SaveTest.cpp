@@ -193,6 +193,29 @@ TEST(JBIG2SaveTest, EachRunOfPagesSharesOneGlobalsStream) {
     }
 }
 
+// What the JBIG2 queue held when the font pass ran.
+std::string g_queue_at_font_pass;
+
+void RecordQueue(SDFDoc& doc) {
+    const SDFDoc::JBIG2Queue& queue = doc.GetJBIG2Queue();
+    g_queue_at_font_pass = queue.m_images.empty() ? "coded" : "queued";
+}
+
+TEST(JBIG2SaveTest, TheQueuedImagesAreCodedBeforeTheFontPass) {
+    DocumentServices services;
+    services.m_finalize_fonts = &RecordQueue;
+    const ScopedDocumentServices installed(services);
+    RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+    const Case c{"gray", kSide, kSide, "gray", Data::e_whole, false, true};
+    Obj* const image = MakeImage(*doc, c);
+    doc->GetJBIG2Queue().m_images = {image->GetObjNum()};
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_EQ("coded", g_queue_at_font_pass);
+    EXPECT_STREQ("JBIG2Decode", image->FindObj(Name("Filter"))->GetName());
+}
+
 TEST(JBIG2SaveTest, TheQueueSettingsAreKeptInRange) {
     struct Settings {
         double threshold;
