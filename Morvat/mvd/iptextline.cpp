@@ -1463,17 +1463,12 @@ void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index) {
     *index = 0;
 }
 
-std::int32_t ipTLCountBetween(const IPTextRange* range) {
-    if (!range) {
-        return 0;
-    }
-    std::int32_t si = 0;
-    std::int32_t ei = 0;
-    IPTextLine* start = ipTLFindChar(range->galley, range->start, &si);
-    IPTextLine* end = ipTLFindChar(range->galley, range->end, &ei);
-    if (!start || !end) {
-        return 0;
-    }
+namespace {
+
+// The characters from (start, si) to (end, ei), both counted, a soft hyphen that ends a line left
+// out; 0 when the chain ends before the end's line.
+std::int32_t CountPositions(IPTextLine* start, std::int32_t si, const IPTextLine* end,
+                            std::int32_t ei) {
     std::int32_t counted = 0;
     for (IPTextLine* l = start; l; l = l->next) {
         const std::int32_t from = l == start ? si : 0;
@@ -1490,6 +1485,22 @@ std::int32_t ipTLCountBetween(const IPTextRange* range) {
     return 0;
 }
 
+}  // namespace
+
+std::int32_t ipTLCountBetween(const IPTextRange* range) {
+    if (!range) {
+        return 0;
+    }
+    std::int32_t si = 0;
+    std::int32_t ei = 0;
+    IPTextLine* start = ipTLFindChar(range->galley, range->start, &si);
+    IPTextLine* end = ipTLFindChar(range->galley, range->end, &ei);
+    if (!start || !end) {
+        return 0;
+    }
+    return CountPositions(start, si, end, ei);
+}
+
 void ipTLResolveRange(IPTextRange* range, IPTextLine** line, std::int32_t* index) {
     *line = nullptr;
     *index = 0;
@@ -1502,12 +1513,17 @@ void ipTLResolveRange(IPTextRange* range, IPTextLine** line, std::int32_t* index
         *index = at + 1;
         return;
     }
-    IPTextLine* l = ipTLFindChar(range->galley, range->start, &at);
-    if (!l) {
+    std::int32_t si = 0;
+    IPTextLine* start = ipTLFindChar(range->galley, range->start, &si);
+    if (!start) {
         return;
     }
+    // Forward from the start by the stored length, then back while the count from the start,
+    // which leaves out a soft hyphen that ends a line, exceeds it.
+    IPTextLine* l = start;
+    at = si;
     range->end = l->chars[at];
-    for (std::int32_t n = 1; n < range->length; ++n) {
+    for (std::int32_t n = 0; n < range->length; ++n) {
         IPTextLine* next = nullptr;
         std::int32_t k = 0;
         ipTLStepForward(&next, &k, l, at);
@@ -1515,6 +1531,17 @@ void ipTLResolveRange(IPTextRange* range, IPTextLine** line, std::int32_t* index
             break;
         }
         l = next;
+        at = k;
+        range->end = l->chars[at];
+    }
+    while (!(l == start && at == si) && CountPositions(start, si, l, at) > range->length) {
+        IPTextLine* previous = nullptr;
+        std::int32_t k = 0;
+        ipTLStepBack(&previous, &k, l, at);
+        if (!previous || k < 0 || k >= previous->count) {
+            break;
+        }
+        l = previous;
         at = k;
         range->end = l->chars[at];
     }
@@ -1538,8 +1565,11 @@ std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style) {
                 lastFilled = l;
             }
         }
-        if (lastFilled) {
-            IPGlyph& g = ipstringGlyphs(lastFilled->chars[lastFilled->count - 1]->glyphs)[0];
+        // The chain's last mark ends the paragraph; a letter there keeps its code, which as a
+        // paragraph end would show another glyph of its font.
+        IPVisText* last = lastFilled ? lastFilled->chars[lastFilled->count - 1] : nullptr;
+        if (ipCharIsMarker(last) && ipCharGlyphCount(last) > 0) {
+            IPGlyph& g = ipstringGlyphs(last->glyphs)[0];
             g.code = g.code2 = kIPMarkParagraphEnd;
         }
         ipTLGetParagraphStyle(line, &mark);
@@ -1572,7 +1602,7 @@ std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style) {
 }
 
 std::int32_t ipTLEnsureParagraphEnd(IPTextLine* line) {
-    if (!line || line->count > 0 || !line->page) {
+    if (!line || line->count > 0 || !line->charStore || !line->page) {
         return 0;
     }
     IPPage* page = line->page;

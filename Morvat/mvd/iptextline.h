@@ -261,8 +261,8 @@ void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index);
 // Closes the line's paragraph with the style, appending a paragraph mark when it has none, and
 // writes the leading it has to the previous line of its galley when its style has none.
 std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style);
-// Gives an empty line of a galley its paragraph end in "Times New Roman" 12 when the document
-// has that font. Gives 0 or an error code.
+// Gives an empty line of a galley that has a character store its paragraph end in "Times New
+// Roman" 12 when the document has that font. Gives 0 or an error code.
 std::int32_t ipTLEnsureParagraphEnd(IPTextLine* line);
 // The characters from the range's start to its end, both counted, a soft hyphen that ends a line
 // left out; 0 when an end is not found or the chain ends before the end's line.

@@ -306,6 +306,36 @@ TEST_F(TextLines, PositionsAndFinding) {
     EXPECT_EQ(0, empty->count);
 }
 
+// An empty line gets its paragraph end in "Times New Roman" 12 when the document has the font,
+// but a line without a character store stays as it is.
+TEST_F(TextLines, AnEmptyLineWithACharacterStoreGetsItsParagraphEnd) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    SDF::Obj* dict = ipBindingDoc(m_doc)->CreateIndirectDict();
+    dict->PutName("Type", "Font");
+    dict->PutName("Subtype", "TrueType");
+    dict->PutName("BaseFont", "Times New Roman");
+    PDF::MvtFont times(dict);
+    times.next = m_doc->fonts;
+    m_doc->fonts = &times;
+    IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
+    IPTextLine* bare = Keep(Line("", 700));
+    bare->galley = galley;
+    galley->firstLine = bare;
+    EXPECT_EQ(0, ipTLEnsureParagraphEnd(bare));
+    EXPECT_EQ(0, bare->count);
+    EXPECT_EQ(nullptr, bare->charStore);
+
+    IPTextLine* stored = Keep(Line("", 686));
+    stored->galley = galley;
+    stored->charStore = mvtBufferCreateX("TextLineTest", 3);
+    EXPECT_EQ(0, ipTLEnsureParagraphEnd(stored));
+    ASSERT_EQ(1, stored->count);
+    EXPECT_EQ(1, ipCharIsMarkerCode(stored->chars[0], kIPMarkParagraphEnd));
+    EXPECT_FLOAT_EQ(12, stored->chars[0]->renderSize);
+    EXPECT_EQ(&stored->chars[0]->vis, galley->firstChild);
+    m_doc->fonts = times.next;
+}
+
 TEST_F(TextLines, ClosingAParagraphAndUnlinkingAGalley) {
     ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
     IPVisGroup* first = MakeGroup(IPGROUP_GALLEY);
@@ -319,11 +349,19 @@ TEST_F(TextLines, ClosingAParagraphAndUnlinkingAGalley) {
     ipTLLink(a, b);
     SDF::Obj* style = ipDocFindOrMakeParaStyle(m_doc, nullptr, nullptr, 12);
     ASSERT_EQ(0, ipTLSetParagraph(a, style));
-    // The mark goes to the line; the chain's last character becomes the paragraph end.
+    // The mark goes to the line and takes the style; the letter that ends the chain keeps its
+    // code instead of becoming a paragraph end.
     EXPECT_EQ(3, a->count);
     EXPECT_EQ(1, ipCharIsMarkerCode(a->chars[2], kIPMarkParagraph));
-    EXPECT_EQ(kIPMarkParagraphEnd, ipCharGlyphCode(b->chars[0], 0));
+    EXPECT_EQ('c', ipCharGlyphCode(b->chars[0], 0));
     EXPECT_EQ(style, a->chars[2]->vis.style);
+    EXPECT_EQ(style, ipTLGetParagraphStyle(a, nullptr));
+    // A mark that ends the chain becomes its paragraph end.
+    IPTextLine* alone = Keep(Line("de", 672));
+    ASSERT_EQ(0, ipTLSetParagraph(alone, style));
+    ASSERT_EQ(3, alone->count);
+    EXPECT_EQ(1, ipCharIsMarkerCode(alone->chars[2], kIPMarkParagraphEnd));
+    EXPECT_EQ(1, ipTLEndsParagraph(alone));
 
     EXPECT_EQ(a, ipTLUnlinkGalley(second));
     EXPECT_EQ(nullptr, a->next);
@@ -458,6 +496,32 @@ TEST_F(TextLines, RangesCountAndResolve) {
     // A gone end is found again from the start by the stored length.
     range.end = Char('z', 0, 0);
     EXPECT_EQ(0, ipTLCountBetween(&range));
+    ipTLResolveRange(&range, &line, &index);
+    EXPECT_EQ(b, line);
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(b->chars[0], range.end);
+}
+
+// A soft hyphen that ends a line is not counted in a range's length, so a gone end is found as
+// far from the start as the count that gave the length reaches.
+TEST_F(TextLines, AGoneRangeEndReachesPastASoftHyphenEndingALine) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
+    IPTextLine* a = Keep(Line("ab-", 700));
+    IPTextLine* b = Keep(Line("de", 686));
+    ipTLLink(a, b);
+    a->galley = b->galley = galley;
+    galley->firstLine = a;
+    SDF::Obj* hyphen = ipStyleDerive(m_doc, ipDocFindOrMakeParaStyle(m_doc, nullptr, nullptr, 12));
+    ASSERT_NE(nullptr, hyphen);
+    ipPdfPutInt(hyphen, "SoftHyphen", 1);
+    a->chars[2]->vis.style = hyphen;
+    IPTextRange range{galley, a->chars[0], b->chars[0], 0};
+    range.length = ipTLCountBetween(&range);
+    EXPECT_EQ(3, range.length);  // a, b and d
+    range.end = Char('z', 0, 0);
+    IPTextLine* line = nullptr;
+    std::int32_t index = -1;
     ipTLResolveRange(&range, &line, &index);
     EXPECT_EQ(b, line);
     EXPECT_EQ(1, index);
