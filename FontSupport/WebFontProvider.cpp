@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -383,12 +384,15 @@ std::string WebFontProvider::ResolveFontURL(const FontRequest& request) {
             }
             for (std::uint32_t i = 0; i < count; ++i) {
                 const RemappedRange& range = ranges[i];
-                // A face remaps 8-bit codes only; ranges beyond them are left out.
-                if (range.count == 0 || range.first > 0xFF || range.count > 0x100 - range.first) {
+                // A face remaps 8-bit codes only: a range that starts beyond them is left out,
+                // one that runs past 0xFF keeps the codes up to 0xFF (the coverage the list
+                // gives its entry holds those, `SubstituteFont::ParseRemappedRanges`).
+                if (range.count == 0 || range.first > 0xFF) {
                     continue;
                 }
+                const std::uint32_t count = std::min(range.count, 0x100 - range.first);
                 m_remap.ranges.push_back({static_cast<std::uint8_t>(range.first),
-                                          static_cast<std::uint16_t>(range.count), range.target});
+                                          static_cast<std::uint16_t>(count), range.target});
             }
         }
     }

@@ -155,9 +155,12 @@ TEST_F(WebFontProviderTest, RemappedFacesFindTheirBytes) {
                                {"id": "a", "parent": "p", "family": "Arrows",
                                 "coverage": "U+20-80", "remappedRanges": "U+41-U+42:U+2190"},
                                {"id": "b", "parent": "p", "family": "Block",
-                                "remappedRanges": "U+00-U+FF:U+2500"}],
+                                "remappedRanges": "U+00-U+FF:U+2500"},
+                               {"id": "t", "parent": "p", "family": "Tail",
+                                "remappedRanges": "U+F0-U+10F:U+2600,U+120-U+12F:U+2700"}],
                   "matchPatterns": [{"type": "String", "match": "Arrows", "target": "a"},
-                                    {"type": "String", "match": "Block", "target": "b"}]})");
+                                    {"type": "String", "match": "Block", "target": "b"},
+                                    {"type": "String", "match": "Tail", "target": "t"}]})");
     const auto provider = Provider();
     const std::shared_ptr<FT::FreeTypeFace> face =
         provider->GetFace(Request("Arrows", "A"), 64000, 72);
@@ -171,6 +174,12 @@ TEST_F(WebFontProviderTest, RemappedFacesFindTheirBytes) {
     ASSERT_EQ(provider->GetRemap().ranges.size(), 1u);
     EXPECT_EQ(provider->GetRemap().ranges[0].first, 0u);
     EXPECT_EQ(provider->GetRemap().ranges[0].count, 0x100u);
+    // A range that runs past 0xFF keeps its 8-bit codes; one beyond them is left out.
+    provider->ResolveFontURL(Request("Tail", "\xC3\xB0"));
+    ASSERT_EQ(provider->GetRemap().ranges.size(), 1u);
+    EXPECT_EQ(provider->GetRemap().ranges[0].first, 0xF0u);
+    EXPECT_EQ(provider->GetRemap().ranges[0].count, 0x10u);
+    EXPECT_EQ(provider->GetRemap().ranges[0].target, 0x2600u);
 }
 
 TEST_F(WebFontProviderTest, CompressedFontFilesAreDecoded) {
