@@ -22,12 +22,14 @@ namespace {
 // Levels from this one on show no symbol.
 constexpr std::int32_t kSymbolLevels = 9;
 
-// A list-symbol run of the text in the style, linked on to `next`.
+// A list-symbol run of the text in the style, linked on to `next`. With `by_coverage` the text
+// is split into runs by the box font's coverage and symbol ranges, as a label is; a separator
+// stays one run in its own style.
 const iConstElement* SymbolRun(StringRef text, const iTextStyle& style,
                                const iParagraphStyle& paragraph, const iConstElement* next,
-                               PlacementContext& context) {
+                               PlacementContext& context, bool by_coverage = true) {
     return SplitTextFromString(text, context, next, style, paragraph, nullptr,
-                               MutableTextRun::kListSymbol, true);
+                               MutableTextRun::kListSymbol, by_coverage);
 }
 
 }  // namespace
@@ -71,7 +73,8 @@ const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement
     if (const SimpleListStyleLevel* level = GetLevel()) {
         if (!level->GetSeparatorUtf8().empty()) {
             if (const iTextStyle* style = GetSeparatorStyle(variant)) {
-                head = SymbolRun(level->GetSeparatorUtf8(), *style, paragraph, head, context);
+                head =
+                    SymbolRun(level->GetSeparatorUtf8(), *style, paragraph, head, context, false);
             }
         }
     }

@@ -79,6 +79,21 @@ TEST_F(ListSymbols, TheSymbolAndItsSeparatorGoBeforeTheContent) {
     EXPECT_EQ(Content(*plain), (std::vector<std::string>{"x"}));
 }
 
+TEST_F(ListSymbols, TheSymbolIsSplitByFontCoverageAndItsSeparatorIsOneRun) {
+    // An arrow is symbol text: in the label it is a run of its own, in the separator it stays
+    // with the letter after it, in the separator's style.
+    auto style = std::make_shared<SimpleListStyle>();
+    SimpleListStyleLevel& level = style->GetLevel(0);
+    level.SetOrdered(true);
+    level.SetFormat("{0}\xE2\x86\x92");
+    level.SetSeparator("\xE2\x86\x92x");
+    SimpleParagraph* p = m_document.AddParagraph();
+    p->JoinList(2, style);
+    p->AddTextRun("text");
+    EXPECT_EQ(Content(*p),
+              (std::vector<std::string>{"*1", "*\xE2\x86\x92", "*\xE2\x86\x92x", "text"}));
+}
+
 TEST_F(ListSymbols, TheTenthLevelAndExcludedItemsShowNoSymbol) {
     SimpleParagraph* deep = Item(9);
     deep->AddTextRun("deep");
