@@ -110,7 +110,9 @@ void EMF_ConvertBase::FixIsotropicExtents() {
         std::fabs(m_deviceMillimeters.x * dc.m_viewportExt.x / (m_deviceSize.x * dc.m_windowExt.x));
     const double ry =
         std::fabs(m_deviceMillimeters.y * dc.m_viewportExt.y / (m_deviceSize.y * dc.m_windowExt.y));
-    if (!std::isfinite(rx) || !std::isfinite(ry) || rx == 0 || ry == 0) {
+    // Without millimetres per unit on either axis (or with no finite ratio) the correction has
+    // no value.
+    if (!std::isfinite(rx) || !std::isfinite(ry) || (rx == 0 && ry == 0)) {
         return;
     }
     const auto replace = [](double& extent, double value) {

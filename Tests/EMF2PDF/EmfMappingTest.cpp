@@ -96,15 +96,19 @@ TEST(EmfMapping, NoUsableMappingGivesAnEmptyForm) {
 }
 
 TEST(EmfMapping, IsotropicExtentsKeepUnitsSquare) {
-    const struct { double viewport_x, viewport_y; } cases[] = {{300, -150}, {150, -300}};
+    // A viewport without width has no millimetres per unit across: the height shrinks to the
+    // smallest extent of its sign.
+    const struct {
+        double viewport_x, viewport_y, expected_x, expected_y;
+    } cases[] = {{300, -150, 150, -150}, {150, -300, 150, -150}, {0, -150, 0, -1}};
     for (const auto& c : cases) {
         ConverterRig rig;
         rig.Record(17, {7});
         rig.Record(9, {100, 100});
         rig.Record(
             11, {static_cast<std::int64_t>(c.viewport_x), static_cast<std::int64_t>(c.viewport_y)});
-        EXPECT_EQ(150, rig->m_dc->m_viewportExt.x) << c.viewport_x;
-        EXPECT_EQ(-150, rig->m_dc->m_viewportExt.y) << c.viewport_x;
+        EXPECT_EQ(c.expected_x, rig->m_dc->m_viewportExt.x) << c.viewport_x;
+        EXPECT_EQ(c.expected_y, rig->m_dc->m_viewportExt.y) << c.viewport_x;
     }
 }
 
