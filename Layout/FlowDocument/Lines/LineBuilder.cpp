@@ -62,6 +62,7 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
       m_hint_extents(other.m_hint_extents),
       m_open_tag(other.m_open_tag),
       m_final_break_queued(other.m_final_break_queued),
+      m_band_clears_floats(other.m_band_clears_floats),
       m_paragraph_mark_pending(other.m_paragraph_mark_pending),
       m_status(other.m_status) {
     m_pending_tab.CopyFrom(other.m_pending_tab);
@@ -244,7 +245,7 @@ bool LineBuilder::MakeNextLine() {
     }
     if (abandon) {
         DropReorderRecord();
-        UndoLine(true);
+        UndoLineForNextArea();
         return false;
     }
 

@@ -205,6 +205,8 @@ private:
     void RegisterPageReferences();
     void DiscardPlacedLineContent(bool restore);
     void UndoLine(bool restore);
+    // Undoes a line that does not fit: the paragraph goes on with it in another area.
+    void UndoLineForNextArea();
     void EmitBreakMarks(ContentBlock& block);
     // Line numbers (LineNumbers.cpp): counts the committed line in the line counters and, when
     // the paragraph's section numbers lines, writes its number before the line box.
@@ -543,7 +545,12 @@ private:
 
     // Flags.
     bool m_line_break = false;
+    // The request of a line-breaking signal of this line to clear the floats, and the request of
+    // the line finished before it, which applies to this line's band. The first goes over to the
+    // second when the line is finished; an undone line drops its own, and a line that does not
+    // fit drops both, since it goes on beside the floats of another page.
     bool m_clear_floats = false;
+    bool m_band_clears_floats = false;
     // Set while a line is laid out again in visual order.
     bool m_reordered = false;
     // A right-to-left line laid out again in visual order: its indents are exchanged.

@@ -134,7 +134,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_status = eKeepFilling;
     m_float_shift = 0;
     // The previous line's request to clear the floats applies to this line's band.
-    const bool clear_floats = m_clear_floats;
+    const bool clear_floats = m_band_clears_floats;
     m_last_line = false;
     m_collapse = false;
     m_placeholder = false;
@@ -383,7 +383,7 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
         DecideLineFit(lines, context, fit_hard, fit_soft, m_pagination.m_primary_reserve,
                       (m_line_bb.m_flags & ResultBox::kAcceptedOverflow) != 0, mode);
     if (!fit.m_commit) {
-        UndoLine(true);
+        UndoLineForNextArea();
         return false;
     }
     if (mode == 1 && !state.m_retry && RetryAgainstOwnBand(lines, after)) {
@@ -459,7 +459,12 @@ bool LineBuilder::RetryAgainstOwnBand(const PlacementContext& lines, std::int32_
                 SaturateUnits(std::int64_t(extents.m_content.At(down)) + space_after);
         }
     }
-    if (SameIntervals(QueryIntervals(lines, extents), m_intervals)) {
+    // The band is the same when its intervals are, found as far below the line's position: a
+    // band moved further down for the line's own height meets a float the line would overlap.
+    std::int32_t shift = 0;
+    const std::vector<FreeInterval> found =
+        QueryIntervals(lines, extents, m_band_clears_floats, &shift);
+    if (shift == m_float_shift && SameIntervals(found, m_intervals)) {
         return false;
     }
     m_retry_extents = extents;
@@ -501,6 +506,8 @@ void LineBuilder::FinalizeLine() {
     } else if (m_line_bb.IsValid()) {
         m_line_bb.DiscardContentBlock();
     }
+    m_band_clears_floats = m_clear_floats;
+    m_clear_floats = false;
     RegisterPageReferences();
     DetachFromPrev(m_current_el);
     for (const SnapshotEntry& entry : m_line_snapshot) {
@@ -583,6 +590,13 @@ void LineBuilder::UndoLine(bool restore) {
     }
     m_line_snapshot.clear();
     m_line_elements.clear();
+    // Laid out again, the line meets its breaks again.
+    m_clear_floats = false;
+}
+
+void LineBuilder::UndoLineForNextArea() {
+    UndoLine(true);
+    m_band_clears_floats = false;
 }
 
 }  // namespace Layout
