@@ -23,6 +23,8 @@ struct WriteState {
     std::exception_ptr failure;
     // One row as libpng takes it (at least the caller's row length), from libpng's allocator.
     std::uint8_t* row;
+    // Set once the header chunks are written: a failure before is the PNG module's.
+    bool header_written;
 };
 
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
@@ -97,6 +99,7 @@ bool WritePng(png_structp png, png_infop info, WriteState& state, FilterReader& 
         }
     }
     LibPNG().png_write_info(png, info);
+    state.header_written = true;
     LibPNG().png_set_compression_level(
         png, level == -1 ? FlateEncode::GetDefaultCompressionLevel() : level);
     const png_size_t row_bytes =
@@ -133,13 +136,15 @@ void PNGCompress(FilterWriter& writer, FilterReader& reader, std::uint32_t rows,
         LibPNG().png_destroy_write_struct(&png, nullptr);
         throw Common::FormatException("false", 58, kFile, "PNGCompress", "Error in PNG module");
     }
-    WriteState state{&writer, nullptr, nullptr};
+    WriteState state{&writer, nullptr, nullptr, false};
     const bool written =
         WritePng(png, info, state, reader, rows, width, row_length, color_kind, bits_per_component,
                  palette, dpi, transparency, palette_length, level);
     LibPNG().png_free(png, state.row);
     LibPNG().png_destroy_write_struct(&png, &info);
-    if (state.failure) {
+    // A failure while the header is set up and written is the PNG module's error, whatever
+    // raised it; a failure of the writer or the reader after it passes.
+    if (state.failure && state.header_written) {
         std::rethrow_exception(state.failure);
     }
     if (!written) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Filters/BufFilter.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/MemoryFilter.h"
 #include "Tests/Common/RaisedException.h"
@@ -96,6 +97,47 @@ TEST(PNGCompress, HeadersLibpngRefusesRaise) {
         });
         EXPECT_STREQ("Error in PNG module", e.GetMessage());
         EXPECT_EQ("false", e.GetCondition());
+    }
+}
+
+// An output sink that raises "sink is full" once more than `limit` bytes reach it.
+class FullSink : public BufFilter {
+public:
+    explicit FullSink(std::uint64_t limit) : BufFilter(nullptr, 16, false), m_limit(limit) {}
+    const char* GetName() const override { return "FullSink"; }
+    void Flush() override { m_window_size = Process(); }
+    std::uint32_t Process() override {
+        m_taken += static_cast<std::uint64_t>(mp_window - mp_buf_begin);
+        if (m_taken > m_limit) {
+            throw Common::FormatException("false", 1, "Tests/Filters", "Process", "sink is full");
+        }
+        mp_window = mp_buf_begin;
+        return m_buf_size;
+    }
+
+private:
+    std::uint64_t m_limit;
+    std::uint64_t m_taken = 0;
+};
+
+// A sink that fails while the header chunks are written makes the PNG module's error; one that
+// fails later, as the image data go out, passes its own.
+TEST(PNGCompress, AFailingSinkRaisesThePngErrorInTheHeaderAndItsOwnAfter) {
+    struct Case {
+        std::uint64_t limit;
+        const char* message;
+    };
+    // The signature, IHDR and pHYs take 54 bytes.
+    for (const Case& c : {Case{20, "Error in PNG module"}, Case{60, "sink is full"}}) {
+        SCOPED_TRACE(c.limit);
+        Bytes rows(12, 7);
+        ExtBufInputFilter source(rows.data(), 12);
+        FilterReader reader(&source);
+        FullSink sink(c.limit);
+        FilterWriter writer(&sink);
+        const Common::Exception e = qel::Testing::Raised(
+            [&] { PNGCompress(writer, reader, 3, 4, 4, 0, 8, nullptr, 96, nullptr, 0, -1); });
+        EXPECT_STREQ(c.message, e.GetMessage());
     }
 }
 
