@@ -554,6 +554,71 @@ TEST(FlowTextDocument, SavedTextIsEmbeddedAndExtracted) {
     std::remove(path.c_str());
 }
 
+// Two font files of one PostScript name, each with glyphs of its own letters at the same glyph
+// indices: each face gets a font of its own in the file, and each letter reads back as written.
+TEST(FlowTextDocument, TwoFilesOfOnePostScriptNameGetAFontEach) {
+    const TestSupport::TempFolder scratch;
+    std::vector<std::unique_ptr<Face>> faces;
+    for (const char* letters : {"AB", "XY"}) {
+        const std::string font_path = scratch.At(std::string(letters) + ".ttf");
+        std::string made;
+        ASSERT_EQ(0, Testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " -B " + TEST_FONT_SCRIPT +
+                                             " " + font_path + " --family Twin --text " + letters,
+                                         made))
+            << made;
+        faces.push_back(std::make_unique<Face>(TestSupport::ReadFile(font_path)));
+    }
+    ASSERT_EQ(faces[0]->Get().GetPostScriptName(), faces[1]->Get().GetPostScriptName());
+    ASSERT_EQ(faces[0]->GlyphOf('A'), faces[1]->GlyphOf('X'));
+    PDFDoc doc;
+    const std::int32_t metrics[3] = {400, 120, 0};
+    {
+        ElementWriter unused;
+        FlowToPDFStream stream(&doc, &unused, 0, false);
+        stream.AttachDocumentWriter();
+        stream.BeginDocument();
+        stream.BeginPage(24480, 31680);
+        stream.MoveRelative(4000, 4000);
+        const char* const texts[] = {"AB", "XY"};
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            stream.SetFont(SansRequest(), metrics, &faces[i]->Get());
+            std::vector<Layout::PositionedGlyph> run;
+            for (const char* c = texts[i]; *c != 0; ++c) {
+                const std::int32_t x = static_cast<std::int32_t>(c - texts[i]) * 300;
+                run.push_back({x, 0, faces[i]->GlyphOf(static_cast<std::uint32_t>(*c)), 300,
+                               static_cast<std::uint32_t>(*c), 0});
+            }
+            stream.AddGlyphs(Span(run));
+            stream.MoveRelative(0, 800);
+        }
+        stream.EndPage();
+        stream.EndDocument();
+    }
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.Save(bytes, size, 0, nullptr);
+    const std::string path = scratch.At("twins.pdf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+    output.clear();
+    ASSERT_EQ(0, Testing::RunCommand("pdffonts " + path, output)) << output;
+    std::size_t twins = 0;
+    for (std::size_t at = output.find("Twin"); at != std::string::npos;
+         at = output.find("Twin", at + 1)) {
+        ++twins;
+    }
+    EXPECT_EQ(2u, twins) << output;
+    output.clear();
+    ASSERT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", output)) << output;
+    std::string text;
+    for (const char c : output) {
+        text += std::isspace(static_cast<unsigned char>(c)) ? "" : std::string(1, c);
+    }
+    EXPECT_EQ("ABXY", text) << output;
+}
+
 // A face found lacking makes a font by name, whose runs are written by code point: a character
 // above U+FFFF (U+1F600, which the substitute DejaVu Sans draws) between Latin letters keeps a
 // two-byte code that both pdftotext and mutool read back, without a warning, from the subset that
