@@ -345,10 +345,11 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
         points.clear();
         font.GetGlyphPath(code, operators, points, true);
         const double width = font.GetWidth(code);
+        // Code 0 draws glyph 0, which the program holds without a charset entry.
         if (cid != 0) {
             cids.push_back(cid);
-            Fnt::AppendWidthRun(widths, cid, width);
         }
+        Fnt::AppendWidthRun(widths, cid, width);
         writer.AddGlyph(width * units / 1000, operators.data(), operators.size(), points.data(),
                         points.size());
         tag.AddGlyph(code, cid, width, operators, points);

@@ -168,6 +168,23 @@ TEST_F(FontRegenerationTest, AnUnusedFontGetsOneEmptyGlyphAndFontsAreCounted) {
     EXPECT_EQ(0u, Doc().GetPrivateDict().FindObj(SDF::Name("Font"))->Size());
 }
 
+TEST_F(FontRegenerationTest, AUsedCodeZeroKeepsItsWidth) {
+    const Font font = Helvetica(0);
+    const std::uint32_t number = font.GetSDFObj()->GetObjNum();
+    RecordCodes(font, {0, 'A'});
+    const double width_zero = font.GetWidth(0);
+    const double width_a = font.GetWidth('A');
+    FinalizeLibraryFonts(Doc());
+    SDF::Obj* const cid_font = Entry(Doc().GetEntryOrNull(number), "DescendantFonts")->GetAt(0);
+    // /W [0 [w0] 65 [wA]]: glyph 0 is drawn with the width its code has.
+    SDF::Obj* const widths = Entry(cid_font, "W");
+    ASSERT_EQ(4u, widths->Size());
+    EXPECT_EQ(0, widths->GetAt(0)->GetNumber());
+    EXPECT_EQ(width_zero, widths->GetAt(1)->GetAt(0)->GetNumber());
+    EXPECT_EQ(65, widths->GetAt(2)->GetNumber());
+    EXPECT_EQ(width_a, widths->GetAt(3)->GetAt(0)->GetNumber());
+}
+
 TEST_F(FontRegenerationTest, NoFontOfTheRegistryKeepsAPrivateKey) {
     // A font that is not regenerated: its ToUnicode takes the supplement in.
     const std::string dejavu = TestSupport::ReadFile(DEJAVU_SANS_TTF);
