@@ -160,8 +160,9 @@ void DrawDiagonals(const iBoxBorder& border, const PaddingX4& box, iContentHandl
                    std::int32_t pass) {
     for (const std::int32_t index : {1, 0}) {
         const iBorder& diagonal = border.GetDiagonal(index);
-        // A diagonal without this pass is left out, so that its moves are not made either.
-        if (diagonal.GetThickness() == 0 || pass >= diagonal.GetLineCount()) {
+        // A diagonal without a line in this pass still makes its moves: its absent line moves
+        // along it, so they bring the point back where it was.
+        if (diagonal.GetThickness() == 0) {
             continue;
         }
         const std::int32_t offset = diagonal.GetLineOffset(pass);

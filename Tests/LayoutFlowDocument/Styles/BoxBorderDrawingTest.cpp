@@ -200,8 +200,10 @@ TEST(BoxBorderDrawing, ClipsDiagonalsAndObstructionsKeepThePoint) {
         pushed.substr(pushed.find('"'), pushed.rfind('"') + 1 - pushed.find('"'));
     EXPECT_NE(name.find("_clip\""), std::string::npos);
     EXPECT_EQ(first.foreground.front(), "PopClipPath " + name);
-    // The down diagonal has two passes, the up one only the first.
+    // The down diagonal has two passes, the up one only the first; in the second pass the up
+    // diagonal still moves to its start, along its absent line and back.
     EXPECT_EQ(Count(first.foreground, "LineRelative"), 3);
+    EXPECT_EQ(Count(first.foreground, "MoveRelative"), 9);
     EXPECT_EQ(Displacement(first.foreground), std::make_pair(0L, 0L));
     EXPECT_EQ(Displacement(first.background), std::make_pair(0L, 0L));
 
