@@ -6,6 +6,7 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
 #include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ippage.h"
 
 namespace qel {
 namespace {
@@ -94,6 +95,7 @@ void ipUndoDetachPage(IPUndoStore* store, IPPage* page) {
         IPUndoRecord* record = store->items[i];
         if (record && record->page == page) {
             record->code = 0;
+            record->pageIndex = page->pageIndex;
             record->page = nullptr;
         }
     }

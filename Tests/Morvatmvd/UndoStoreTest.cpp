@@ -38,6 +38,7 @@ TEST_F(UndoStore, StackDetachAndClear) {
         ASSERT_NE(nullptr, record);
         *record = IPUndoRecord{};
         record->page = m_page;
+        record->pageIndex = 99;
         record->code = kIPUndoTextLine;
         ASSERT_EQ(0, ipUndoPush(store, record));
     }
@@ -55,6 +56,7 @@ TEST_F(UndoStore, StackDetachAndClear) {
     ipUndoDetachPage(store, m_page);
     EXPECT_EQ(0, records[0]->code);
     EXPECT_EQ(nullptr, records[0]->page);
+    EXPECT_EQ(m_page->pageIndex, records[0]->pageIndex);  // the page's index in its place
     EXPECT_EQ(kIPUndoTextLine, records[2]->code);
 
     ipUndoClear(store);
