@@ -519,7 +519,10 @@ TEST(EmfText, TextInABracketKeepsItsGlyphsApart) {
 }
 
 TEST(EmfText, FontsWithoutAFace) {
-    // A started library, so that the missing face is the font's, not the set-up's.
+    // A started library, so that the missing face is the font's, not the set-up's. The start
+    // makes a new FreeType library and closes the faces of the old one: the program's provider
+    // gives its face back first and opens it again on the new library.
+    testing::ProgramFontProvider().Release();
     Initialize();
     testing::NoFaceProvider none;
     FontSupport::gl_testing_font_provider.store(&none);
