@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "Common/AlignedBuffer.h"
+#include "Common/AlignedBufferStorage.h"
 #include "Common/Allocator.h"
 
 namespace qel {
@@ -213,6 +215,11 @@ void ParserRootBase::EndElement(StringRef qualified_name) {
 }
 
 void ParserRootBase::CharacterData(StringRef text) {
+    // A run of text reaches its branch with a 32-bit length: it is held as the library's buffers
+    // are, at most kMaxBlockBytes long.
+    if (text.Length() > kMaxBlockBytes - m_pending_text.size()) {
+        AlignedBufferStorageDetail::ThrowCapacityExceeded();
+    }
     m_pending_text.append(text.DataOrEmpty(), text.Length());
 }
 

@@ -230,6 +230,24 @@ TEST(BindingTest, DamagedInputRaises) {
     }
 }
 
+// A run of text longer than a buffer of the library may hold raises before any of it is
+// taken: its length would not reach the branch whole. The views name more bytes than exist;
+// none of them is read.
+TEST(BindingTest, ARunOfTextBeyondTheBufferLimitRaises) {
+    const char bytes[16] = "0123456789abcde";
+    for (const std::uint32_t first : {0u, 10u}) {
+        SCOPED_TRACE(first);
+        auto root = NewRoot();
+        root->CharacterData(StringRef(bytes, first));
+        try {
+            root->CharacterData(StringRef(bytes, 0xFFFFF001u - first));
+            ADD_FAILURE() << "no exception";
+        } catch (const Common::Exception& e) {
+            EXPECT_STREQ("required buffer exceeds maximum size", e.GetMessage());
+        }
+    }
+}
+
 TEST(BindingTest, DeepTreesAreReadWrittenAndFreed) {
     for (const int depth : {17, 20000}) {
         SCOPED_TRACE(depth);
