@@ -295,9 +295,14 @@ bool TrackedChangeDeserializer::SetProperty(std::uint16_t id, const PropertyValu
             m_author = &m_manager->GetOrAddAuthor(value.StringOrEmpty());
             return true;
         case kPropPreAndPostSerialized: {
+            // The properties before the change, then after it; an entry that holds no bytes
+            // stands for empty properties.
             const std::int32_t index = m_snapshot_values++;
-            if (value.m_tag == PropertyValue::kData && index < 2) {
-                const StringRef bytes(static_cast<const char*>(value.m_pointer), value.m_size);
+            if (index < 2) {
+                const StringRef bytes =
+                    value.m_tag == PropertyValue::kData
+                        ? StringRef(static_cast<const char*>(value.m_pointer), value.m_size)
+                        : StringRef();
                 SetSnapshotBytes(index == 0 ? m_snapshot.m_before : m_snapshot.m_after, bytes);
                 HandOverSnapshot();
             }

@@ -251,6 +251,29 @@ TEST(TrackedChanges, APropertyChangeKeepsItsPriorListRecordAndSnapshotThroughARo
     EXPECT_EQ(copied->GetChangedProperties()->GetBuffer().ToString(), "\x03");
 }
 
+TEST(TrackedChanges, ASnapshotEntryThatHoldsNoBytesIsReadAsEmpty) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* p = doc.AddParagraph();
+    iSettableProperties* reader = p->GetSubProperties(167, -1);
+    ASSERT_NE(reader, nullptr);
+    reader->SetProperty(168, PropertyValue::String("Ann"));
+    reader->SetProperty(169, PropertyValue::Number(5));
+    PropertyValue after;
+    after.m_tag = PropertyValue::kData;
+    after.m_pointer = "\x03";
+    after.m_size = 1;
+    EXPECT_FALSE(reader->SetProperty(199, PropertyValue::Number(1)));
+    EXPECT_FALSE(reader->SetProperty(199, after));
+    reader->EndProperties();
+    const auto* change =
+        static_cast<const ModifiedProps*>(doc.GetTrackChangesManager().GetPropertyChange(*p));
+    ASSERT_NE(change, nullptr);
+    ASSERT_NE(change->GetPropertiesBefore(), nullptr);
+    EXPECT_TRUE(change->GetPropertiesBefore()->GetBuffer().IsEmpty());
+    ASSERT_NE(change->GetChangedProperties(), nullptr);
+    EXPECT_EQ(change->GetChangedProperties()->GetBuffer().ToString(), "\x03");
+}
+
 TEST(TrackedChanges, RecordsMarkTheStyleOfTheirContent) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
