@@ -161,7 +161,9 @@ void SimpleTextRun::SetText(StringRef text) {
     if (text == GetText()) {
         return;
     }
-    if (text.Length() > m_capacity) {
+    // A longer text gets a buffer of its own; a text no longer than the current one moves into
+    // the current buffer.
+    if (text.Length() > m_length) {
         BasicAllocator& allocator = m_provider->GetAllocator();
         char* buffer = static_cast<char*>(allocator.Allocate(text.Length()));
         std::memcpy(buffer, text.Data(), text.Length());

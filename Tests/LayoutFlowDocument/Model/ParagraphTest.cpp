@@ -90,6 +90,10 @@ TEST(TextRun, TextEditsKeepOrReplaceTheBuffer) {
     const char* buffer = run->GetText().Data();
     run->SetText("hey");
     EXPECT_EQ(run->GetText().Data(), buffer);
+    run->SetText("hell");  // longer than the text, though the buffer would hold it
+    EXPECT_NE(run->GetText().Data(), buffer);
+    EXPECT_EQ(run->GetText(), StringRef("hell"));
+    buffer = run->GetText().Data();
     run->SetText("a longer text");
     EXPECT_NE(run->GetText().Data(), buffer);
     run->SetText("hello");
