@@ -800,6 +800,30 @@ TEST(LinearizedSaveFailureTest, DocumentWithoutPages) {
     EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + doc.Path("plain.pdf"), check)) << check;
 }
 
+// A thumbnail that names a page after the last one (its "__qelPrimePg") cannot be described by
+// the prime: the save fails and the file it would have replaced stays as it was.
+TEST(LinearizedSaveFailureTest, ThumbnailNamingAPageAfterTheLast) {
+    LinearizationDoc doc;
+    SDF::Indirect* const first = doc.AddPage("one");
+    doc.AddPage("two");
+    doc.AddThumbnail(*first);
+    first->FindObj(SDF::Name("Thumb"))->PutNumber("__qelPrimePg", 3);
+    doc.Catalog().Put(SDF::Name("__qelPrime"),
+                      doc.Doc().GetSDFDoc().CreateIndirectStream(nullptr, 0));
+    const std::string target = doc.Path("kept.pdf");
+    std::ofstream(target, std::ios::binary) << "old bytes";
+    try {
+        doc.Doc().Save(testing::U(target), kLinear, nullptr);
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_NE(std::string::npos,
+                  std::string(e.GetMessage())
+                      .find("Failed to save viewer optimized PDF. There was a page data mismatch."))
+            << e.GetMessage();
+    }
+    EXPECT_EQ("old bytes", ReadFile(target));
+}
+
 // Objects freed while their values are kept for the handles that may read them (a freed form
 // whose array refers to a freed widget): the linearized save drops their entries, and the
 // document still closes cleanly afterwards.
