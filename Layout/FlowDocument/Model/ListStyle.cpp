@@ -204,7 +204,12 @@ bool SimpleListStyleLevel::SetProperty(std::uint16_t id, const PropertyValue& va
 
 iSettableProperties* SimpleListStyleLevel::GetSubProperties(std::uint16_t id,
                                                             std::int32_t /*index*/) {
-    return id == kPropLegacySpacing ? &m_legacy : nullptr;
+    if (id != kPropLegacySpacing) {
+        return nullptr;
+    }
+    // The spacing is written only when present, so a spacing read back is present.
+    m_legacy.m_present = true;
+    return &m_legacy;
 }
 
 SimpleListStyleLevel& SimpleListStyle::GetLevel(std::int32_t index) {

@@ -89,6 +89,9 @@ TEST(ListStyleLevel, ReadsItsSettingsBack) {
     EXPECT_EQ(read.GetFormatUtf8(), "{2})");
     EXPECT_FALSE(read.IsOrdered());
     EXPECT_DOUBLE_EQ(read.GetLegacySpacing().m_space, 12.5);
+    EXPECT_TRUE(read.GetLegacySpacing().m_present);  // and written again
+    EXPECT_TRUE(level->SetProperty(139, PropertyValue::Empty()));
+    EXPECT_FALSE(read.GetLegacySpacing().m_present);
     EXPECT_EQ(style.GetLevelAt(1).GetRestartLevel(), 0);
     EXPECT_FALSE(style.SetProperty(128, PropertyValue::Number(1)));
     EXPECT_EQ(style.GetSubProperties(128, 5000), nullptr);
