@@ -471,14 +471,14 @@ bool SimpleTableCell::SetProperty(std::uint16_t id, const PropertyValue& value) 
             SetTextDirection(static_cast<std::uint8_t>(value.Int32OrZero()));
             return true;
         case kPropHorizontalSpan:
-            if (m_parent != nullptr && !m_parent->IsDefaultCell(this) && m_x >= 0 && m_y >= 0) {
+            if (m_parent != nullptr) {
                 SplitOrMerge(
                     TableRange2D(TableRange(static_cast<std::uint32_t>(m_x), value.UInt32OrZero()),
                                  TableRange(static_cast<std::uint32_t>(m_y), VerticalSpan())));
             }
             return true;
         case kPropVerticalSpan:
-            if (m_parent != nullptr && !m_parent->IsDefaultCell(this) && m_x >= 0 && m_y >= 0) {
+            if (m_parent != nullptr) {
                 SplitOrMerge(TableRange2D(
                     TableRange(static_cast<std::uint32_t>(m_x), HorizontalSpan()),
                     TableRange(static_cast<std::uint32_t>(m_y), value.UInt32OrZero())));

@@ -406,6 +406,14 @@ TEST(SimpleTableCell, SpanPropertiesReshapeTheCell) {
     EXPECT_EQ(cell->GetRange2D(), TableRange2D(TableRange(0, 2), TableRange(0, 3)));
     cell->SetHeight(2.0);
     EXPECT_EQ(table.HeightEntries()[0], 80);
+    // The table's default cell stands in no range of its own to reshape: a span read for it
+    // is refused, as its range is.
+    table.GetRow(2)->AddDefaultCell(2);
+    SimpleTableCell* fallback = table.DefaultCell();
+    for (const std::uint16_t id : {std::uint16_t(154), std::uint16_t(155)}) {
+        EXPECT_EQ(FailureOf([&] { fallback->SetProperty(id, PropertyValue::Number(2)); }),
+                  "!m_parent->IsDefaultCell(this)");
+    }
 }
 
 TEST(SimpleTable, ChildrenAtPositionsAreTheRowsOfTheRowList) {
