@@ -9,6 +9,7 @@
 #include "Common/XMLUtils.h"
 #include "Expat/XMLParser.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
@@ -216,8 +217,7 @@ RCToFlowImpl::RCToFlowImpl(StringRef rich_text, const RichTextDefaults& defaults
             paragraph.SetLineHeightExactly(defaults.m_line_height);
         }
         if (defaults.m_char_spacing > 0) {
-            paragraph.SetSpacingAdjustment(
-                static_cast<std::int32_t>(std::lround(defaults.m_char_spacing * 40)));
+            paragraph.SetSpacingAdjustment(UnitsFromPoints(defaults.m_char_spacing));
         }
     }
     if (defaults.m_color_given || no_style) {

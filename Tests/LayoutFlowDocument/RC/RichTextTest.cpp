@@ -3,6 +3,7 @@
 // paragraphs and vertical alignment.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,24 @@ TEST(RichText, StyleDeclarations) {
     EXPECT_EQ(c.GetFontFace(), StringRef("Times"));
     EXPECT_EQ(document.GetCurrentSection().FirstChild()->AsNode()->GetStyle().GetJustification(),
               3);
+}
+
+TEST(RichText, DefaultsWithoutAStyleSetScalingLineHeightAndSpacing) {
+    // Character spacing goes into 1/40 pt, a half to the even neighbour, a spacing past the
+    // 32-bit range to its end.
+    const std::pair<double, std::int32_t> spacings[] = {
+        {0.5, 20}, {0.0125, 0}, {0.0375, 2}, {1e12, INT32_MAX}};
+    for (const auto& spacing : spacings) {
+        RichTextDefaults defaults = Plain();
+        defaults.m_horizontal_scaling = 80;
+        defaults.m_line_height = 14;
+        defaults.m_char_spacing = spacing.first;
+        RC2Flow flow("x", defaults);
+        const iParagraphStyle& style = flow.GetFlowDocument().GetDefaultStyle();
+        EXPECT_DOUBLE_EQ(style.GetXScaling(), 0.8);
+        EXPECT_EQ(style.GetLineHeightExactly(), 14);
+        EXPECT_EQ(style.GetSpacingAdjustment(), spacing.second) << spacing.first;
+    }
 }
 
 TEST(RichText, FontNames) {
