@@ -70,7 +70,7 @@ constexpr std::int32_t kLists = 4;
 iSettableProperties* MakeListParagraph(SimpleFlowDocument& doc, std::uint8_t byte) {
     auto style = std::make_shared<SimpleListStyle>();
     for (std::int32_t i = 0; i < 2; ++i) {
-        SimpleListStyleLevel& level = style->GetLevel(i);
+        SimpleListStyleLevel& level = style->GetOrCreateLevel(i);
         level.SetOrdered(true);
         level.SetFormat("{0}.{1}");
     }
@@ -79,7 +79,7 @@ iSettableProperties* MakeListParagraph(SimpleFlowDocument& doc, std::uint8_t byt
     const std::uint8_t kind = (byte / kLists) % 8;
     if (kind >= 1 && kind <= 5) {
         SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-        changes.AddChange(kind, *paragraph, &changes.GetOrAddAuthor("fuzz"), 1);
+        changes.AddChange(kind, *paragraph, &changes.GetOrCreateAuthor("fuzz"), 1);
     }
     return &info;
 }

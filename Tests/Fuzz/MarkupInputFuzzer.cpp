@@ -46,7 +46,7 @@ void Run(std::uint8_t mode, const std::string& text) {
         case 2: {
             Layout::SimpleTextStyle style;
             Layout::SimpleListStyle list;
-            Layout::SimpleListStyleLevel& level = list.GetLevel(1);
+            Layout::SimpleListStyleLevel& level = list.GetOrCreateLevel(1);
             level.SetParagraphStyle(document.GetStyleManager().CreateParagraphStyle());
             Template::ApplyCSS(text, &style, &level, &document.GetDefaultStyle());
             break;

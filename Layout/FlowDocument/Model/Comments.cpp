@@ -47,7 +47,7 @@ std::uint32_t iAuthorManager::Author::GetColor() const {
     return kAuthorColors[static_cast<std::uint32_t>(m_id) % 20];
 }
 
-iAuthor& iAuthorManager::GetOrAddAuthor(StringRef name) {
+iAuthor& iAuthorManager::GetOrCreateAuthor(StringRef name) {
     const std::string key = name.ToString();
     auto found = m_authors.find(key);
     if (found == m_authors.end()) {

@@ -45,7 +45,7 @@ public:
     virtual ~iAuthorManager() = default;
 
     // The author of the name; a new one gets the number of authors made before as its id.
-    iAuthor& GetOrAddAuthor(StringRef name);
+    iAuthor& GetOrCreateAuthor(StringRef name);
 
 private:
     std::map<std::string, std::unique_ptr<Author>> m_authors;

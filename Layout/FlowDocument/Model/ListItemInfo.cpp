@@ -114,7 +114,7 @@ SimpleListStyleLevel* SimpleListItemInfo::GetLevel() const {
     if (!style || m_level >= style->GetLevelCount()) {
         return nullptr;
     }
-    return &style->GetLevelAt(m_level);
+    return &style->GetLevel(m_level);
 }
 
 bool SimpleListItemInfo::IsLevelOrdered() const {
@@ -222,7 +222,7 @@ bool SimpleListItemInfo::EndProperties() {
         SetList(&list);
         ResetLabelStyles();
         if (const ListStyleHandle& own = GetListStyle()) {
-            own->GetLevel(m_level);
+            own->GetOrCreateLevel(m_level);
         }
         list.MarkChanged();
     }
@@ -295,7 +295,7 @@ std::uint32_t SimpleListItemInfo::ChangeAuthorColor() const {
             return author->GetColor();
         }
     }
-    return changes.GetOrAddAuthor(StringRef()).GetColor();
+    return changes.GetOrCreateAuthor(StringRef()).GetColor();
 }
 
 const iTextStyle* SimpleListItemInfo::GetSymbolStyle(std::uint8_t kind) {

@@ -42,11 +42,11 @@ void ListCounter::Advance(const SimpleListItemInfo& item) {
     while (static_cast<std::int32_t>(m_entries.size()) < levels) {
         const auto next = static_cast<std::int32_t>(m_entries.size());
         m_entries.push_back(
-            Entry{static_cast<std::int32_t>(style->GetLevelAt(next).GetNumberingStart()), false});
+            Entry{static_cast<std::int32_t>(style->GetLevel(next).GetNumberingStart()), false});
     }
     Entry& entry = m_entries[static_cast<std::size_t>(at)];
     if (item.GetRestartNumbering()) {
-        entry = Entry{static_cast<std::int32_t>(style->GetLevelAt(at).GetNumberingStart()), false};
+        entry = Entry{static_cast<std::int32_t>(style->GetLevel(at).GetNumberingStart()), false};
     }
     if (entry.m_started) {
         // Wraps at the 32-bit range rather than overflowing.
@@ -57,9 +57,9 @@ void ListCounter::Advance(const SimpleListItemInfo& item) {
         Entry& other = m_entries[static_cast<std::size_t>(i)];
         if (i < at) {
             other.m_started = true;
-        } else if (i > at && style->GetLevelAt(i).GetRestartLevel() >= at) {
+        } else if (i > at && style->GetLevel(i).GetRestartLevel() >= at) {
             other =
-                Entry{static_cast<std::int32_t>(style->GetLevelAt(i).GetNumberingStart()), false};
+                Entry{static_cast<std::int32_t>(style->GetLevel(i).GetNumberingStart()), false};
         }
     }
 }
@@ -171,8 +171,8 @@ std::string FormatNumberText(const SimpleListItemInfo& item,
     for (const FormatSegment& segment : level->GetFormatSegments()) {
         const std::int32_t r = segment.m_level;
         if (r >= 0 && static_cast<std::size_t>(r) < count && r <= at &&
-            style->GetLevelAt(r).IsOrdered()) {
-            std::uint8_t code = style->GetLevelAt(r).GetNumberFormat();
+            style->GetLevel(r).IsOrdered()) {
+            std::uint8_t code = style->GetLevel(r).GetNumberFormat();
             if (level->GetLegalNumFormat()) {
                 code = code == 11 ? 11 : 1;
             }

@@ -212,7 +212,7 @@ iSettableProperties* SimpleListStyleLevel::GetSubProperties(std::uint16_t id,
     return &m_legacy;
 }
 
-SimpleListStyleLevel& SimpleListStyle::GetLevel(std::int32_t index) {
+SimpleListStyleLevel& SimpleListStyle::GetOrCreateLevel(std::int32_t index) {
     const std::int32_t wanted = index < 0 ? 0 : index;
     while (GetLevelCount() <= wanted) {
         m_levels.emplace_back(GetLevelCount());
@@ -277,7 +277,7 @@ void SimpleListStyle::DeriveLevels(std::int32_t highest) {
     }
 }
 
-SimpleListStyle& SimpleListStyle::CopyFrom(const SimpleListStyle& other) {
+SimpleListStyle& SimpleListStyle::AssignLevels(const SimpleListStyle& other) {
     if (&other != this) {
         while (!m_levels.empty()) {
             m_levels.pop_back();
@@ -301,7 +301,7 @@ iSettableProperties* SimpleListStyle::GetSubProperties(std::uint16_t id, std::in
     if (id != kPropLevels || index < 0 || index >= kMaxListLevels) {
         return nullptr;
     }
-    return &GetLevel(index);
+    return &GetOrCreateLevel(index);
 }
 
 }  // namespace Layout

@@ -108,12 +108,12 @@ public:
     std::int32_t GetLevelCount() const { return static_cast<std::int32_t>(m_levels.size()); }
     // The level of the index, the levels up to it made with their defaults when missing; a
     // negative index gives level 0.
-    SimpleListStyleLevel& GetLevel(std::int32_t index);
+    SimpleListStyleLevel& GetOrCreateLevel(std::int32_t index);
     // The level of an index below the count.
-    SimpleListStyleLevel& GetLevelAt(std::int32_t index) { return m_levels.at(index); }
-    const SimpleListStyleLevel& GetLevelAt(std::int32_t index) const { return m_levels.at(index); }
+    SimpleListStyleLevel& GetLevel(std::int32_t index) { return m_levels.at(index); }
+    const SimpleListStyleLevel& GetLevel(std::int32_t index) const { return m_levels.at(index); }
     // The levels become copies of the other's.
-    SimpleListStyle& CopyFrom(const SimpleListStyle& other);
+    SimpleListStyle& AssignLevels(const SimpleListStyle& other);
     // Makes the levels up to `highest` (a level 0 with defaults when there is none): each new
     // level copies whether it is ordered, its start and number format from a template (the last
     // level while there are fewer than three, else level i mod 3), restarts after the level

@@ -137,7 +137,7 @@ void SimpleList::EnsureBulletDefaults() {
     }
     FrugalStyleManager& styles = m_owner->GetDocument().GetStyleManager();
     for (std::int32_t i = 0; i < m_style->GetLevelCount(); ++i) {
-        SimpleListStyleLevel& level = m_style->GetLevelAt(i);
+        SimpleListStyleLevel& level = m_style->GetLevel(i);
         if (level.IsOrdered() || !level.GetFormatSegments().empty()) {
             continue;
         }

@@ -292,7 +292,7 @@ bool TrackedChangeDeserializer::SetProperty(std::uint16_t id, const PropertyValu
             m_date = value.IsNumber() ? IntegerPart64(value.m_number) : 0;
             return true;
         case kPropAuthor:
-            m_author = &m_manager->GetOrAddAuthor(value.StringOrEmpty());
+            m_author = &m_manager->GetOrCreateAuthor(value.StringOrEmpty());
             return true;
         case kPropPreAndPostSerialized: {
             // The properties before the change, then after it; an entry that holds no bytes

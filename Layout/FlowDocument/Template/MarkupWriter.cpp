@@ -515,7 +515,7 @@ Layout::SimpleListStyleLevel* HTMLToLayout::BeginList(bool ordered) {
     if (m_list_style->GetLevelCount() > index) {
         return nullptr;
     }
-    Layout::SimpleListStyleLevel& level = m_list_style->GetLevel(index);
+    Layout::SimpleListStyleLevel& level = m_list_style->GetOrCreateLevel(index);
     level.SetOrdered(ordered);
     level.SetParagraphStyle(CurrentParagraph()->GetStyleManager().CreateParagraphStyle());
     Layout::iParagraphStyle* marker = level.GetParagraphStyle().Resolve();
@@ -690,7 +690,7 @@ void HTMLToLayout::StartElement(const MarkupElement& element) {
                 } else {
                     // A level set up by an earlier list at this depth takes the start too.
                     Layout::SimpleListStyleLevel& target =
-                        level != nullptr ? *level : m_list_style->GetLevelAt(StyleLevel());
+                        level != nullptr ? *level : m_list_style->GetLevel(StyleLevel());
                     target.SetNumberingStart(
                         value < 0 ? 0
                                   : static_cast<std::uint32_t>(value > 0xFFFFFFFFLL ? 0xFFFFFFFFLL

@@ -1563,7 +1563,7 @@ TEST_F(LineSignalTest, TheShownPilcrowOfAChangedParagraphTakesItsAuthorsColour) 
     m_node.GetStyle().SetFontFace("Fake Face");
     m_setup.m_document.GetPaginationOptions().SetShowFormattingMarks(true);
     SimpleTrackChangesManager& changes = m_setup.m_document.GetTrackChangesManager();
-    const iAuthor& author = changes.GetOrAddAuthor("A");
+    const iAuthor& author = changes.GetOrCreateAuthor("A");
     changes.AddChange(1, m_node, &author, 10);
     char colour[16];
     std::snprintf(colour, sizeof colour, " %08X", static_cast<unsigned>(author.GetColor()));

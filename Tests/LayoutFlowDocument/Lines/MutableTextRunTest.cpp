@@ -445,7 +445,7 @@ TEST_F(TextRunPlacement, EveryElementOfALinkRunCarriesItsTarget) {
 
 TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {
     SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrAddAuthor("A");
+    iAuthor& author = changes.GetOrCreateAuthor("A");
     // The deletion shows in the view before the changes, the insertion in the view after.
     const std::pair<std::int32_t, const char*> cases[] = {{0, "ac"}, {1, "bc"}};
     for (const auto& c : cases) {
@@ -465,7 +465,7 @@ TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {
 
 TEST_F(TextRunPlacement, MarkedRunsLayOutInTheirMarkedStyleAndMergeOnlyWithTheirLike) {
     SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrAddAuthor("A");
+    iAuthor& author = changes.GetOrCreateAuthor("A");
     // The document shows its changes; the view decides whether they are marked.
     m_document.SetTrackChangesDisplay(1);
     for (const std::int32_t view : {1, 2}) {

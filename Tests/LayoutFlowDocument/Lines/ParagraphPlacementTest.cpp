@@ -201,8 +201,8 @@ TEST_F(ParagraphPlacementTest, PageBreakBeforeAfterACommittedLineWaitsForTheNext
 // after a committed line all the same, and not at the top of a page.
 TEST_F(ParagraphPlacementTest, AListItemBreaksBeforeItselfAfterACommittedLine) {
     auto style = std::make_shared<SimpleListStyle>();
-    style->GetLevel(0).SetOrdered(true);
-    style->GetLevel(0).SetFormat("{0}.");
+    style->GetOrCreateLevel(0).SetOrdered(true);
+    style->GetOrCreateLevel(0).SetFormat("{0}.");
     SimpleParagraph* node = Paragraph("item");
     node->GetStyle().SetPageBreakBefore(true);
     node->JoinList(0, style);
@@ -800,7 +800,7 @@ TEST_F(ParagraphPlacementTest, AListLabelThatIsNotLeftJustifiedEndsAtTheFirstLin
     // The x of the first glyph drawn after the signal of each text, the moves summed.
     auto label_and_text = [&](std::uint8_t justification) {
         auto style = std::make_shared<SimpleListStyle>();
-        SimpleListStyleLevel& level = style->GetLevel(0);
+        SimpleListStyleLevel& level = style->GetOrCreateLevel(0);
         level.SetOrdered(true);
         level.SetFormat("{0}.");
         level.SetSeparator(StringRef());

@@ -24,7 +24,7 @@ TEST(CommentRecords, WriteOnlyWhatTheCommentHas) {
     CommentBase* bare = manager.CreateComment(nullptr, 7);
     EXPECT_EQ(RecordOf(*bare), (std::vector<std::string>{"I id 7", "B resolved 0"}));
 
-    iAuthor& author = manager.GetOrAddAuthor("Ann");
+    iAuthor& author = manager.GetOrCreateAuthor("Ann");
     CommentBase* root = manager.CreateComment(&author, 3, 86400000000LL, true);
     CommentBase* reply = manager.CreateComment(&author, 4, 43200000000LL);
     CommentBase* second = manager.CreateComment(nullptr, 5);

@@ -13,10 +13,10 @@ namespace {
 TEST(Authors, GetIdsInTheOrderMadeAndColoursFromThePalette) {
     SimpleFlowDocument doc;
     SimpleCommentManager manager(doc);
-    iAuthor& a = manager.GetOrAddAuthor("a");
-    iAuthor& b = manager.GetOrAddAuthor("b");
-    iAuthor& c = manager.GetOrAddAuthor("c");
-    EXPECT_EQ(&manager.GetOrAddAuthor("a"), &a);
+    iAuthor& a = manager.GetOrCreateAuthor("a");
+    iAuthor& b = manager.GetOrCreateAuthor("b");
+    iAuthor& c = manager.GetOrCreateAuthor("c");
+    EXPECT_EQ(&manager.GetOrCreateAuthor("a"), &a);
     EXPECT_EQ(a.GetId(), 0);
     EXPECT_EQ(c.GetId(), 2);
     EXPECT_EQ(a.GetColor(), 0xFFD13438u);
@@ -73,7 +73,7 @@ TEST(Comments, DeletingKeepsNoPointerToTheDeletedComment) {
 TEST(Comments, ReactionsAreOnePerAuthor) {
     SimpleFlowDocument doc;
     SimpleCommentManager manager(doc);
-    iAuthor& a = manager.GetOrAddAuthor("a");
+    iAuthor& a = manager.GetOrCreateAuthor("a");
     iAuthorManager::Author same_id(0, "other name");
     CommentBase* comment = manager.CreateComment(&a, 1);
     EXPECT_NE(comment->AddReaction(&a, 5, 1), nullptr);

@@ -83,7 +83,7 @@ TEST(ListStyleLevel, ReadsItsSettingsBack) {
     EXPECT_TRUE(level->SetProperty(134, PropertyValue::String("{2})")));
     EXPECT_TRUE(level->SetProperty(129, PropertyValue::Number(1)));
     level->GetSubProperties(139, -1)->SetProperty(140, PropertyValue::Number(500.9));
-    const SimpleListStyleLevel& read = style.GetLevelAt(2);
+    const SimpleListStyleLevel& read = style.GetLevel(2);
     EXPECT_EQ(read.GetNumberFormat(), 11);
     EXPECT_EQ(read.GetRestartLevel(), -3);
     EXPECT_EQ(read.GetFormatUtf8(), "{2})");
@@ -92,16 +92,16 @@ TEST(ListStyleLevel, ReadsItsSettingsBack) {
     EXPECT_TRUE(read.GetLegacySpacing().m_present);  // and written again
     EXPECT_TRUE(level->SetProperty(139, PropertyValue::Empty()));
     EXPECT_FALSE(read.GetLegacySpacing().m_present);
-    EXPECT_EQ(style.GetLevelAt(1).GetRestartLevel(), 0);
+    EXPECT_EQ(style.GetLevel(1).GetRestartLevel(), 0);
     EXPECT_FALSE(style.SetProperty(128, PropertyValue::Number(1)));
     EXPECT_EQ(style.GetSubProperties(128, 5000), nullptr);
     EXPECT_EQ(style.GetSubProperties(129, 0), nullptr);
 
     SimpleListStyle copy;
-    copy.GetLevel(6);
-    copy.CopyFrom(style);
+    copy.GetOrCreateLevel(6);
+    copy.AssignLevels(style);
     EXPECT_EQ(copy.GetLevelCount(), 3);
-    EXPECT_EQ(copy.GetLevelAt(2).GetFormatUtf8(), "{2})");
+    EXPECT_EQ(copy.GetLevel(2).GetFormatUtf8(), "{2})");
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ namespace {
 // A level of a paragraph style with the start indent, in the document's store.
 SimpleListStyleLevel& AddLevel(SimpleListStyle& style, SimpleFlowDocument& document, double indent,
                                const char* format, bool ordered) {
-    SimpleListStyleLevel& level = style.GetLevel(style.GetLevelCount());
+    SimpleListStyleLevel& level = style.GetOrCreateLevel(style.GetLevelCount());
     SimpleParagraphStyle paragraph;
     paragraph.SetFontFace("Arial");
     paragraph.SetStartIndent(indent);
@@ -134,7 +134,7 @@ TEST(ListStyle, DerivedLevelsCopyATemplateAndIndentPastTheLevelBefore) {
     ASSERT_EQ(5, style.GetLevelCount());
     // With two levels, level 1 is the template of levels 2 to 4.
     for (std::int32_t i = 2; i <= 4; ++i) {
-        const SimpleListStyleLevel& level = style.GetLevelAt(i);
+        const SimpleListStyleLevel& level = style.GetLevel(i);
         EXPECT_EQ(4, level.GetNumberFormat()) << i;
         EXPECT_EQ(1u, level.GetNumberingStart()) << i;
         EXPECT_EQ(i - 1, level.GetRestartLevel()) << i;
@@ -146,7 +146,7 @@ TEST(ListStyle, DerivedLevelsCopyATemplateAndIndentPastTheLevelBefore) {
         EXPECT_DOUBLE_EQ(20 + 36.0 * (i - 1),
                          level.GetParagraphStyle().Resolve()->GetStartIndent());
     }
-    EXPECT_DOUBLE_EQ(20, style.GetLevelAt(1).GetParagraphStyle().Resolve()->GetStartIndent());
+    EXPECT_DOUBLE_EQ(20, style.GetLevel(1).GetParagraphStyle().Resolve()->GetStartIndent());
     // Levels that exist stay; a level past the limit is refused.
     style.DeriveLevels(2);
     style.DeriveLevels(kMaxListLevels);
@@ -158,7 +158,7 @@ TEST(ListStyle, ADerivedFormatRefersToItsOwnLevel) {
     SimpleListStyle one;
     AddLevel(one, document, 0, "{0}.", false);
     one.DeriveLevels(1);
-    EXPECT_EQ((std::vector<std::string>{"1:."}), SegmentsOf(one.GetLevelAt(1)));
+    EXPECT_EQ((std::vector<std::string>{"1:."}), SegmentsOf(one.GetLevel(1)));
 
     // From three levels on, level i copies level i mod 3; an ordered template takes the parts
     // of the level before, one more for the new level when it has as many parts as its index.
@@ -167,18 +167,18 @@ TEST(ListStyle, ADerivedFormatRefersToItsOwnLevel) {
     AddLevel(three, document, 10, "{0}.{1}.", true);
     AddLevel(three, document, 20, "{0}.{1}.{2}.", true);
     three.DeriveLevels(4);
-    EXPECT_EQ(5u, three.GetLevelAt(3).GetNumberingStart());
+    EXPECT_EQ(5u, three.GetLevel(3).GetNumberingStart());
     EXPECT_EQ((std::vector<std::string>{"0:.", "1:.", "2:.", "3:."}),
-              SegmentsOf(three.GetLevelAt(3)));
-    EXPECT_EQ(1u, three.GetLevelAt(4).GetNumberingStart());
+              SegmentsOf(three.GetLevel(3)));
+    EXPECT_EQ(1u, three.GetLevel(4).GetNumberingStart());
     EXPECT_EQ((std::vector<std::string>{"0:.", "1:.", "2:.", "3:.", "4:."}),
-              SegmentsOf(three.GetLevelAt(4)));
+              SegmentsOf(three.GetLevel(4)));
 
     // Without paragraph styles a derived level has none.
     SimpleListStyle bare;
     bare.DeriveLevels(2);
     EXPECT_EQ(3, bare.GetLevelCount());
-    EXPECT_TRUE(bare.GetLevelAt(2).GetParagraphStyle().IsEmpty());
+    EXPECT_TRUE(bare.GetLevel(2).GetParagraphStyle().IsEmpty());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace {
 ListStyleHandle DecimalStyle() {
     auto style = std::make_shared<SimpleListStyle>();
     for (std::int32_t i = 0; i < 10; ++i) {
-        SimpleListStyleLevel& level = style->GetLevel(i);
+        SimpleListStyleLevel& level = style->GetOrCreateLevel(i);
         level.SetOrdered(true);
         level.SetFormat("{" + std::to_string(i) + "}.");
     }
@@ -83,7 +83,7 @@ TEST_F(ListSymbols, TheSymbolIsSplitByFontCoverageAndItsSeparatorIsOneRun) {
     // An arrow is symbol text: in the label it is a run of its own, in the separator it stays
     // with the letter after it, in the separator's style.
     auto style = std::make_shared<SimpleListStyle>();
-    SimpleListStyleLevel& level = style->GetLevel(0);
+    SimpleListStyleLevel& level = style->GetOrCreateLevel(0);
     level.SetOrdered(true);
     level.SetFormat("{0}\xE2\x86\x92");
     level.SetSeparator("\xE2\x86\x92x");
@@ -131,7 +131,7 @@ TEST_F(ListSymbols, MarkedSymbolsShowAsTheTrackedChangeViewAsks) {
     const Case cases[] = {{1, 0, false}, {1, 1, true},  {1, 2, true},
                           {2, 0, true},  {2, 1, false}, {2, 2, true}};
     SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrAddAuthor("A");
+    iAuthor& author = changes.GetOrCreateAuthor("A");
     std::int32_t list = 10;
     for (const Case& c : cases) {
         m_document.GetPaginationOptions().SetChangeView(c.view);
@@ -144,7 +144,7 @@ TEST_F(ListSymbols, MarkedSymbolsShowAsTheTrackedChangeViewAsks) {
 
 TEST_F(ListSymbols, ARenumberedItemShowsItsFormerSymbolBeforeTheNewOne) {
     SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrAddAuthor("A");
+    iAuthor& author = changes.GetOrCreateAuthor("A");
     SimpleParagraph* inserted = Item();
     SimpleParagraph* renumbered = Item();
     changes.AddChange(1, *inserted, &author, 10);
@@ -194,7 +194,7 @@ TEST_F(ListSymbols, APictureBulletStandsForTheSymbolScaledToItsFontSize) {
     SimpleParagraph* p = Item();
     p->AddTextRun("text");
     p->GetStyle().SetFontSize(11);
-    m_style->GetLevel(0).SetBullet(picture);
+    m_style->GetOrCreateLevel(0).SetBullet(picture);
     EXPECT_EQ(Content(*p), (std::vector<std::string>{"*#", "*<2>", "text"}));
     const MutableImage* bullet = p->MakeLayoutContent(m_setup.m_context)->AsConst<MutableImage>();
     ASSERT_NE(bullet, nullptr);

@@ -24,7 +24,7 @@ using TestFixtures::RecordingSerializer;
 ListStyleHandle OrderedStyle(std::int32_t levels) {
     auto style = std::make_shared<SimpleListStyle>();
     for (std::int32_t i = 0; i < levels; ++i) {
-        SimpleListStyleLevel& level = style->GetLevel(i);
+        SimpleListStyleLevel& level = style->GetOrCreateLevel(i);
         level.SetOrdered(true);
         level.SetFormat("{" + std::to_string(i) + "}");
         level.SetSeparator(".");
@@ -74,13 +74,13 @@ TEST(ListNumbering, CountsEachLevelByItsStartAndRestartRules) {
     for (const auto& c : cases) {
         SimpleFlowDocument doc;
         ListStyleHandle style = OrderedStyle(3);
-        style->GetLevelAt(1).SetRestartLevel(c.m_level1_restart);
+        style->GetLevel(1).SetRestartLevel(c.m_level1_restart);
         EXPECT_EQ(NumbersOf(ListOf(doc, style, c.m_levels)), c.m_numbers) << c.m_name;
     }
 
     SimpleFlowDocument doc;
     ListStyleHandle style = OrderedStyle(1);
-    style->GetLevelAt(0).SetNumberingStart(5);
+    style->GetLevel(0).SetNumberingStart(5);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0});
     items[2]->GetListInfo()->SetRestartNumbering(true);
     items[2]->GetListInfo()->GetList()->MarkChanged();
@@ -88,7 +88,7 @@ TEST(ListNumbering, CountsEachLevelByItsStartAndRestartRules) {
 
     // A list style of the item's own counts anew.
     ListStyleHandle own = OrderedStyle(1);
-    own->GetLevelAt(0).SetNumberingStart(9);
+    own->GetLevel(0).SetNumberingStart(9);
     items[0]->GetListInfo()->SetListStyle(own);
     EXPECT_EQ(NumbersOf(items)[0], "9");
 }
@@ -96,14 +96,14 @@ TEST(ListNumbering, CountsEachLevelByItsStartAndRestartRules) {
 TEST(ListNumbering, NumberTextsFollowTheFormatSegmentsOfTheLevel) {
     SimpleFlowDocument doc;
     ListStyleHandle style = OrderedStyle(3);
-    style->GetLevelAt(0).SetNumberingStart(3);
-    style->GetLevelAt(0).SetNumberFormat(2);
-    style->GetLevelAt(1).SetNumberingStart(2);
+    style->GetLevel(0).SetNumberingStart(3);
+    style->GetLevel(0).SetNumberFormat(2);
+    style->GetLevel(1).SetNumberingStart(2);
     SimpleParagraph* p = doc.AddParagraph();
     SimpleListItemInfo& item = p->JoinList(1, style);
     item.SetIndentationLevel(1);
     const std::vector<ListCounter::Entry> counters{{3, true}, {2, true}};
-    SimpleListStyleLevel& level = style->GetLevelAt(1);
+    SimpleListStyleLevel& level = style->GetLevel(1);
     const struct {
         const char* m_format;
         bool m_legal;
@@ -121,7 +121,7 @@ TEST(ListNumbering, NumberTextsFollowTheFormatSegmentsOfTheLevel) {
         EXPECT_EQ(FormatNumberText(item, counters, 2), c.m_text) << c.m_format;
     }
     // An unordered level prints only the texts.
-    style->GetLevelAt(0).SetOrdered(false);
+    style->GetLevel(0).SetOrdered(false);
     level.ClearFormatSegments();
     level.SetFormat("{0}-{1}");
     level.SetLegalNumFormat(false);
@@ -134,7 +134,7 @@ TEST(ListNumbering, LabelsMarkNumbersChangedByTrackedChanges) {
     ListStyleHandle style = OrderedStyle(1);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0, 0});
     SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrAddAuthor("A");
+    iAuthor& author = changes.GetOrCreateAuthor("A");
     EXPECT_EQ(LabelsOf(items), (std::vector<std::string>{"1.", "2.", "3.", "4."}));
 
     changes.AddChange(1, *items[2], &author, 10);
@@ -152,7 +152,7 @@ TEST(ListNumbering, APropertyChangeCountsThePriorRecordBeforeTheChange) {
     ListStyleHandle style = OrderedStyle(1);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0});
     SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrAddAuthor("A");
+    iAuthor& author = changes.GetOrCreateAuthor("A");
 
     // The middle paragraph was no list item before: its number is new.
     changes.AddPropertyChange(*items[1], &author, 10);
@@ -203,9 +203,9 @@ TEST(ListNumbering, AContinuationIsKeyedByTheInnermostContainerOutsideTheItemsLi
 TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
     SimpleFlowDocument doc;
     auto style = std::make_shared<SimpleListStyle>();
-    style->GetLevel(5);
-    style->GetLevelAt(4).SetOrdered(true);
-    style->GetLevelAt(5).SetFormat("*");
+    style->GetOrCreateLevel(5);
+    style->GetLevel(4).SetOrdered(true);
+    style->GetLevel(5).SetFormat("*");
     SimpleParagraph* p = doc.AddParagraph();
     p->GetStyle().SetFontSize(10);
     p->GetStyle().SetTextIndentChar(2);
@@ -220,7 +220,7 @@ TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
                     {"\xE2\x96\xAA", "DejaVu Sans"},
                     {"\xE2\x80\xA2", "Symbol"}};
     for (std::int32_t i = 0; i < 4; ++i) {
-        const SimpleListStyleLevel& level = style->GetLevelAt(i);
+        const SimpleListStyleLevel& level = style->GetLevel(i);
         EXPECT_EQ(level.GetFormatUtf8(), expected[i].m_format) << i;
         const iParagraphStyle* bullet = level.GetParagraphStyle().Resolve();
         ASSERT_NE(bullet, nullptr);
@@ -228,9 +228,9 @@ TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
         EXPECT_EQ(bullet->GetTextIndent(), 20);
         EXPECT_EQ(bullet->GetStartIndent(), 36);
     }
-    EXPECT_EQ(style->GetLevelAt(4).GetFormatUtf8(), "");
-    EXPECT_TRUE(style->GetLevelAt(4).GetParagraphStyle().IsEmpty());
-    EXPECT_EQ(style->GetLevelAt(5).GetFormatUtf8(), "*");
+    EXPECT_EQ(style->GetLevel(4).GetFormatUtf8(), "");
+    EXPECT_TRUE(style->GetLevel(4).GetParagraphStyle().IsEmpty());
+    EXPECT_EQ(style->GetLevel(5).GetFormatUtf8(), "*");
 }
 
 TEST(SimpleListManager, ListsAreMadeUnderTheNextIdAndKeepTheirItemsInDocumentOrder) {
@@ -318,9 +318,9 @@ TEST(SimpleListItemInfo, WritesItsListAndLevelAndReadsThemBack) {
 TEST(SimpleListItemInfo, ListsAreReadBackIntoADocumentWithoutThem) {
     SimpleFlowDocument doc;
     ListStyleHandle style = OrderedStyle(2);
-    style->GetLevelAt(1).ClearFormatSegments();
-    style->GetLevelAt(1).SetFormat("{0}-{1}");
-    style->GetLevelAt(1).SetNumberFormat(4);
+    style->GetLevel(1).ClearFormatSegments();
+    style->GetLevel(1).SetFormat("{0}-{1}");
+    style->GetLevel(1).SetNumberFormat(4);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 1, 1, 0});
     items[2]->GetListInfo()->SetRestartNumbering(true);
     const std::vector<std::string> labels = LabelsOf(items);
@@ -344,7 +344,7 @@ TEST(SimpleListItemInfo, ListsAreReadBackIntoADocumentWithoutThem) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetItems(), read);
     ASSERT_EQ(list->GetListStyle()->GetLevelCount(), 2);
-    EXPECT_EQ(list->GetListStyle()->GetLevelAt(1).GetNumberFormat(), 4);
+    EXPECT_EQ(list->GetListStyle()->GetLevel(1).GetNumberFormat(), 4);
     EXPECT_TRUE(read[2]->GetListInfo()->GetRestartNumbering());
     EXPECT_EQ(LabelsOf(read), labels);
 }
@@ -381,7 +381,7 @@ TEST(SimpleListItemInfo, CopiesAndDestroyedParagraphsKeepTheListsRight) {
     EXPECT_EQ(doc.GetListManager().GetList(kNoListId), nullptr);
 
     // A paragraph with a prior record of the same list goes with both records.
-    iAuthor& author = doc.GetTrackChangesManager().GetOrAddAuthor("A");
+    iAuthor& author = doc.GetTrackChangesManager().GetOrCreateAuthor("A");
     auto* props = static_cast<ModifiedProps*>(
         doc.GetTrackChangesManager().AddPropertyChange(*copy, &author, 1));
     props->SetPriorListInfo(MakeListItemInfo(*copy, list));
@@ -415,13 +415,13 @@ TEST(SimpleListStyle, BulletsGoByReferenceWithFlag8) {
 TEST(SimpleListItemInfo, TheLevelStyleLendsItsIndentsAndTheFontFaceStays) {
     SimpleFlowDocument doc;
     ListStyleHandle style = std::make_shared<SimpleListStyle>();
-    style->GetLevel(0);
+    style->GetOrCreateLevel(0);
     SimpleParagraph* p = doc.AddParagraph();
     p->GetStyle().SetFontFace("Times");
     p->GetStyle().SetStartIndent(12);
     SimpleListItemInfo& item = p->JoinList(1, style);
     item.GetList()->EnsureBulletDefaults();
-    iParagraphStyle* bullet = style->GetLevelAt(0).GetParagraphStyle().Resolve();
+    iParagraphStyle* bullet = style->GetLevel(0).GetParagraphStyle().Resolve();
     ASSERT_NE(bullet, nullptr);
     bullet->SetStartIndent(30);
     bullet->SetTextIndent(-10);

@@ -61,11 +61,11 @@ TEST(ParagraphText, ABodyParagraphIsTaggedByItsId) {
 TEST(ParagraphText, ListItemsBeginWithTheirNumberAndAreTaggedByTheirListAndLevel) {
     SimpleFlowDocument doc;
     auto style = std::make_shared<SimpleListStyle>();
-    SimpleListStyleLevel& ordered = style->GetLevel(1);
+    SimpleListStyleLevel& ordered = style->GetOrCreateLevel(1);
     ordered.SetOrdered(true);
     ordered.SetFormat("{1}.");
-    style->GetLevelAt(0).SetFormat("*");
-    style->GetLevelAt(0).SetSeparator("");
+    style->GetLevel(0).SetFormat("*");
+    style->GetLevel(0).SetSeparator("");
     SimpleParagraph* heading = doc.AddParagraph();
     heading->GetStyle().SetOutlineLevel(0);
     heading->AddTextRun("Intro ");

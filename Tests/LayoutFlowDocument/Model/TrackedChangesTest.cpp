@@ -24,8 +24,8 @@ namespace {
 TEST(TrackedChanges, AnInsertionIsOwnedByItsAuthorUntilSomethingElseIsRecorded) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager manager;
-    iAuthor& a = manager.GetOrAddAuthor("A");
-    iAuthor& b = manager.GetOrAddAuthor("B");
+    iAuthor& a = manager.GetOrCreateAuthor("A");
+    iAuthor& b = manager.GetOrCreateAuthor("B");
     SimpleParagraph* p = doc.AddParagraph();
     EXPECT_TRUE(manager.IsOwnInsertion(*p, nullptr));
     EXPECT_FALSE(manager.IsOwnInsertion(*p, &a));
@@ -115,7 +115,7 @@ TEST(TrackedChanges, ElementsWriteTheirRecordsWithAuthorAndDate) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
     SimpleParagraph* p = doc.AddParagraph();
-    manager.AddChange(3, *p, &manager.GetOrAddAuthor("Ann"), 1234567890123LL);
+    manager.AddChange(3, *p, &manager.GetOrCreateAuthor("Ann"), 1234567890123LL);
     manager.AddPropertyChange(*p, nullptr, 5);
     const std::vector<std::string> written = TestFixtures::PropertiesOf(*p, 0);
     const std::vector<std::string> expected = {
@@ -145,7 +145,7 @@ TEST(TrackedChanges, RecordsAreReadBackWithTheirAuthorsAndDates) {
     ASSERT_NE(deletion, nullptr);
     EXPECT_EQ(deletion->GetKind(), 2);
     EXPECT_EQ(deletion->GetDate(), 1234);
-    EXPECT_EQ(deletion->GetAuthor(), &manager.GetOrAddAuthor("Ann"));
+    EXPECT_EQ(deletion->GetAuthor(), &manager.GetOrCreateAuthor("Ann"));
 
     // Without a date nothing is made, unless a record of the kind fills the gap.
     iSettableProperties* undated = p->GetSubProperties(165, -1);
@@ -198,7 +198,7 @@ TEST(TrackedChanges, APropertyChangeKeepsItsPriorListRecordAndSnapshotThroughARo
     SimpleParagraph* p = doc.AddParagraph();
     SimpleListItemInfo& item = p->JoinList(3, style);
     auto* change =
-        static_cast<ModifiedProps*>(manager.AddPropertyChange(*p, &manager.GetOrAddAuthor("A"), 9));
+        static_cast<ModifiedProps*>(manager.AddPropertyChange(*p, &manager.GetOrCreateAuthor("A"), 9));
     SimpleListItemInfo* prior = MakeListItemInfo(*p, item.GetList());
     prior->SetIndentationLevel(2);
     change->SetPriorListInfo(prior);
@@ -277,8 +277,8 @@ TEST(TrackedChanges, ASnapshotEntryThatHoldsNoBytesIsReadAsEmpty) {
 TEST(TrackedChanges, RecordsMarkTheStyleOfTheirContent) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
-    manager.GetOrAddAuthor("zero");
-    const iAuthor& author = manager.GetOrAddAuthor("one");
+    manager.GetOrCreateAuthor("zero");
+    const iAuthor& author = manager.GetOrCreateAuthor("one");
     SimpleParagraph* p = doc.AddParagraph();
     const struct {
         std::uint8_t m_kind;
@@ -308,8 +308,8 @@ TEST(TrackedChanges, RecordsMarkTheStyleOfTheirContent) {
 TEST(TrackedChanges, ARunHandsLayoutAMarkedCopyOfItsStyleOnlyWhileChangesAreShown) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
-    manager.GetOrAddAuthor("zero");
-    const iAuthor& author = manager.GetOrAddAuthor("one");
+    manager.GetOrCreateAuthor("zero");
+    const iAuthor& author = manager.GetOrCreateAuthor("one");
     SimpleTextRun* run = doc.AddParagraph()->AddTextRun("inserted");
     run->GetStyleHandle().ResolveText()->SetColor(0xFF112233u, false);
     manager.AddChange(1, *run, &author, 1);

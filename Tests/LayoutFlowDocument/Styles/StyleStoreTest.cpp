@@ -241,7 +241,7 @@ TEST(FrugalStyleManager, NamedStylesAreMadeOnceAndListedInByteOrder) {
 TEST(FrugalStyleManager, ListStylesAndIdsOutsideTheTablesRaise) {
     FrugalStyleManager store;
     const StyleHandle first = store.CreateListStyle();
-    first.GetManager()->GetListStyle(first.GetId())->GetLevel(2);
+    first.GetManager()->GetListStyle(first.GetId())->GetOrCreateLevel(2);
     const StyleHandle copy = store.AddListStyle(*store.GetListStyle(0));
     EXPECT_EQ(copy.GetId(), 1);
     EXPECT_EQ(store.GetListStyle(1)->GetLevelCount(), 3);

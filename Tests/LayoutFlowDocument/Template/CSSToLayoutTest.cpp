@@ -139,7 +139,7 @@ TEST(ApplyCSS, ListStyles) {
                           Case{"disc", 1, {{-1, "\xE2\x80\xA2"}}}, Case{"none", 1, {}},
                           Case{"unknown", 1, {{2, "."}}}}) {
         Layout::SimpleListStyle list;
-        Layout::SimpleListStyleLevel& level = list.GetLevel(2);
+        Layout::SimpleListStyleLevel& level = list.GetOrCreateLevel(2);
         ApplyCSS(std::string("list-style-type: ") + c.value, nullptr, &level, nullptr);
         EXPECT_EQ(level.GetNumberFormat(), c.format) << c.value;
         std::vector<std::pair<std::int32_t, std::string>> segments;

@@ -116,7 +116,7 @@ TEST(UsedCharacters, FootnoteAndEndnoteTextIsCollectedWithTheBody) {
 TEST(UsedCharacters, AListItemRecordsItsSymbolInItsSymbolStyle) {
     SimpleFlowDocument document;
     auto list_style = std::make_shared<SimpleListStyle>();
-    SimpleListStyleLevel& level = list_style->GetLevel(0);
+    SimpleListStyleLevel& level = list_style->GetOrCreateLevel(0);
     level.SetOrdered(true);
     level.SetFormat("{0}#");
     SimpleParagraph* paragraph = document.AddParagraph();
