@@ -179,7 +179,9 @@ iSettableProperties* DocumentSection::GetSubProperties(std::uint16_t id, std::in
         case kPropBorders:
             return OptionalElementBorders::GetBorders();
         case kPropColumns:
-            if (index <= 0) {
+            // The first element of a columns array replaces the columns; a column object read
+            // on its own adds one.
+            if (index == 0) {
                 SetColumns(ColumnsView());
             }
             return &AddColumn();

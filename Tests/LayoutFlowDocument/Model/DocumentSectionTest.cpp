@@ -148,6 +148,14 @@ TEST(DocumentSection, ReadingColumnsReplacesThem) {
     ReadInto(section, recording);
     ASSERT_EQ(section.GetColumns().m_count, 3u);
     EXPECT_EQ(section.GetColumns().m_first[2].GetWidth(), 12);
+    // A column object outside an array adds a column.
+    BinaryKeyValueSerializer single;
+    single.BeginObjectAt(158);
+    single.PutDoubleAt(36, 20);
+    single.EndObject();
+    ReadInto(section, single);
+    ASSERT_EQ(section.GetColumns().m_count, 4u);
+    EXPECT_EQ(section.GetColumns().m_first[3].GetWidth(), 20);
 }
 
 TEST(DocumentSection, CopyFromSharesSlotsAndCopiesRecords) {
