@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
-#include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Styles/InheritableStyle.h"
 #include "Layout/FlowDocument/Styles/SimpleBorder.h"
@@ -14,8 +13,6 @@ namespace qel {
 namespace Layout {
 
 namespace {
-
-constexpr const char* kFile = "Layout/FlowDocument/impl/TextStyle";
 
 // The text border a value names: a border passed as an object, else none.
 const iBorder* BorderOf(const PropertyValue& value) {
@@ -139,10 +136,8 @@ iTextStyle& iTextStyle::CopyFrom(const iTextStyle& other) {
     }
     SetFontSize(other.GetFontSize());
     SetTextBorder(other.GetTextBorder());
-    // A source without a face ends the copy here, with the size and border already taken.
-    if (other.GetFontFace().IsEmpty()) {
-        RaiseLayoutAssert("face.size()!=0", 219, kFile, "CopyFrom");
-    }
+    // A source without a face ends the copy here, refused by this style's setter, with the size
+    // and border already taken.
     SetFontFace(other.GetFontFace());
     SetBold(other.GetBold());
     SetTextClass(other.GetTextClass());

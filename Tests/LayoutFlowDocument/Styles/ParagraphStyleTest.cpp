@@ -177,6 +177,16 @@ TEST(SimpleParagraphStyle, EmptyFaceIsRefused) {
         EXPECT_EQ(e.GetCondition(), "(face.size() != 0)");
     }
     EXPECT_EQ(style.GetFontFace(), StringRef("Arial"));
+    // A copy from a style without a face is refused by the same setter.
+    SimpleTextStyle faceless;
+    try {
+        style.CopyFrom(faceless);
+        ADD_FAILURE();
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(face.size() != 0)");
+        EXPECT_EQ(e.GetFunction(), "SetFontFace");
+    }
+    EXPECT_EQ(style.GetFontFace(), StringRef("Arial"));
 }
 
 TEST(SimpleParagraphStyle, CopyingKeepsOwnSpacingWhereTheSourceGivesNone) {

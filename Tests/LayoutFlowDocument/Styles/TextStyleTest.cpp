@@ -151,7 +151,13 @@ TEST(SimpleTextStyle, EmptyFaceIsRefusedAndNothingChanges) {
     faceless.SetFontSize(20);
     faceless.GetMutableTextBorder().SetThickness(8);
     faceless.SetBold(true);
-    EXPECT_THROW(style.CopyFrom(faceless), LayoutAssertException);
+    try {
+        style.CopyFrom(faceless);
+        ADD_FAILURE();
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(face.size()!=0)");
+        EXPECT_EQ(e.GetFunction(), "SetFontFace");
+    }
     EXPECT_EQ(style.GetFontSize(), 20.0);
     EXPECT_EQ(style.GetTextBorder().GetThickness(), 8);
     EXPECT_EQ(style.GetFontFace(), StringRef("Arial"));
