@@ -120,10 +120,11 @@ StringRef TextOf(const WorkerVar& record, StringRef key) {
     return record.DictGetByName(key).GetStringRef();
 }
 
-// The bytes of a rich text as the XFDF parser's input.
-std::unique_ptr<Filters::Filter> RichTextInput(StringRef rich) {
-    return std::make_unique<Filters::ExtBufInputFilter>(
-        reinterpret_cast<const std::uint8_t*>(rich.DataOrEmpty()), rich.Length());
+// Runs the export's XFDF parser over the bytes, through a memory input that goes when the parse
+// ends, also when it raises; whose errors pass.
+void ParseXmlBytes(XFDF::ParserRoot& root, StringRef bytes) {
+    root.Parse(std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(bytes.DataOrEmpty()), bytes.Length()));
 }
 
 // The XFDF document of one page's annotations.
@@ -237,7 +238,7 @@ void CommentAnnotationExporter::SetNoteAttributes(ParserBranchBase& element,
 
 void CommentAnnotationExporter::SetIdentityAttributes(ParserBranchBase& element,
                                                       const WorkerVar& record) {
-    std::string name = m_names.NextAnnotationName(IdOf(record));
+    std::string name = m_names.UniqueCommentAnnotationName(IdOf(record));
     SetDate(element, "date", record);
     if (HasText(record, "author")) {
         const StringRef author = TextOf(record, "author");
@@ -257,7 +258,7 @@ void CommentAnnotationExporter::AddContents(ParserBranchBase& element, const Wor
     if (HasText(record, "rich_text")) {
         element.AppendChild(XFDF::kElement_contents_richtext,
                             XFDF::xfdf::CT::richtext_elem::kTypeId);
-        m_root.Parse(RichTextInput(TextOf(record, "rich_text")));
+        ParseXmlBytes(m_root, TextOf(record, "rich_text"));
     }
     if (HasText(record, "plain_text")) {
         element.AppendChild(XFDF::kElement_contents, XFDF::CT::Simplecontents_elem::kTypeId)

@@ -62,7 +62,7 @@ std::string CommentExportContext::CommentAnnotationName(std::int32_t id) const {
     return found != m_names.end() ? found->second : PlainName(id);
 }
 
-std::string CommentExportContext::NextAnnotationName(std::int32_t id) {
+std::string CommentExportContext::UniqueCommentAnnotationName(std::int32_t id) {
     std::string name = PlainName(id);
     if (m_counter != 0) {
         name += "-" + std::to_string(m_counter);

@@ -58,8 +58,7 @@ void ListCounter::Advance(const SimpleListItemInfo& item) {
         if (i < at) {
             other.m_started = true;
         } else if (i > at && style->GetLevel(i).GetRestartLevel() >= at) {
-            other =
-                Entry{static_cast<std::int32_t>(style->GetLevel(i).GetNumberingStart()), false};
+            other = Entry{static_cast<std::int32_t>(style->GetLevel(i).GetNumberingStart()), false};
         }
     }
 }

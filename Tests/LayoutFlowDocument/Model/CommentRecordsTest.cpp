@@ -43,15 +43,15 @@ TEST(CommentRecords, WriteOnlyWhatTheCommentHas) {
 
 TEST(CommentRecords, AnnotationsAreNamedOncePerIdAndRepliesNameThatName) {
     CommentExportContext context(2);
-    EXPECT_EQ(context.NextAnnotationName(3), "comment-3-page-2");
-    EXPECT_EQ(context.NextAnnotationName(5), "comment-5-page-2-1");
+    EXPECT_EQ(context.UniqueCommentAnnotationName(3), "comment-3-page-2");
+    EXPECT_EQ(context.UniqueCommentAnnotationName(5), "comment-5-page-2-1");
     EXPECT_EQ(context.CommentAnnotationName(5), "comment-5-page-2-1");
     EXPECT_EQ(context.CommentAnnotationName(3), "comment-3-page-2");
     EXPECT_EQ(context.CommentAnnotationName(8), "comment-8-page-2");
 
     CommentExportContext fresh(2);
-    EXPECT_EQ(fresh.NextAnnotationName(5), "comment-5-page-2");
-    EXPECT_EQ(fresh.NextAnnotationName(5), "comment-5-page-2-1");
+    EXPECT_EQ(fresh.UniqueCommentAnnotationName(5), "comment-5-page-2");
+    EXPECT_EQ(fresh.UniqueCommentAnnotationName(5), "comment-5-page-2-1");
     EXPECT_EQ(fresh.CommentAnnotationName(5), "comment-5-page-2");
     EXPECT_EQ(CommentExportContext(0).CommentAnnotationName(-1), "comment--1-page-0");
 }

@@ -197,8 +197,8 @@ TEST(TrackedChanges, APropertyChangeKeepsItsPriorListRecordAndSnapshotThroughARo
     auto style = std::make_shared<SimpleListStyle>();
     SimpleParagraph* p = doc.AddParagraph();
     SimpleListItemInfo& item = p->JoinList(3, style);
-    auto* change =
-        static_cast<ModifiedProps*>(manager.AddPropertyChange(*p, &manager.GetOrCreateAuthor("A"), 9));
+    auto* change = static_cast<ModifiedProps*>(
+        manager.AddPropertyChange(*p, &manager.GetOrCreateAuthor("A"), 9));
     SimpleListItemInfo* prior = MakeListItemInfo(*p, item.GetList());
     prior->SetIndentationLevel(2);
     change->SetPriorListInfo(prior);

@@ -30,7 +30,7 @@ public:
     std::string CommentAnnotationName(std::int32_t id) const;
     // "comment-<id>-page-<page index>", then "-" and a counter from the second name on; the first
     // name given to an id is the one CommentAnnotationName gives for it.
-    std::string NextAnnotationName(std::int32_t id);
+    std::string UniqueCommentAnnotationName(std::int32_t id);
 
 private:
     std::string PlainName(std::int32_t id) const;
