@@ -154,8 +154,8 @@ public:
     // an entry without value.
     void PushObj(Obj* obj);
     void PushLazyNull();
-    // Pushes a name; a text of the predefined-name table is kept by pointer, any other text
-    // (none: the empty text) is copied into the slab storage. Returns the text stored.
+    // Pushes a name whose text is copied into the slab storage up to its first zero byte (none:
+    // the empty text). Returns the text stored.
     const char* PushName(const char* text);
 
     // False for an empty stack.
