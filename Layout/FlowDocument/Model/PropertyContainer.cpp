@@ -29,7 +29,7 @@ PropertyValue PropertyContainer::FindProperty(std::uint16_t id) const {
     return view;
 }
 
-void PropertyContainer::SetOtherProperty(std::uint16_t id, const PropertyValue& value) {
+void PropertyContainer::StoreProperty(std::uint16_t id, const PropertyValue& value) {
     Entry entry{id, value.m_tag, false, 0, std::string(), nullptr};
     switch (value.m_tag) {
         case PropertyValue::kBool:

@@ -21,7 +21,7 @@ public:
     PropertyValue FindProperty(std::uint16_t id) const;
     // Gives the id's entry a copy of the value, appending an entry for a new id (texts and bytes
     // are copied, pointers are not); an empty value stores nothing.
-    void SetOtherProperty(std::uint16_t id, const PropertyValue& value);
+    void StoreProperty(std::uint16_t id, const PropertyValue& value);
     // Every entry under its own id by its type; bytes as a text under the empty key.
     void SerializeEntries(KeyValueSerializerBase& serializer) const;
 

@@ -106,7 +106,7 @@ bool SimpleImage::SetProperty(std::uint16_t id, const PropertyValue& value) {
             return true;
         default:
             if (!iContentElement::SetProperty(id, value)) {
-                SetOtherProperty(id, value);
+                StoreProperty(id, value);
             }
             return true;
     }
@@ -194,7 +194,7 @@ void SimpleImage::CopyFrom(const iImage& image) {
     SetEmbeddedRotation(image.GetEmbeddedRotation());
 }
 
-iImage::Data SimpleImage::GetImageData(std::vector<std::uint8_t>& buffer) const {
+iImage::Data SimpleImage::LoadData(std::vector<std::uint8_t>& buffer) const {
     if (m_size != 0) {
         return GetData();
     }

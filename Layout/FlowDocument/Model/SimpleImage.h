@@ -37,7 +37,7 @@ public:
     // The held data when its size is not 0; else the bytes of the name read into `buffer` as
     // the document's image-source policy allows, through the source provider when one is set;
     // (none, 0) when nothing is read.
-    virtual Data GetImageData(std::vector<std::uint8_t>& buffer) const = 0;
+    virtual Data LoadData(std::vector<std::uint8_t>& buffer) const = 0;
     virtual void SetData(const void* data, std::uint32_t size) = 0;
     virtual Filters::iDataProvider* GetSourceProvider() const = 0;
     virtual void SetSourceProvider(Filters::iDataProvider* provider) = 0;
@@ -94,7 +94,7 @@ public:
 
     void CopyFrom(const iImage& image) override;
     Data GetData() const override { return Data(m_data, m_size); }
-    Data GetImageData(std::vector<std::uint8_t>& buffer) const override;
+    Data LoadData(std::vector<std::uint8_t>& buffer) const override;
     void SetData(const void* data, std::uint32_t size) override {
         m_data = data;
         m_size = size;

@@ -149,7 +149,7 @@ TEST_F(ImageLayoutTest, TheSourceProviderGoesIntoTheRecord) {
 
 TEST_F(ImageLayoutTest, AQRCodeIsAWhiteSquareAQuietZoneAndDarkModules) {
     SimpleImage& node = Node(50, 50);
-    node.SetOtherProperty(kPropQRCodeData, PropertyValue::String("abc"));
+    node.StoreProperty(kPropQRCodeData, PropertyValue::String("abc"));
     TestSupport::RecordingContentHandler out;
     Layout(node).DrawContent(out);
     const Calls calls = out.Take();
@@ -177,8 +177,8 @@ TEST_F(ImageLayoutTest, AQRCodeIsAWhiteSquareAQuietZoneAndDarkModules) {
     EXPECT_EQ(dark, expected);
 
     // Half a turn, and a level given as text, which counts as low.
-    node.SetOtherProperty(kPropRotation, PropertyValue::Number(2));
-    node.SetOtherProperty(kPropECCLevel, PropertyValue::String("high"));
+    node.StoreProperty(kPropRotation, PropertyValue::Number(2));
+    node.StoreProperty(kPropECCLevel, PropertyValue::String("high"));
     Layout(node).DrawContent(out);
     const QRCodeModules low = EncodeQRCode("abc", 0);
     std::set<std::pair<int, int>> turned;

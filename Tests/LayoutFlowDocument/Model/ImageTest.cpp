@@ -125,7 +125,7 @@ TEST(SimpleImage, QRCodesAreSizedWithTheirQuietZone) {
             image.SetProperty(119, c.m_level);
         }
         if (c.m_borders.m_tag != PropertyValue::kEmpty) {
-            image.SetOtherProperty(81, c.m_borders);
+            image.StoreProperty(81, c.m_borders);
         }
         EXPECT_EQ(image.GetQRCodeModuleCount(), c.m_size);
     }
@@ -182,7 +182,7 @@ protected:
             image.SetSourceProvider(&URIDataProvider::GetInstance());
         }
         std::vector<std::uint8_t> buffer;
-        const iImage::Data data = image.GetImageData(buffer);
+        const iImage::Data data = image.LoadData(buffer);
         if (data.first == nullptr) {
             return "-";
         }
@@ -222,7 +222,7 @@ TEST_F(ImageSources, HeldBytesNeedNoPolicy) {
     image.SetData(kBytes, 4);
     image.SetName((m_root / "outside" / "b.png").string());
     std::vector<std::uint8_t> buffer;
-    EXPECT_EQ(image.GetImageData(buffer).first, kBytes);
+    EXPECT_EQ(image.LoadData(buffer).first, kBytes);
     EXPECT_TRUE(buffer.empty());
 }
 
@@ -249,16 +249,16 @@ TEST(SimpleImage, ACallersProviderGivesTheBytesOfTheName) {
     image.SetProperty(115, pointer);
     image.SetName("pictures/a.png");
     std::vector<std::uint8_t> buffer;
-    const iImage::Data data = image.GetImageData(buffer);
+    const iImage::Data data = image.LoadData(buffer);
     ASSERT_NE(data.first, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(data.first), data.second), "stub bytes");
     image.SetName("none");
-    EXPECT_EQ(image.GetImageData(buffer).first, nullptr);
+    EXPECT_EQ(image.LoadData(buffer).first, nullptr);
     EXPECT_EQ(stub.m_asked, (std::vector<std::string>{"pictures/a.png", "none"}));
     // Without a provider the name is a file, outside every allowed folder.
     image.SetProperty(115, PropertyValue::Empty());
     image.SetName("pictures/a.png");
-    EXPECT_EQ(image.GetImageData(buffer).first, nullptr);
+    EXPECT_EQ(image.LoadData(buffer).first, nullptr);
     EXPECT_EQ(stub.m_asked.size(), 2u);
 }
 

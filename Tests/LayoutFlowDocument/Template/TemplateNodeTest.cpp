@@ -322,7 +322,7 @@ private:
 std::vector<std::uint8_t> LoadFilled(TemplateDocument& fixture, const std::string& url) {
     fixture.Fill("{\"v\": {\"image_url\": \"" + url + "\", \"size\": 10}}");
     std::vector<std::uint8_t> buffer;
-    const iImage::Data data = fixture.Image()->GetImageData(buffer);
+    const iImage::Data data = fixture.Image()->LoadData(buffer);
     return std::vector<std::uint8_t>(static_cast<const std::uint8_t*>(data.first),
                                      static_cast<const std::uint8_t*>(data.first) + data.second);
 }
