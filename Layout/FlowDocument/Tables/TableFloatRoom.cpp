@@ -1,7 +1,6 @@
 #include "Layout/FlowDocument/Tables/Private/TableFloatRoom.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
@@ -11,10 +10,6 @@ namespace qel {
 namespace Layout {
 
 namespace {
-
-// One raster step in layout units, rounded up.
-const std::int64_t kRasterStep =
-    static_cast<std::int64_t>(std::ceil(std::abs(1.1 / FloatManager::kResolution)));
 
 class PageFloats final : public iTableFloatSource {
 public:
@@ -26,15 +21,8 @@ public:
     // The first boundary at or below `offset`; a band lying on a boundary moves one raster
     // step past it, where the float that ends there no longer meets it.
     bool NextBoundary(const PlacementContext& context, std::int32_t& offset) override {
-        std::int32_t at = SaturateUnits(std::int64_t(offset) - 1);
-        if (!context.GetPaginationContext().GetPageLayoutContext().NextFloatEdge(context, at)) {
-            return false;
-        }
-        if (at == offset) {
-            at = SaturateUnits(std::int64_t(offset) + kRasterStep);
-        }
-        offset = at;
-        return true;
+        return context.GetPaginationContext().GetPageLayoutContext().NextFloatBoundary(context,
+                                                                                       offset);
     }
 };
 
