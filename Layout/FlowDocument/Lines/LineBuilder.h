@@ -259,6 +259,8 @@ private:
     // The intervals of a line laid out in the context with the extents, none when it is not
     // beside a float (or its one interval is the whole line); `shift` receives how far the line
     // must move down to find room.
+    // The interval of the whole line, in the coordinates of its intervals beside floats.
+    FreeInterval WholeLineInterval() const;
     std::vector<FreeInterval> QueryIntervals(const PlacementContext& context,
                                              const FixedExtent& extents, bool clear_floats = false,
                                              std::int32_t* shift = nullptr) const;

@@ -388,11 +388,13 @@ std::int32_t LineBuilder::ResolveSignalKind(std::int32_t kind) const {
     const auto snap = [grid](std::int64_t v) {
         return grid > 0 ? std::nearbyint(std::nearbyint(double(v) * grid) / grid) : double(v);
     };
+    // The interval and the whole line in the coordinates of the line's intervals.
+    const FreeInterval line = WholeLineInterval();
     const std::int64_t interval_end = std::int64_t(interval.m_start) + interval.m_length;
-    const std::int64_t line_end = std::int64_t(m_line_start) + m_full_width;
+    const std::int64_t line_end = std::int64_t(line.m_start) + line.m_length;
     const bool rtl = m_right_to_left;
     const bool end_differs = snap(interval_end) != snap(line_end);
-    const bool start_differs = snap(interval.m_start) != snap(m_line_start);
+    const bool start_differs = snap(interval.m_start) != snap(line.m_start);
     const bool leading = i != 0 || ((rtl && !m_reordered) ? end_differs : start_differs);
     const bool trailing = (!rtl || m_reordered) ? end_differs : start_differs;
     if (kind == kSignalNewLineClearLeft) {

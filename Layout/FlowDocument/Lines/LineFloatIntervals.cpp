@@ -170,16 +170,28 @@ std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& co
         }
     }
     // A line with one interval over all of it is filled as one segment, without intervals.
-    const FreeInterval whole =
-        m_right_to_left
-            ? FreeInterval{SaturateUnits(base),
-                           SaturateUnits(std::int64_t(request.m_line_width) - request.m_indent)}
-            : FreeInterval{0, m_line_width};
+    const FreeInterval whole = WholeLineInterval();
     const std::vector<FreeInterval>& intervals = found.m_intervals;
     if (intervals.size() == 1 && intervals[0] == whole) {
         return {};
     }
     return std::move(found.m_intervals);
+}
+
+FreeInterval LineBuilder::WholeLineInterval() const {
+    if (!m_right_to_left) {
+        return FreeInterval{0, m_line_width};
+    }
+    // Between the end indent at the left and the start indent at the right, less the
+    // first-line indent at the right end (a hanging one widens the line at the left).
+    const std::int32_t applied = m_mirrored ? 0 : m_first_line_indent;
+    const std::int32_t left = m_mirrored ? m_start_indent : m_end_indent;
+    const std::int32_t right = m_mirrored ? m_end_indent : m_start_indent;
+    const std::int32_t hanging = std::min(m_first_line_indent, 0);
+    const std::int64_t base = -std::int64_t(m_start_indent) - applied + left;
+    const std::int64_t width = std::int64_t(m_full_width) - left - right - hanging;
+    return FreeInterval{SaturateUnits(base),
+                        SaturateUnits(width - std::max(m_first_line_indent, 0))};
 }
 
 void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExtent& band,

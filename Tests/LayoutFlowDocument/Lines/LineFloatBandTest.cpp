@@ -29,9 +29,11 @@ namespace {
 constexpr std::int32_t kLine = 480;
 constexpr std::int32_t kWidth = 24000;
 constexpr std::int32_t kHeight = 30000;
-// A line break, and the line break that clears the floats.
+// A line break, the line break that clears the floats, and the one that clears the floats on
+// the line's start side.
 constexpr std::int32_t kLineBreak = 3;
 constexpr std::int32_t kClearingBreak = 12;
+constexpr std::int32_t kClearingLeftBreak = 13;
 
 // Where each glyph run of the output starts.
 class GlyphStarts final : public NullContentStream {
@@ -73,13 +75,15 @@ protected:
 
     FloatManager& Manager() { return m_setup.m_pagination.GetPageLayoutContext(); }
 
-    // A paragraph of `words` before a line break that clears the floats and `words` after it.
-    SimpleParagraph& Paragraph(const std::string& face, const std::string& words) {
+    // A paragraph of `words` before a line break (one that clears the floats unless `kind`
+    // says otherwise) and `words` after it.
+    SimpleParagraph& Paragraph(const std::string& face, const std::string& words,
+                               std::int32_t kind = kClearingBreak) {
         SimpleParagraph* node = m_document.AddParagraph();
         node->GetStyle().SetFontFace(face);
         node->GetStyle().SetFontSize(12);
         node->AddTextRun(words);
-        node->InsertSignal(kClearingBreak, ChildPosition::AtEnd());
+        node->InsertSignal(kind, ChildPosition::AtEnd());
         node->AddTextRun(words);
         return *node;
     }
@@ -93,12 +97,14 @@ protected:
 
     // Places the paragraph into an area of `height`; gives where its glyph runs start, from
     // the area's corner.
-    std::vector<GlyphStarts::Start> Place(MutableParagraph& paragraph, std::int32_t height) {
+    std::vector<GlyphStarts::Start> Place(MutableParagraph& paragraph, std::int32_t height,
+                                          std::int32_t x = 0) {
         m_output.m_starts.clear();
-        m_output.m_x = 0;
+        m_output.m_x = x;
         m_output.m_y = 0;
         PlacementContext area(m_setup.m_context);
         area.m_bounds = PaddingX4(0, 0, kWidth, height);
+        area.m_position[0] = x;
         ResultBox box(m_stream);
         box.SetPreMove(0, 0);
         paragraph.PlaceContentImpl(area, box);
@@ -154,6 +160,35 @@ TEST_F(LineFloatBandTest, ALineOfAClearingBreakThatGoesOnInTheNextAreaStaysBesid
     ASSERT_LE(2u, next.size());
     EXPECT_LE(next.front().y + 4 * kLine, next.back().y);
     EXPECT_LE(12000, next.front().x);
+}
+
+TEST_F(LineFloatBandTest, ABreakClearingTheLeftClearsOnlyWhereAFloatStandsBeforeIt) {
+    // The area starts 1440 units into the page. A float in the middle of the line leaves the
+    // break in the line's first interval with nothing before it: the text after the break goes
+    // on in the next interval of the same line. A float at the line's start stands before it:
+    // the text after the break goes below the float.
+    constexpr std::int32_t kAreaX = 1440;
+    struct Case {
+        std::int32_t float_x;
+        bool below;
+    };
+    for (const Case& c : {Case{kAreaX + 8000, false}, Case{kAreaX, true}}) {
+        SCOPED_TRACE(c.float_x);
+        SimpleParagraph& node = Paragraph("Fake Face", "aaa", kClearingLeftBreak);
+        Manager().RegisterFloatPosition(RectFloat(1, {c.float_x, 0, 8000, 4 * kLine}));
+        MutableParagraph* paragraph = Make(node);
+        ASSERT_NE(paragraph, nullptr);
+        const std::vector<GlyphStarts::Start> placed = Place(*paragraph, kHeight, kAreaX);
+        ASSERT_EQ(2u, placed.size());
+        if (c.below) {
+            EXPECT_LE(placed.front().y + 3 * kLine, placed.back().y);
+        } else {
+            EXPECT_EQ(placed.front().y, placed.back().y);
+            EXPECT_LE(kAreaX + 16000, placed.back().x);
+        }
+        Manager().BeginPage(kWidth, kHeight);
+        Manager().m_floats_present = true;
+    }
 }
 
 TEST_F(LineFloatBandTest, ATallLineOfMode1WhoseOwnBandMeetsAFloatBelowIsLaidOutBelowIt) {
