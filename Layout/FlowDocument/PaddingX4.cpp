@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 
 namespace qel {
@@ -38,13 +39,13 @@ void MergeExtentPair(PaddingX4& first, PaddingX4& second, std::uint8_t direction
     const std::int64_t d = second.At(direction);
     const std::int64_t m = std::max<std::int64_t>(std::int64_t(a) + b, c + d);
     if (b < 0 || d < 0) {
-        first.At(direction) = static_cast<std::int32_t>(m);
+        first.At(direction) = SaturateUnits(m);
         second.At(direction) = static_cast<std::int32_t>(std::min<std::int64_t>(d, b));
         return;
     }
     const std::int64_t f = std::max<std::int64_t>(a, c);
     first.At(direction) = static_cast<std::int32_t>(f);
-    second.At(direction) = static_cast<std::int32_t>(m - f);
+    second.At(direction) = SaturateUnits(m - f);
 }
 
 }  // namespace Layout

@@ -35,7 +35,7 @@ struct PaddingX4 : public iSettableProperties {
 // Merges the pair (a, b) into direction `direction` of two records that describe one extent
 // together, with c = first[direction], d = second[direction] and m = max(a + b, c + d): when b
 // or d is negative, first becomes m and second min(d, b); otherwise first becomes max(a, c) and
-// second m - first.
+// second m - first. Values past the signed 32-bit range stay at its ends.
 void MergeExtentPair(PaddingX4& first, PaddingX4& second, std::uint8_t direction, std::int32_t a,
                      std::int32_t b);
 

@@ -37,7 +37,7 @@ void DrawBorderLine(const iBorder& border, std::int32_t x0, std::int32_t y0, std
         return;
     }
     handler.SetLineWidth(border.GetLineWidth(line));
-    handler.SetStrokeColor(border.GetLineColor(side));
+    handler.SetStrokeColor(border.GetEffectiveColor(side));
     std::int32_t dashes[6] = {};
     const std::int32_t count = border.GetDashPattern(dashes, 6, line);
     handler.SetDashArray(Int32Span(dashes, static_cast<std::uint32_t>(count)));

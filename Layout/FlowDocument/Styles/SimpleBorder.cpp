@@ -199,7 +199,7 @@ std::int32_t iBorder::GetLineWidth(std::int32_t line) const {
     return g->m_widths[line] == 1 ? t : Scaled(g->m_widths[line], t);
 }
 
-std::uint32_t iBorder::GetLineColor(std::int32_t side) const {
+std::uint32_t iBorder::GetEffectiveColor(std::int32_t side) const {
     const std::int32_t style = GetStyle();
     const bool dark =
         (style == 16 && (side == 2 || side == 3)) || (style == 17 && (side == 0 || side == 1));

@@ -69,7 +69,7 @@ public:
     std::int32_t GetLineWidth(std::int32_t line) const;
     // The colour of a side (0 left, 1 up, 2 right, 3 down): darkened for style 16 on the right and
     // lower sides and for style 17 on the left and upper ones, else the stored colour.
-    std::uint32_t GetLineColor(std::int32_t side) const;
+    std::uint32_t GetEffectiveColor(std::int32_t side) const;
     // The dash lengths of a line in units, written into `buffer` (at most `capacity`); the count,
     // 0 for a solid line.
     std::int32_t GetDashPattern(std::int32_t* buffer, std::int32_t capacity,

@@ -462,7 +462,7 @@ private:
 
     void DrawRun(const Segment& s, const Segment& e) {
         const std::int32_t side = s.m_vertical ? (s.m_column == 0 ? 2 : 0) : (s.m_row == 0 ? 3 : 1);
-        const std::uint32_t color = s.m_border->GetLineColor(side);
+        const std::uint32_t color = s.m_border->GetEffectiveColor(side);
         if (color != m_stroke_color) {
             m_stroke_color = color;
             m_handler.SetStrokeColor(color);

@@ -85,11 +85,11 @@ TEST(SimpleBorder, RaisedAndSunkenSidesAreDarkened) {
     const SimpleBorder sunken = Border(17, 1, 0xFF808080);
     for (std::int32_t side = 0; side < 4; ++side) {
         const bool far_side = side >= 2;
-        EXPECT_EQ(raised.GetLineColor(side), far_side ? 0xFF404040u : 0xFF808080u) << side;
-        EXPECT_EQ(sunken.GetLineColor(side), far_side ? 0xFF808080u : 0xFF404040u) << side;
+        EXPECT_EQ(raised.GetEffectiveColor(side), far_side ? 0xFF404040u : 0xFF808080u) << side;
+        EXPECT_EQ(sunken.GetEffectiveColor(side), far_side ? 0xFF808080u : 0xFF404040u) << side;
     }
-    EXPECT_EQ(Border(16, 1, 0x00000000).GetLineColor(2), 0x80000000u);
-    EXPECT_EQ(Border(1, 1, 0x12345678).GetLineColor(3), 0x12345678u);
+    EXPECT_EQ(Border(16, 1, 0x00000000).GetEffectiveColor(2), 0x80000000u);
+    EXPECT_EQ(Border(1, 1, 0x12345678).GetEffectiveColor(3), 0x12345678u);
 }
 
 TEST(SimpleBorder, EqualityIgnoresOffsetButNotGradients) {
@@ -149,7 +149,10 @@ TEST(PaddingX4, MergeExtentPair) {
         std::int32_t first, second;
     };
     for (const Case& k : {Case{10, 20, 15, 5, 15, 15}, Case{10, 20, 5, -3, 30, -3},
-                          Case{10, -4, 5, 3, 8, -4}, Case{0, 0, 0, 0, 0, 0}}) {
+                          Case{10, -4, 5, 3, 8, -4}, Case{0, 0, 0, 0, 0, 0},
+                          // A sum past the 32-bit range stays at its end.
+                          Case{0, -1, INT32_MAX, 1, INT32_MAX, -1},
+                          Case{INT32_MIN, -1, INT32_MIN, -1, INT32_MIN, -1}}) {
         PaddingX4 first;
         PaddingX4 second;
         first.At(2) = k.c;
