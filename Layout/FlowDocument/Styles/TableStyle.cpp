@@ -25,10 +25,11 @@ void SerializeLineOrNull(iTreeSerializer& serializer, std::uint16_t id, const iB
 }  // namespace
 
 bool iTableBorderStyle::SetProperty(std::uint16_t id, const PropertyValue&) {
-    if (id == kPropInsideHorizontalBorder || id == kPropInsideVerticalBorder) {
-        ClearInsideBorder(id == kPropInsideHorizontalBorder ? 0 : 1);
+    if (id != kPropInsideHorizontalBorder && id != kPropInsideVerticalBorder) {
+        return false;
     }
-    return false;
+    ClearInsideBorder(id == kPropInsideHorizontalBorder ? 0 : 1);
+    return true;
 }
 
 iSettableProperties* iTableBorderStyle::GetSubProperties(std::uint16_t id, std::int32_t) {

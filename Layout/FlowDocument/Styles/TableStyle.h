@@ -21,7 +21,8 @@ class iTableBorderStyle : public iSettableProperties {
 public:
     ~iTableBorderStyle() override = default;
 
-    // 82 and 83 unset their inside line and are not handled (the line comes as a child).
+    // 82 and 83 unset their inside line, whatever the value (a line read back comes as a child
+    // object); other ids are not handled.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     // 81 "Borders": the box border, all four edges then set; 82, 83: the inside line, set.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;

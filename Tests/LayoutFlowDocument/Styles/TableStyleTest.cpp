@@ -94,8 +94,11 @@ TEST(SimpleTableStyle, PropertyIdsAndChildren) {
 
     ASSERT_NE(style.GetSubProperties(83, 0), nullptr);
     EXPECT_TRUE(style.HasInsideBorder(1));
-    EXPECT_FALSE(style.SetProperty(83, PropertyValue::Number(1)));
+    EXPECT_TRUE(style.SetProperty(83, PropertyValue::Number(1)));
     EXPECT_FALSE(style.HasInsideBorder(1));
+    ASSERT_NE(style.GetSubProperties(82, 0), nullptr);
+    EXPECT_TRUE(style.SetProperty(82, PropertyValue::Empty()));
+    EXPECT_FALSE(style.HasInsideBorder(0));
     EXPECT_FALSE(style.SetProperty(81, PropertyValue::Empty()));
     EXPECT_EQ(style.GetSubProperties(84, 0), nullptr);
 }
