@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "FontSupport/FaceRecord.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
@@ -193,6 +195,37 @@ TEST(FlowToPDFFontFactory, KeysTellRequestsSuffixesAndFaceIndicesApart) {
     const Font by_name = factory.GetFontForFace(lacking.Get());
     ASSERT_NE(nullptr, by_name.GetImpl());
     EXPECT_FALSE(by_name.IsEmbedded());
+}
+
+TEST(FlowToPDFFontFactory, FacesOfOneFileShareAKeyAndAnotherFileOfTheNameGetsItsOwn) {
+    // Faces of one path (at two sizes, the second over bytes read again) and a face of the same
+    // bytes at another path: all of one PostScript name and face index. The faces of the path
+    // share one key, the other path has a key of its own.
+    const std::string bytes = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    std::vector<std::shared_ptr<FT::FreeTypeFace>> faces;
+    const std::pair<const char*, std::int32_t> sources[] = {
+        {"/fonts/a/DejaVuSans.ttf", 12 * 64},
+        {"/fonts/a/DejaVuSans.ttf", 24 * 64},
+        {"/fonts/b/DejaVuSans.ttf", 12 * 64},
+    };
+    for (const auto& [path, size] : sources) {
+        auto data = std::make_shared<FT::FontData>();
+        data->Allocate(static_cast<std::uint32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), data->GetData());
+        const FT::LockFreeType lock;
+        faces.push_back(std::make_shared<FT::FreeTypeFace>(
+            FT::GetFreeTypeLibrary(), data, FontSupport::FaceRecord(StringRef(path)), size, 72));
+    }
+    PDFDoc doc;
+    FlowToPDFFontFactory factory;
+    factory.Reset(&doc.GetSDFDoc());
+    const Font first = factory.GetFontForFace(*faces[0]);
+    ASSERT_NE(nullptr, first.GetSDFObj());
+    EXPECT_EQ(first.GetSDFObj(), factory.GetFontForFace(*faces[1]).GetSDFObj());
+    EXPECT_EQ(1u, factory.GetFontCount());
+    // The other path is asked of the font layer apart (which may find the same bytes embedded).
+    ASSERT_NE(nullptr, factory.GetFontForFace(*faces[2]).GetSDFObj());
+    EXPECT_EQ(2u, factory.GetFontCount());
 }
 
 TEST_F(FlowTextTest, CodeRunsAreFittedAndSpacesKeepTheirAdvance) {
