@@ -1,7 +1,10 @@
 // Line breaks beside floats, read back from the written PDF: a break that clears the floats on
 // the line's start side moves the text after it below a float that stands before it, and goes
-// on in the line's next interval when the float stands after it.
+// on in the line's next interval when the float stands after it; a break that clears every
+// float leaves its own line beside them, also a right-to-left line built again in visual order.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "Layout/FlowDocument/Model/SimpleBox.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
@@ -11,8 +14,24 @@ namespace qel {
 namespace PDF {
 namespace {
 
-// The line break that clears the floats on the line's start side.
+// The line breaks that clear every float and the floats on the line's start side.
+constexpr std::int32_t kClearingBreak = 12;
 constexpr std::int32_t kClearingLeftBreak = 13;
+
+// A floating box of 60 by 80 points at `left` points from the page's left edge, at the top of
+// the body.
+void FloatAt(Layout::iContentNode& node, std::int32_t left) {
+    Layout::SimpleFloatingBox* aside =
+        Layout::SimpleFloatingBox::Create(node, Layout::ChildPosition::AtEnd());
+    aside->SetSpaceFillingMode(2);
+    aside->SetHorizontalRange(1);
+    aside->SetVerticalRange(1);
+    aside->SetXPosition(left * 40);
+    aside->SetYPosition(36 * 40);
+    Layout::SimpleBox* box = aside->AddBox(Layout::ChildPosition::AtEnd());
+    box->SetWidth(60);
+    box->SetHeight(80);
+}
 
 struct ClearLeftCase {
     // Where the float of 60 by 80 points stands, from the page's left edge.
@@ -53,6 +72,26 @@ TEST_P(FlowClearLeftTest, TextAfterTheBreakGoesBelowOnlyAFloatBeforeIt) {
 
 INSTANTIATE_TEST_SUITE_P(FloatBeforeOrAfter, FlowClearLeftTest,
                          ::testing::Values(ClearLeftCase{36, true}, ClearLeftCase{140, false}));
+
+TEST_F(FlowDocumentToPDFTest, ARightToLeftLineEndedByAClearingBreakStaysBesideTheFloat) {
+    // Hebrew words on both sides of the break: those before it stand at the body's top beside
+    // the float, those after it below the float.
+    FloatAt(m_document.GetCurrentSection(), 36);
+    Layout::SimpleParagraph* paragraph =
+        Paragraph("\u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd");
+    paragraph->GetStyle().SetDisplayRtl(true);
+    paragraph->InsertSignal(kClearingBreak, Layout::ChildPosition::AtEnd());
+    paragraph->AddTextRun("\u05e9\u05dc\u05d5\u05dd");
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ASSERT_EQ(3u, extracted.m_words.size()) << extracted.m_text;
+    const auto by_top = [](const Word& a, const Word& b) { return a.m_top < b.m_top; };
+    const auto [highest, lowest] =
+        std::minmax_element(extracted.m_words.begin(), extracted.m_words.end(), by_top);
+    EXPECT_GT(60, highest->m_top) << extracted.m_text;
+    EXPECT_LE(116, lowest->m_top) << extracted.m_text;
+    EXPECT_LE(96, highest->m_left);
+}
 
 }  // namespace
 }  // namespace PDF
