@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     qel::NullKeyValueSerializer sink;
     qel::Layout::TreeSerializer tree(sink);
-    store.Serialize(tree);
+    store.SerializeStyleTable(tree);
     tree.WriteResources();
     return 0;
 }

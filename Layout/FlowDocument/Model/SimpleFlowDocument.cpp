@@ -235,7 +235,7 @@ void SimpleFlowDocument::Serialize(KeyValueSerializerBase& output) const {
     WriteTyped(*m_body, serializer, 0);
     serializer.EndObject();
     serializer.BeginObject("Styles");
-    m_styles.Serialize(serializer);
+    m_styles.SerializeStyleTable(serializer);
     serializer.EndObject();
     serializer.WriteResources();
 }

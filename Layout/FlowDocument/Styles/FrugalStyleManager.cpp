@@ -200,7 +200,7 @@ SimpleListStyle* FrugalStyleManager::GetListStyle(std::int32_t id) const {
     return m_lists.At(id);
 }
 
-void FrugalStyleManager::Serialize(iTreeSerializer& serializer) const {
+void FrugalStyleManager::SerializeStyleTable(iTreeSerializer& serializer) const {
     serializer.BeginObject("DefaultTextStyle");
     m_default.SerializeProperties(serializer, 0);
     serializer.EndObject();

@@ -85,7 +85,7 @@ public:
 
     // Writes the default text and paragraph styles and the named styles of both kinds under
     // "DefaultTextStyle", "DefaultParagraphStyle", "NamedTextStyles" and "NamedParagraphStyles".
-    void Serialize(iTreeSerializer& serializer) const;
+    void SerializeStyleTable(iTreeSerializer& serializer) const;
 
 private:
     using NamedStyles = std::map<std::string, StyleHandle>;

@@ -240,7 +240,7 @@ TEST(FrugalStyleManager, TheStoreIsWrittenAsJsonThatReadsElsewhere) {
     JsonSerializer json(true, false, true);
     InliningTreeSerializer serializer;
     serializer.SetImpl(&json);
-    store.Serialize(serializer);
+    store.SerializeStyleTable(serializer);
     const std::string text = json.GetText().ToString();
     const TestSupport::TempFolder scratch_folder;
     const std::string path = scratch_folder.At("StyleStoreTest.json");
