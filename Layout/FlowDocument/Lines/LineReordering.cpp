@@ -215,6 +215,15 @@ bool LineBuilder::ReorderLine(PlacementContext& context) {
         while (trimmed > seg_begin && m_reorder_text[trimmed - 1] == ' ') {
             --trimmed;
         }
+        if (segment.m_runs.empty()) {
+            // A segment without text (an image or markers alone in its interval) keeps its
+            // pieces in their order.
+            for (std::size_t i = segment.m_first; i < segment.m_last; ++i) {
+                taken[i] = true;
+                iMutableElement* copy = m_reorder_entries[i].m_copy;
+                (IsLineBreak(*copy) ? breaks : chain).push_back(copy);
+            }
+        }
         for (const BIDI::VisualRun& run : segment.m_runs) {
             const std::uint32_t begin = static_cast<std::uint32_t>(run.start);
             const std::uint32_t end = begin + static_cast<std::uint32_t>(run.length);
