@@ -141,12 +141,22 @@ iContentElement* SimpleBox::CloneInto(iContentNode& target, std::uint32_t option
     return copy;
 }
 
+namespace {
+
+// The points of |a + b| units, the sum taken in 64 bits: sides read from a tree may lie at the
+// ends of the 32-bit range.
+double PointsOfSum(std::int32_t a, std::int32_t b) {
+    return static_cast<double>(std::llabs(static_cast<std::int64_t>(a) + b)) * 0.025;
+}
+
+}  // namespace
+
 double SimpleBox::GetWidth() const {
-    return PointsFromUnits(std::abs(m_size.m_left + m_size.m_right));
+    return PointsOfSum(m_size.m_left, m_size.m_right);
 }
 
 double SimpleBox::GetHeight() const {
-    return PointsFromUnits(std::abs(m_size.m_top + m_size.m_bottom));
+    return PointsOfSum(m_size.m_top, m_size.m_bottom);
 }
 
 void SimpleBox::SetWidth(double points) {

@@ -48,6 +48,19 @@ TEST(SimpleBox, WidthAndHeightAreTheSumsOfOppositeSides) {
     box.SetWidth(0);
     EXPECT_DOUBLE_EQ(box.GetWidth(), 10);
 
+    // Sides read from a tree at the ends of the 32-bit range add up without wrapping.
+    iSettableProperties* size = box.GetSubProperties(35, 0);
+    size->SetProperty(11, PropertyValue::Number(2147483647));
+    size->SetProperty(13, PropertyValue::Number(2147483647));
+    size->SetProperty(12, PropertyValue::Number(-2147483648.0));
+    size->SetProperty(14, PropertyValue::Number(-1));
+    EXPECT_DOUBLE_EQ(box.GetWidth(), 4294967294.0 * 0.025);
+    EXPECT_DOUBLE_EQ(box.GetHeight(), 2147483649.0 * 0.025);
+    box.GetSubProperties(35, 0)->SetProperty(11, PropertyValue::Number(-400));
+    box.GetSubProperties(35, 0)->SetProperty(12, PropertyValue::Number(0));
+    box.GetSubProperties(35, 0)->SetProperty(14, PropertyValue::Number(0));
+    box.SetWidth(0);
+
     // Halves round to the even unit.
     const struct {
         double m_points;
