@@ -44,8 +44,13 @@ IPName* ipNameFind(const char* text) {
     if (!text || !global || !global->nameTree) {
         return nullptr;
     }
+    // A text longer than any name has no record, though its first 255 characters may.
+    const std::size_t length = strnlen(text, kMaxName + 1);
+    if (length > kMaxName) {
+        return nullptr;
+    }
     IPName probe;
-    MakeProbe(&probe, text, strnlen(text, kMaxName));
+    MakeProbe(&probe, text, length);
     return reinterpret_cast<IPName*>(mvtTreeFind(&probe.node, global->nameTree));
 }
 

@@ -21,7 +21,7 @@ std::int32_t ipNameTableCreate();
 // 28 "Name too long" for a text of more than 255 characters, or when the pool has no room or the
 // engine has not started.
 IPName* ipNameIntern(const char* text);
-// The record for the text, or none.
+// The record for the text, or none (also for a text of more than 255 characters).
 IPName* ipNameFind(const char* text);
 // The name's text; "<NULL>" for none.
 const char* ipNameText(const IPName* name);

@@ -149,6 +149,9 @@ TEST_F(Values, InternedNames) {
     EXPECT_NE(nullptr, ipNameIntern(std::string(255, 'n').c_str()));
     EXPECT_EQ(nullptr, ipNameIntern(std::string(256, 'n').c_str()));
     EXPECT_EQ(MVT_ERR_TOO_LONG, mvtGetError());
+    // A longer text is no name, though its first 255 characters are one.
+    EXPECT_NE(nullptr, ipNameFind(std::string(255, 'n').c_str()));
+    EXPECT_EQ(nullptr, ipNameFind(std::string(256, 'n').c_str()));
     EXPECT_EQ("Name too long", Message());
     EXPECT_STREQ("<NULL>", ipNameText(nullptr));
     EXPECT_EQ(nullptr, ipNameIntern(nullptr));
