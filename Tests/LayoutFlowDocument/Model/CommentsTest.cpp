@@ -1,6 +1,8 @@
 // Authors with their colours, comments with replies and reactions, and the comment manager.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Layout/FlowDocument/Model/Comments.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
@@ -47,6 +49,10 @@ TEST(Comments, RepliesToRepliesJoinTheRootThread) {
     EXPECT_EQ(manager.GetNextCommentId(), 10);
     EXPECT_EQ(manager.GetComments().front(), root);
     EXPECT_TRUE(first->IsResolved());
+    // The largest id leaves no id above it: it is given again, and refused, instead of wrapping.
+    ASSERT_NE(manager.CreateComment(nullptr, INT32_MAX), nullptr);
+    EXPECT_EQ(manager.GetNextCommentId(), INT32_MAX);
+    EXPECT_EQ(manager.CreateComment(nullptr, manager.GetNextCommentId()), nullptr);
 }
 
 TEST(Comments, DeletingKeepsNoPointerToTheDeletedComment) {
