@@ -22,10 +22,11 @@ StructAttrReader::StructAttrReader(StringRef attribute_text) {
     if (close != StringRef::npos) {
         inner = inner.Substr(0, close);
     }
+    // Only the empty pieces between separators are skipped: a piece of blanks is trimmed to an
+    // empty piece, which has no ":" and so ends the pairs.
     for (const StringRef piece : inner.Trim(' ').Split(',')) {
-        const StringRef item = piece.Trim(' ');
-        if (!item.IsEmpty()) {
-            m_pieces.push_back(item);
+        if (!piece.IsEmpty()) {
+            m_pieces.push_back(piece.Trim(' '));
         }
     }
 }

@@ -11,9 +11,10 @@ namespace qel {
 namespace Layout {
 
 // The pairs are the text between the first "{" and the next "}" (none without a "{"), trimmed
-// of blanks and split at ","; empty pieces are skipped and each piece is trimmed of blanks. Keys
-// and values are taken as written: a blank before the ":" belongs to the key. A piece without
-// ":" ends the pairs. The reader holds views into the text, which must outlive it.
+// of blanks and split at ","; empty pieces are skipped and each piece is trimmed of blanks (a
+// piece of blanks alone becomes empty). Keys and values are taken as written: a blank before the
+// ":" belongs to the key. A piece without ":" ends the pairs. The reader holds views into the text,
+// which must outlive it.
 class StructAttrReader {
 public:
     explicit StructAttrReader(StringRef attribute_text);

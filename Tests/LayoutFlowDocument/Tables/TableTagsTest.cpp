@@ -129,6 +129,9 @@ TEST(StructAttrReader, ReadsPairsUpToThePieceWithoutColon) {
     EXPECT_TRUE(StructAttrReader("no braces: here").AtEnd());
     EXPECT_TRUE(StructAttrReader("{}").AtEnd());
     EXPECT_EQ(StructAttrReader("{k:v").Find("k"), StringRef("v"));
+    // A piece of blanks between separators is a piece without ":", not a skipped one.
+    EXPECT_TRUE(StructAttrReader("{a:1, ,b:2}").Find("b").IsEmpty());
+    EXPECT_EQ(StructAttrReader("{a:1,,b:2}").Find("b"), StringRef("2"));
 }
 
 class TableTagsTest : public ::testing::Test {
