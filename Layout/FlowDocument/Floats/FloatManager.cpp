@@ -734,7 +734,9 @@ std::vector<FreeInterval> FloatManager::FreeIntervalsOfBand(const PlacementConte
     return intervals;
 }
 
-bool FloatManager::NextFloatEdge(const PlacementContext& context, std::int32_t& offset) {
+bool FloatManager::NextFloatBoundary(const PlacementContext& context, std::int32_t& offset) {
+    static const std::int64_t kRasterStep =
+        static_cast<std::int64_t>(std::ceil(std::abs(1.1 / kResolution)));
     if (!m_floats_present) {
         return false;
     }
@@ -745,7 +747,7 @@ bool FloatManager::NextFloatEdge(const PlacementContext& context, std::int32_t& 
     const std::int64_t y = std::int64_t(context.m_position[1]) + offset;
     std::int64_t next = std::int64_t(kMaxInt) + 1;
     for (const std::vector<std::int32_t>& edges : m_edges) {
-        const auto it = std::upper_bound(edges.begin(), edges.end(), y);
+        const auto it = std::lower_bound(edges.begin(), edges.end(), y);
         if (it != edges.end()) {
             next = std::min<std::int64_t>(next, *it);
         }
@@ -753,18 +755,10 @@ bool FloatManager::NextFloatEdge(const PlacementContext& context, std::int32_t& 
     if (next > kMaxInt) {
         return false;
     }
-    offset = SaturateUnits(next - context.m_position[1]);
-    return true;
-}
-
-bool FloatManager::NextFloatBoundary(const PlacementContext& context, std::int32_t& offset) {
-    static const std::int64_t kRasterStep =
-        static_cast<std::int64_t>(std::ceil(std::abs(1.1 / kResolution)));
-    std::int32_t at = SaturateUnits(std::int64_t(offset) - 1);
-    if (!NextFloatEdge(context, at)) {
-        return false;
+    if (next == y) {
+        next += kRasterStep;
     }
-    offset = at == offset ? SaturateUnits(std::int64_t(offset) + kRasterStep) : at;
+    offset = SaturateUnits(next - context.m_position[1]);
     return true;
 }
 

@@ -223,9 +223,6 @@ public:
     // context's inline position); the whole band when there are no floats.
     std::vector<FreeInterval> FreeIntervalsOfBand(const PlacementContext& context,
                                                   const FloatBand& band);
-    // The next block-direction offset below `offset` (from the context's position) at which the
-    // float layout changes; false when there is none.
-    bool NextFloatEdge(const PlacementContext& context, std::int32_t& offset);
     // Where a band at `offset` (from the context's position) that floats leave no room moves to:
     // the first edge at or below it, and one raster step past `offset` when the band lies on an
     // edge (a float ending inside a raster cell still blocks that cell's row); false when no
