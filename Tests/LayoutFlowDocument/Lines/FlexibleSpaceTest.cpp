@@ -157,6 +157,14 @@ TEST_F(FlexibleSpaceTest, ACopyKeepsFillWidthsAndLinkAndFollowsItsPrevious) {
     EXPECT_EQ(previous.Next(), copy);
 }
 
+TEST_F(FlexibleSpaceTest, AFlexibleSpaceIsALayoutTimeElementToTheTypeCasts) {
+    // The page's progress check tells layout-time copies from document nodes by the mask.
+    FlexibleSpace& space = Space(StringRef(), 100);
+    EXPECT_NE(space.As<iMutableElement>(), nullptr);
+    EXPECT_NE(space.As<iConstElement>(), nullptr);
+    EXPECT_NE(space.As<FlexibleSpace>(), nullptr);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

@@ -34,7 +34,7 @@ struct FlexibleSpaceSetup {
 
 class FlexibleSpace final : public iMutableElement {
 public:
-    static constexpr std::uint64_t kTypeMask = TypeMasks::kFlexibleSpace;
+    static constexpr std::uint64_t kTypeMask = iMutableElement::kTypeMask | TypeBit::kFlexibleSpace;
     static constexpr std::int32_t kPoolPosition = eFlexibleSpacePool;
     // A fill makes at most this many glyphs, however wide the space.
     static constexpr std::uint32_t kMaxFillGlyphs = 65536;
