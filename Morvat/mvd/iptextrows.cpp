@@ -29,17 +29,6 @@ MvtPoint UpOf(const IPVisText* c) {
     return length > 0 ? MvtPoint{c->matrix.c / length, c->matrix.d / length} : MvtPoint{0, 1};
 }
 
-void Widen(MvtRect* r, const MvtPoint& p, bool first) {
-    if (first) {
-        *r = MvtRect{p.y, p.x, p.y, p.x};
-        return;
-    }
-    r->top = std::max(r->top, p.y);
-    r->bottom = std::min(r->bottom, p.y);
-    r->left = std::min(r->left, p.x);
-    r->right = std::max(r->right, p.x);
-}
-
 bool Adjacent(const IPLineSpan& a, const IPLineSpan& b, const MvtPoint& up) {
     const float larger = std::max(a.size, b.size);
     if (a.upright && b.upright) {
@@ -95,7 +84,8 @@ bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span) {
             span->size = 0;
             span->lineUp = UpOf(c);
             span->upright = ipAlong(span->lineUp, up) >= kSameDirection;
-            Widen(&span->bounds, span->baseline, true);
+            span->bounds =
+                MvtRect{span->baseline.y, span->baseline.x, span->baseline.y, span->baseline.x};
         }
         span->low = std::min(span->low, std::min(a, b));
         span->high = std::max(span->high, std::max(a, b));
@@ -103,7 +93,7 @@ bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span) {
         for (const MvtPoint& p : c->vis.quad.p) {
             span->bottom = std::min(span->bottom, ipAlong(p, up));
             span->top = std::max(span->top, ipAlong(p, up));
-            Widen(&span->bounds, p, false);
+            rectAddPoint(&p, &span->bounds);
             if (!span->upright) {
                 // A turned line stands across the page's lines as wide as its glyphs' boxes.
                 span->low = std::min(span->low, ipAlong(p, across));

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Common/UString.h"
+#include "Common/UnicodeUtils.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/FlateEncode.h"
@@ -79,8 +80,10 @@ std::vector<std::uint8_t> CodeBytes(std::uint32_t code, std::uint32_t length) {
     if (length >= 4) {
         length = 4;
         if (code > 0xFFFF && code <= 0x10FFFF) {
-            const std::uint32_t offset = code - 0x10000;
-            value = ((0xD800 + (offset >> 10)) << 16) | (0xDC00 + (offset & 0x3FF));
+            std::uint16_t units[2] = {0, 0};
+            std::uint32_t written = 0;
+            CodePoint_to_UTF16Nat(code, units, 2, &written);
+            value = (std::uint32_t{units[0]} << 16) | units[1];
         }
     }
     std::vector<std::uint8_t> bytes(length);
@@ -91,13 +94,11 @@ std::vector<std::uint8_t> CodeBytes(std::uint32_t code, std::uint32_t length) {
 }
 
 std::string HexOf(const std::vector<std::uint8_t>& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text = "<";
-    for (const std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text + ">";
+    return WrittenText([&](Filters::FilterWriter& writer) {
+        writer.WriteUChar('<');
+        writer.WriteHexBytes(bytes.data(), bytes.size());
+        writer.WriteUChar('>');
+    });
 }
 
 // The codespace ranges of a ToUnicode CMap of the used codes, one line each. A reader takes a
