@@ -124,6 +124,13 @@ TEST_F(EngineState, LooksDocumentsUpInTheRegistry) {
     ipGlobalUnregisterDoc(doc);
     EXPECT_EQ(0u, ipGlobal()->docRegistry->count(library_doc));
     EXPECT_EQ(1u, ipGlobal()->docRegistry->count(other));
+
+    // A library document bound again keeps its newer engine document when the older one goes.
+    auto* newer = reinterpret_cast<IPDoc*>(0x5000);
+    ipGlobalRegisterDoc(library_doc, doc);
+    ipGlobalRegisterDoc(library_doc, newer);
+    ipGlobalUnregisterDoc(doc);
+    EXPECT_EQ(newer, ipGlobalDocForLibraryDoc(library_doc));
 }
 
 class ResourceSearch : public ::testing::Test {
