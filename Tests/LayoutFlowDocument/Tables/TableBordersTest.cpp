@@ -265,6 +265,13 @@ TEST(SimpleTable, WritesWidthsCountsAndSettings) {
     const auto widths = std::find(lines.begin(), lines.end(), "[ 145");
     EXPECT_EQ(*(widths + 1), "I - 400");
     EXPECT_EQ(*(widths + 2), "I - 402");
+
+    // A table without columns or rows writes empty arrays before its styles.
+    const SimpleTable& empty = *doc.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
+    const std::vector<std::string> empty_lines = PropertiesOf(empty, 0);
+    ASSERT_GE(empty_lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(empty_lines.begin(), empty_lines.begin() + 6),
+              (std::vector<std::string>{"U 143 0", "U 142 0", "[ 145", "]", "[ 146", "]"}));
 }
 
 }  // namespace

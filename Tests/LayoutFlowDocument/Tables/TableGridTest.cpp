@@ -2,9 +2,7 @@
 // ranges and spans, open vertical merges, width requests, merging and splitting, copies.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
@@ -434,49 +432,6 @@ TEST(SimpleTable, TablePropertiesParseWidthsAndCounts) {
     EXPECT_EQ(table.SpaceBefore(), 81 * 0.025);
     EXPECT_TRUE(table.SetProperty(33, PropertyValue::Number(1)));
     EXPECT_FALSE(table.IsRightToLeft());
-}
-
-// The lines a table's properties write, up to its style nodes.
-std::vector<std::string> TablePropertyLines(const SimpleTable& table, std::uint32_t flags) {
-    std::vector<std::string> lines = TestFixtures::PropertiesOf(table, flags);
-    const auto styles = std::find(lines.begin(), lines.end(), "{ 3");
-    lines.erase(styles, lines.end());
-    return lines;
-}
-
-TEST(SimpleTable, WritesItsPropertiesAsTheFlagsAsk) {
-    SimpleFlowDocument doc;
-    SimpleTable& table = NewFilledTable(doc, 4, 2);
-    table.SetDefaultRowHeight(10);
-    table.SetColumnWidth(1, WidthValue{1, 25});
-    table.SetColumnWidth(2, WidthValue{2, 10.0125});
-    table.SetColumnWidth(3, WidthValue{2, 10.0375});
-    table.GetRow(1)->SetHeight(3);
-    using Lines = std::vector<std::string>;
-    // Zero spacing, no right-to-left and an automatic preferred width are left out; halves of a
-    // unit go to the even neighbour.
-    const Lines widths = {"[ 145", "S - auto", "S - 25%", "I - 400", "I - 402", "]"};
-    Lines expected = {"U 143 4", "U 142 2"};
-    expected.insert(expected.end(), widths.begin(), widths.end());
-    expected.insert(expected.end(), {"[ 146", "I - 400", "I - 120", "]"});
-    EXPECT_EQ(TablePropertyLines(table, 0), expected);
-    // Written all, they are there with their zero values.
-    Lines all = {"U 143 4", "U 142 2", "S 144 auto"};
-    all.insert(all.end(), widths.begin(), widths.end());
-    all.insert(all.end(), {"[ 146", "I - 400", "I - 120", "]", "I 63 0", "I 67 0", "B 33 0"});
-    EXPECT_EQ(TablePropertyLines(table, 1), all);
-    // Without the counts and the row heights, the rest is written as it is.
-    table.SetSpaceBefore(2);
-    table.SetRightToLeft(true);
-    table.SetPreferredWidth(WidthValue{1, 50});
-    Lines counted_out = {"S 144 50%"};
-    counted_out.insert(counted_out.end(), widths.begin(), widths.end());
-    counted_out.insert(counted_out.end(), {"I 63 80", "B 33 1"});
-    EXPECT_EQ(TablePropertyLines(table, 0x10), counted_out);
-    // A table without columns or rows writes empty arrays.
-    SimpleTable& empty = NewTable(doc);
-    EXPECT_EQ(TablePropertyLines(empty, 0),
-              (Lines{"U 143 0", "U 142 0", "[ 145", "]", "[ 146", "]"}));
 }
 
 }  // namespace
