@@ -396,7 +396,7 @@ bool MutableFloatingBox::PlaceAside(PlacementContext& context, iMutableElement& 
     return true;
 }
 
-void MutableFloatingBox::InsertFloatingContent(PlacementContext& context, ContentBlock& content) {
+void MutableFloatingBox::PlaceFloatingContent(PlacementContext& context, ContentBlock& content) {
     BBoxFindingStream measure(false);
     ReplayContent(content, measure);
     IntBox bounds = measure.GetBox();
@@ -565,7 +565,7 @@ void MutableFloatingBox::Draw(PlacementContext& context, ContentBlock& content,
     // below it.
     const SimpleFlowDocument& document = m_pagination->GetDocument();
     const bool clipped =
-        document.GetLayoutMode() == 1 && ObstructsText() && manager.m_cell_clipping;
+        document.GetLayoutMode() == 1 && ObstructsFlow() && manager.m_cell_clipping;
     if (clipped) {
         PaddingX4 clip(-page_rect.x, -page_rect.y,
                        SaturateUnits(std::int64_t(page_rect.x) + page_rect.width),
@@ -589,7 +589,7 @@ void MutableFloatingBox::Draw(PlacementContext& context, ContentBlock& content,
     }
     // The floats placed inside the box's content were registered with its block: they are
     // positioned and drawn now that the box has its place.
-    content.InsertFloatingContent(context);
+    content.PlaceFloatingContent(context);
     layer.RestoreReferenceTable(saved);
 }
 

@@ -486,13 +486,13 @@ void ContentBlock::PassFloatingContentToParent() {
     m_floating_content.Resize(0);
 }
 
-void ContentBlock::InsertFloatingContent(PlacementContext& context) {
+void ContentBlock::PlaceFloatingContent(PlacementContext& context) {
     FlexVector<FloatingContent> entries(std::move(m_floating_content));
     m_floating_content = FlexVector<FloatingContent>();
     for (const FloatingContent& entry : entries) {
         ContentBlock& content =
             entry.m_content.IsValid() ? m_promise_stream->Block(entry.m_content) : *this;
-        entry.m_inserter->InsertFloatingContent(context, content);
+        entry.m_inserter->PlaceFloatingContent(context, content);
     }
 }
 

@@ -126,7 +126,7 @@ public:
     void RegisterFloatingContent(iFloatingContentInserter& inserter, BlockHandle content);
     // Inserts the floating content registered with the block, in the order it was registered,
     // and forgets it.
-    void InsertFloatingContent(PlacementContext& context);
+    void PlaceFloatingContent(PlacementContext& context);
     // Whether the block has been complete since it was last taken into use.
     bool HasReachedCompletion() const { return m_highest_state > eStreaming; }
     // The block's whole height: its content and padding extents up and down.

@@ -212,7 +212,7 @@ iMutableElement* LineBuilder::SkipToPlaceable(PlacementContext& context, iMutabl
 }
 
 bool LineBuilder::KeepsFloatOnLine(PlacementContext& context, MutableFloatingBox& floating) {
-    if (m_pagination.GetPageLayoutContext().IsRetriedFloat(floating.FloatId())) {
+    if (m_pagination.GetPageLayoutContext().IsRetriedFloat(floating.GetFloatId())) {
         // The float is known not to fit on this page: the paragraph stops before its line.
         m_status = eStopPlacing;
         m_current_el = nullptr;
@@ -358,8 +358,8 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
             // fit on this one.
             if (next != nullptr) {
                 const MutableFloatingBox* floating = next->AsConst<MutableFloatingBox>();
-                if (floating != nullptr && floating->FloatId() != -1 &&
-                    m_pagination.GetPageLayoutContext().IsRetriedFloat(floating->FloatId())) {
+                if (floating != nullptr && floating->GetFloatId() != -1 &&
+                    m_pagination.GetPageLayoutContext().IsRetriedFloat(floating->GetFloatId())) {
                     m_status = eStopPlacing;
                     return nullptr;
                 }

@@ -108,7 +108,7 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
         }
         // The floats the body met are positioned, registered and drawn at the end of the
         // attempt: text that a float now covers has the page placed again beside it.
-        page->Block().InsertFloatingContent(context);
+        page->Block().PlaceFloatingContent(context);
         if (!AreaNeedsRetry(floats) || attempt == kMaxAreaAttempts) {
             break;
         }

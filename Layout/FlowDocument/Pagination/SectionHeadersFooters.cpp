@@ -439,7 +439,7 @@ bool InsertPageBorder(const MutableSection& section, PlacementContext& context) 
     return true;
 }
 
-void MutableSection::InsertFloatingContent(PlacementContext& context, ContentBlock&) {
+void MutableSection::PlaceFloatingContent(PlacementContext& context, ContentBlock&) {
     InsertPageBorder(*this, context);
 }
 

@@ -276,7 +276,7 @@ const iConstElement* MutableTableCellWithFloats::PlaceCellContent(
         }
         // The floats the content met are positioned, registered and drawn in the cell's own
         // area, as a page's are at the end of its attempt.
-        area.Block().InsertFloatingContent(cell);
+        area.Block().PlaceFloatingContent(cell);
         if (!AreaNeedsRetry(own) || attempt == kMaxAttempts) {
             break;
         }

@@ -74,7 +74,7 @@ protected:
         ResultBox box(m_stream);
         box.SetPreMove(0, 0);
         made->PlaceContentImpl(Context(), box);
-        box.Block().InsertFloatingContent(Context());
+        box.Block().PlaceFloatingContent(Context());
     }
 
     // The texts of the lines of a paragraph of `text` placed in the area, joined by "/".

@@ -120,7 +120,7 @@ protected:
         ResultBox placed(m_stream);
         placed.SetPreMove(0, 0);
         box->PlaceContentImpl(Context(), placed);
-        placed.Block().InsertFloatingContent(Context());
+        placed.Block().PlaceFloatingContent(Context());
         Manager().RetryPage(kPageWidth, kPageHeight);
         Manager().RetryPage(kPageWidth, kPageHeight);
         ASSERT_TRUE(Manager().IsRetriedFloat(node.GetId()));

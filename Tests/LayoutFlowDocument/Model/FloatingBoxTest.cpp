@@ -78,7 +78,7 @@ protected:
     // Places the box and inserts the page's floats.
     void PlaceAndInsert(MutableFloatingBox& box) {
         box.PlaceContentImpl(Context(), m_box);
-        m_box.Block().InsertFloatingContent(Context());
+        m_box.Block().PlaceFloatingContent(Context());
     }
 
     // The stream outlives the pools, whose floating boxes hold their content on it.
@@ -90,7 +90,7 @@ protected:
 
 // An inserter that counts its insertions.
 struct CountingInserter final : iFloatingContentInserter {
-    void InsertFloatingContent(PlacementContext&, ContentBlock& content) override {
+    void PlaceFloatingContent(PlacementContext&, ContentBlock& content) override {
         ++m_count;
         m_content = &content;
     }
@@ -120,12 +120,12 @@ TEST_F(FloatingBoxTest, RegistrationsGoUpWithCompletedChildrenAndLeaveWithDiscar
         child.SetPreMove(0, 0);
         m_box.CompleteChild(child);
     }
-    m_box.Block().InsertFloatingContent(Context());
+    m_box.Block().PlaceFloatingContent(Context());
     EXPECT_EQ(kept.m_count, 2);
     EXPECT_EQ(kept.m_content, &m_box.Block());
     EXPECT_EQ(dropped.m_count, 0);
     // Inserted content is forgotten.
-    m_box.Block().InsertFloatingContent(Context());
+    m_box.Block().PlaceFloatingContent(Context());
     EXPECT_EQ(kept.m_count, 2);
 }
 
@@ -145,8 +145,8 @@ TEST_F(FloatingBoxTest, TheNodeMakesABoxOfItsSettingsInItsPool) {
     EXPECT_EQ(box.m_alignment[1], 3);
     EXPECT_EQ(box.m_z, 7);
     EXPECT_EQ(box.m_layer_kind, 1);
-    EXPECT_EQ(box.FloatId(), node.GetId());
-    EXPECT_TRUE(box.ObstructsText());
+    EXPECT_EQ(box.GetFloatId(), node.GetId());
+    EXPECT_TRUE(box.ObstructsFlow());
     EXPECT_TRUE(box.IsBlank());
     EXPECT_EQ(box.Next(), node.Next());
     ASSERT_NE(box.m_content, nullptr);
@@ -181,7 +181,7 @@ TEST_F(FloatingBoxTest, APlacedBoxLeavesTheFlowAndRegistersItsOutline) {
     EXPECT_EQ(m_box.Block().m_block_kind, 7);
     EXPECT_EQ(Pagination().m_widest_float, 4000);
 
-    m_box.Block().InsertFloatingContent(Context());
+    m_box.Block().PlaceFloatingContent(Context());
     ASSERT_EQ(Manager().GetRecords().size(), 1u);
     const FloatRecord& record = Manager().GetRecords()[0];
     EXPECT_EQ(record.m_id, node.GetId());
@@ -200,7 +200,7 @@ TEST_F(FloatingBoxTest, ABoxThatObstructsNothingNeverReachesTheRecords) {
     node.SetHorizontalRange(2);
     node.SetVerticalRange(2);
     MutableFloatingBox& box = MakeBox(node);
-    EXPECT_FALSE(box.ObstructsText());
+    EXPECT_FALSE(box.ObstructsFlow());
     PlaceAndInsert(box);
     EXPECT_TRUE(Manager().GetRecords().empty());
     ASSERT_EQ(Manager().m_non_obstructing.size(), 1u);
@@ -222,7 +222,7 @@ TEST_F(FloatingBoxTest, ABoxTallerThanThePageIsPutOff) {
     EXPECT_EQ(box.m_alignment[1], 1);
     const PaddingX4& extents = m_box.Block().m_extents;
     EXPECT_EQ(extents.m_top + extents.m_bottom, 36000);
-    m_box.Block().InsertFloatingContent(Context());
+    m_box.Block().PlaceFloatingContent(Context());
     EXPECT_TRUE(Manager().GetRecords().empty());
 }
 

@@ -809,7 +809,7 @@ TEST_F(SectionPlacementTest, PageBordersFollowTheirRule) {
         ResultBox box(m_stream);
         box.SetPreMove(0, 0);
         body->PlaceSection(Context(), box);
-        box.Block().InsertFloatingContent(Context());
+        box.Block().PlaceFloatingContent(Context());
         box.FinalizeContent(false);
         RecordingContentHandler drawn;
         drawn.AddElements(floats.CurrentFloatBuffer().GetRecording().SavedStream(false));

@@ -436,7 +436,7 @@ TEST(TablePlacement, InTheOlderLayoutAFloatThatTextAvoidsIsDrawnInsideItsClippin
     ResultBox box(stream);
     box.SetPreMove(0, 0);
     made->PlaceContentImpl(context, box);
-    box.Block().InsertFloatingContent(context);
+    box.Block().PlaceFloatingContent(context);
     RecordingContentHandler layer;
     layer.AddElements(setup.m_setup.m_pagination.GetPageLayoutContext()
                           .CurrentFloatBuffer()

@@ -51,9 +51,9 @@ public:
     void KeepChildrenAlive() override;
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
 
-    void InsertFloatingContent(PlacementContext& context, ContentBlock& content) override;
-    std::int32_t FloatId() const override { return m_float_id; }
-    bool ObstructsText() const override { return m_obstruction_mode != kNoObstruction; }
+    void PlaceFloatingContent(PlacementContext& context, ContentBlock& content) override;
+    std::int32_t GetFloatId() const override { return m_float_id; }
+    bool ObstructsFlow() const override { return m_obstruction_mode != kNoObstruction; }
 
     // The four corners of the rectangle, clockwise from (x, y), as the polygon's points.
     static void OutlineOfRect(const IntBox& rect, SimplePolygon& outline);

@@ -16,11 +16,11 @@ public:
     virtual ~iFloatingContentInserter() = default;
     // Positions and draws the content held by `content`: the block registered with the inserter,
     // or the block it was registered on when none was.
-    virtual void InsertFloatingContent(PlacementContext& context, ContentBlock& content) = 0;
+    virtual void PlaceFloatingContent(PlacementContext& context, ContentBlock& content) = 0;
     // The id of the float; -1 for none.
-    virtual std::int32_t FloatId() const { return -1; }
+    virtual std::int32_t GetFloatId() const { return -1; }
     // Whether the text of the flow wraps around the content.
-    virtual bool ObstructsText() const { return false; }
+    virtual bool ObstructsFlow() const { return false; }
 };
 
 }  // namespace Layout

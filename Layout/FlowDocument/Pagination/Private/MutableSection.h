@@ -73,7 +73,7 @@ public:
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
     // Draws the section's page border when the page's floats are inserted
     // (InsertPageBorder).
-    void InsertFloatingContent(PlacementContext& context, ContentBlock& content) override;
+    void PlaceFloatingContent(PlacementContext& context, ContentBlock& content) override;
 
     // Places the section on the current page into `box`: its element is the section; its next
     // element the section itself when it goes on on the next page, else the next section or
