@@ -41,6 +41,9 @@ TEST(SectionRecords, LineNumberingOfASectionWritesItsFormat) {
     EXPECT_EQ(numbering.GetStart(), 0);
     EXPECT_EQ(numbering.GetIndent(), 720);
     ASSERT_NE(numbering.GetStyle(), nullptr);
+    // A section without a style of its own gives its numbering a style of its own, so that a
+    // style read into it in place leaves the document's default style as it was.
+    EXPECT_NE(numbering.GetStyle(), &doc.GetDefaultStyle());
     const std::vector<std::string> lines = Written(numbering, 0);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "S 134 {{#}}");
