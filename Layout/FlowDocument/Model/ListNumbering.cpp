@@ -29,7 +29,7 @@ std::size_t PrefixLength(const std::vector<ListCounter::Entry>& entries,
 
 }  // namespace
 
-void ListCounter::Advance(const SimpleListItemInfo& item) {
+void ListCounter::AdvanceCounters(const SimpleListItemInfo& item) {
     const ListStyleHandle& style = item.GetListStyle();
     if (!style) {
         return;
@@ -65,7 +65,7 @@ void ListCounter::Advance(const SimpleListItemInfo& item) {
 
 void ListCounter::CountItem(SimpleParagraph& paragraph, std::int32_t /*list_id*/) {
     if (const SimpleListItemInfo* record = paragraph.GetListInfo()) {
-        Advance(*record);
+        AdvanceCounters(*record);
     }
 }
 
@@ -74,7 +74,7 @@ void ListCounter::CountAndLabelItem(SimpleParagraph& paragraph, std::int32_t /*l
     if (record == nullptr) {
         return;
     }
-    Advance(*record);
+    AdvanceCounters(*record);
     record->SetNumberText(FormatNumberText(*record, m_entries, PrefixLength(m_entries, *record)));
     record->SetOldNumberText(std::string());
     record->SetChangeMark(0);
@@ -88,25 +88,25 @@ void TrackedChangesListCounter::CountItem(SimpleParagraph& paragraph, std::int32
     const SimpleTrackChangesManager& changes = ChangesOf(paragraph);
     if (const iTrackedChange* change = changes.GetInsertOrDelete(paragraph)) {
         if (IsInsertionKind(change->GetKind())) {
-            Advance(*record);
+            AdvanceCounters(*record);
         } else {
-            m_prior.Advance(*record);
+            m_prior.AdvanceCounters(*record);
         }
         return;
     }
     if (changes.GetPropertyChange(paragraph) != nullptr) {
         const SimpleListItemInfo* prior = PriorListItemInfo(paragraph);
         if (prior != nullptr && prior->GetListId() == list_id) {
-            m_prior.Advance(*prior);
+            m_prior.AdvanceCounters(*prior);
         }
         const SimpleListItemInfo* current = paragraph.GetListInfo();
         if (current != nullptr && current->GetListId() == list_id) {
-            Advance(*current);
+            AdvanceCounters(*current);
         }
         return;
     }
-    m_prior.Advance(*record);
-    Advance(*record);
+    m_prior.AdvanceCounters(*record);
+    AdvanceCounters(*record);
 }
 
 void TrackedChangesListCounter::CountAndLabelItem(SimpleParagraph& paragraph,

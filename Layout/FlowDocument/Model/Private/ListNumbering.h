@@ -34,7 +34,7 @@ public:
     // The counting rule for one item: the counters grow to the style's levels, the item's level
     // restarts when the item asks, then counts (its first item shows the start value); the
     // levels above it are marked started and the levels below that restart after it restart.
-    void Advance(const SimpleListItemInfo& item);
+    void AdvanceCounters(const SimpleListItemInfo& item);
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
 private:
