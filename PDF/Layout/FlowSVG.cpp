@@ -16,6 +16,7 @@
 #include "PDF/Content/GState.h"
 #include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Layout/FlowObjects.h"
+#include "PDF/Layout/Private/SVGFontOutlines.h"
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
