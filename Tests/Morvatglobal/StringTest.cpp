@@ -209,5 +209,20 @@ TEST(EngineGlyphString, CopiesHeaderAndGlyphs) {
     mvtChainFree(chain);
 }
 
+// A copy holds only the source's glyphs, so it claims room for no more: an output map written
+// into the copy of a string with spare room stops at the copy's end instead of past its block.
+TEST(EngineGlyphString, CopyClaimsOnlyTheRoomItHolds) {
+    alignas(IPString) unsigned char storage[sizeof(IPString) + 4 * sizeof(IPGlyph)] = {};
+    auto* g = reinterpret_cast<IPString*>(storage);
+    g->count = 1;
+    g->capacity = 4;
+    ipstringGlyphs(g)[0].code = u'a';
+    IPString* copy = ipstringDup(g, nullptr);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(1u, copy->count);
+    EXPECT_EQ(1u, copy->capacity);
+    std::free(copy);
+}
+
 }  // namespace
 }  // namespace qel
