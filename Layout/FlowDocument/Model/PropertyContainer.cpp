@@ -77,10 +77,18 @@ void PropertyContainer::SerializeEntries(KeyValueSerializerBase& serializer) con
                 serializer.PutString(StringRef(), entry.m_bytes);
                 break;
             default:
-                serializer.PutUInt64At(entry.m_id,
-                                       reinterpret_cast<std::uintptr_t>(entry.m_pointer));
+                PutAddressAt(serializer, entry.m_id, entry.m_pointer);
                 break;
         }
+    }
+}
+
+void PutAddressAt(KeyValueSerializerBase& serializer, std::int32_t id, const void* address) {
+    const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(address);
+    if constexpr (sizeof(value) > sizeof(std::uint32_t)) {
+        serializer.PutUInt64At(id, static_cast<std::uint64_t>(value));
+    } else {
+        serializer.PutUInt32At(id, static_cast<std::uint32_t>(value));
     }
 }
 

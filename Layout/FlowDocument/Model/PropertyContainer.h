@@ -38,5 +38,9 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// Writes an address under the id as an unsigned integer of the pointer's width (32 bits in a
+// 32-bit process, 64 in a 64-bit one), as trees write the pointers of the running process.
+void PutAddressAt(KeyValueSerializerBase& serializer, std::int32_t id, const void* address);
+
 }  // namespace Layout
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Model/ContentNode.h"
 #include "Layout/FlowDocument/Model/Private/QRCodeEncoding.h"
+#include "Layout/FlowDocument/Model/PropertyContainer.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/PropertyIds.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr std::uint32_t kDefaultEccLevel = 2;
 // The quiet zone when no "Borders" is given: four modules on each side.
 constexpr std::int32_t kDefaultQuietZone = 8;
-
-std::uint64_t AddressOf(const void* pointer) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
-}
 
 }  // namespace
 
@@ -150,10 +147,10 @@ void SimpleImage::SerializeProperties(iTreeSerializer& serializer, std::uint32_t
     if (m_provider == &URIDataProvider::GetInstance()) {
         serializer.PutStringAt(kPropSourcePackage, "URI");
     } else if (m_provider != nullptr || all) {
-        serializer.PutUInt64At(kPropSourcePackage, AddressOf(m_provider));
+        PutAddressAt(serializer, kPropSourcePackage, m_provider);
     }
     if (m_size != 0 || all) {
-        serializer.PutUInt64At(kPropDataPointer, AddressOf(m_data));
+        PutAddressAt(serializer, kPropDataPointer, m_data);
         serializer.PutUInt32At(kPropDataSize, m_size);
     }
     SerializeTrackedChanges(serializer, flags);
