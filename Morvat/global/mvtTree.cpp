@@ -107,9 +107,9 @@ MvtTreeNode* mvtTreeInsert(MvtTreeNode* node, MvtTree* tree) {
     if (!node || !tree) {
         return nullptr;
     }
-    node->left = nullptr;
-    node->right = nullptr;
     if (!tree->root) {
+        node->left = nullptr;
+        node->right = nullptr;
         node->parent = nullptr;
         node->red = 0;
         tree->root = node;
@@ -130,6 +130,10 @@ MvtTreeNode* mvtTreeInsert(MvtTreeNode* node, MvtTree* tree) {
         }
         at = child;
     }
+    // The links are set only once the node hangs in the tree: a node found equal, the very node
+    // of the tree given again among them, keeps its own.
+    node->left = nullptr;
+    node->right = nullptr;
     node->parent = at;
     node->red = 1;
     if (at == tree->last && at->right == node) {

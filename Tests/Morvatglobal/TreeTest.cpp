@@ -85,6 +85,11 @@ TEST(EngineTree, FindsAndRefusesDuplicates) {
     EXPECT_EQ(146, reinterpret_cast<Item*>(found)->key);
     EXPECT_EQ(found, mvtTreeInsert(&probe.node, &tree));
     EXPECT_EQ(200u, InOrder(tree).size());
+    // A node of the tree given again is found as itself, its subtrees kept.
+    MvtTreeNode* root = tree.root;
+    EXPECT_EQ(root, mvtTreeInsert(root, &tree));
+    EXPECT_EQ(keys, InOrder(tree));
+    EXPECT_GT(BlackHeight(tree.root), 0);
     Item missing{{}, 500};
     EXPECT_EQ(nullptr, mvtTreeFind(&missing.node, &tree));
 }
