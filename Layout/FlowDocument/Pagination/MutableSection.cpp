@@ -814,10 +814,17 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         m_carried_float = nullptr;
         ResultBox child(column);
         PlaceOrSkip(*carried, context, child);
-        float_pending = (child.m_flags & kFloatPending) != 0;
+        // A float that placed nothing, with nothing put off, leaves the column empty: the body's
+        // first element is still the first of the column and stays forced.
+        const bool placed_nothing =
+            (child.m_flags & (ResultBox::kDiscardable | ResultBox::kCannotPlace)) != 0 &&
+            floats.m_carried == nullptr;
         column.CompleteChild(child);
-        context.m_axis_state[0] &= ~kReserveBelow;
-        context.m_axis_state[1] &= ~kReserveBelow;
+        if (!placed_nothing) {
+            float_pending = (child.m_flags & kFloatPending) != 0;
+            context.m_axis_state[0] &= ~kReserveBelow;
+            context.m_axis_state[1] &= ~kReserveBelow;
+        }
     }
     // The body goes on beside a carried float, even one that goes on further.
     if (m_body != nullptr) {

@@ -685,6 +685,36 @@ TEST_F(SectionPlacementTest, OneColumnNeverBalancesAndMarginOverridesLastOnePage
     EXPECT_EQ(body->m_used_height, 3 * kLine);
 }
 
+// A float carried from the page before that places nothing leaves the column empty, so the
+// body's first line is still placed first whatever its height; a float that takes room ends it.
+TEST_F(SectionPlacementTest, ACarriedFloatThatPlacesNothingLeavesTheBodyForcedFirst) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    // A line of 400 pt in a column of 160 pt.
+    Paragraph(m_document, section, "w")->GetStyle().SetFontSize(200);
+    for (const bool float_places : {false, true}) {
+        SCOPED_TRACE(float_places ? "the float takes room" : "the float places nothing");
+        MutableSection* body = Make(section);
+        ASSERT_NE(body, nullptr);
+        body->m_carried_float = TestFixtures::CountingElement::Make(
+            m_marks, Context(), nullptr,
+            [float_places](TestFixtures::CountingElement& e, ResultBox& box) {
+                box.m_last_element = &e;
+                box.m_next_element = nullptr;
+                if (float_places) {
+                    box.Block().m_extents = PaddingX4(0, 0, 400, 400);
+                } else {
+                    box.m_flags |= ResultBox::kCannotPlace;
+                }
+            });
+        // As the page gives it: the first element of the page is placed whatever its size.
+        Context().m_axis_state[0] |= PlacementContext::kForceFirst;
+        Context().m_axis_state[1] |= PlacementContext::kForceFirst;
+        ResultBox box(m_stream);
+        const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+        EXPECT_EQ(Runs(calls, 1), float_places ? 0 : 1);
+    }
+}
+
 TEST_F(SectionPlacementTest, ANewSectionContinuesTheDisplayedNumbering) {
     struct Case {
         const char* m_name;
