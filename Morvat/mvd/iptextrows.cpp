@@ -122,10 +122,49 @@ std::vector<std::int32_t> ipTextRows(const std::vector<IPLineSpan>& spans, const
     const auto n = static_cast<std::int32_t>(spans.size());
     std::vector<std::int32_t> parent(spans.size());
     std::iota(parent.begin(), parent.end(), 0);
+    const auto join = [&](std::int32_t i, std::int32_t k) {
+        if (Adjacent(spans[std::size_t(i)], spans[std::size_t(k)], up)) {
+            parent[std::size_t(Root(parent, i))] = Root(parent, k);
+        }
+    };
+    // Upright spans are one row only with baselines at most kRaisedBaseline of the larger size
+    // (or kSameBaseline) apart, and an upright span never with a turned one: the upright spans
+    // are paired in the order of their baselines, each only with those near enough, so that a
+    // page's rows cost no pairing of every line with every other.
+    std::vector<std::int32_t> upright;
+    std::vector<std::int32_t> turned;
+    std::vector<float> level(spans.size(), 0.0f);
+    float largest = 0;
+    bool ordered = true;
     for (std::int32_t i = 0; i < n; ++i) {
-        for (std::int32_t k = i + 1; k < n; ++k) {
-            if (Adjacent(spans[i], spans[k], up)) {
-                parent[Root(parent, i)] = Root(parent, k);
+        const IPLineSpan& span = spans[std::size_t(i)];
+        (span.upright ? upright : turned).push_back(i);
+        level[std::size_t(i)] = ipAlong(span.baseline, up);
+        largest = std::max(largest, span.size);
+        ordered = ordered && std::isfinite(level[std::size_t(i)]) && std::isfinite(span.size);
+    }
+    if (!ordered) {
+        // Positions that cannot be ordered are paired as they come.
+        for (std::int32_t i = 0; i < n; ++i) {
+            for (std::int32_t k = i + 1; k < n; ++k) {
+                join(i, k);
+            }
+        }
+    } else {
+        std::sort(upright.begin(), upright.end(), [&](std::int32_t a, std::int32_t b) {
+            return level[std::size_t(a)] < level[std::size_t(b)];
+        });
+        const float reach = std::max(kSameBaseline, kRaisedBaseline * largest);
+        for (std::size_t i = 0; i < upright.size(); ++i) {
+            const float from = level[std::size_t(upright[i])];
+            for (std::size_t k = i + 1;
+                 k < upright.size() && level[std::size_t(upright[k])] - from <= reach; ++k) {
+                join(upright[i], upright[k]);
+            }
+        }
+        for (std::size_t i = 0; i < turned.size(); ++i) {
+            for (std::size_t k = i + 1; k < turned.size(); ++k) {
+                join(turned[i], turned[k]);
             }
         }
     }
