@@ -27,22 +27,34 @@ bool ShiftablePath(const IPVisPath* path) {
     return path->segments != nullptr;
 }
 
-bool DrawnWith(const IPVis* o, const IPLineSpan& span, const MvtPoint& up) {
+// Where a path's box lies along the page's lines (`low` to `high`) and up them.
+struct PathExtent {
+    float low;
+    float high;
+    float bottom;
+    float top;
+};
+
+PathExtent ExtentOf(const IPVis* o, const MvtPoint& up) {
     const MvtPoint across{up.y, -up.x};
-    float low = 0, high = 0, bottom = 0, top = 0;
+    PathExtent e{0, 0, 0, 0};
     for (std::size_t k = 0; k < 4; ++k) {
         const float a = ipAlong(o->quad.p[k], across);
         const float b = ipAlong(o->quad.p[k], up);
-        low = k == 0 ? a : std::min(low, a);
-        high = k == 0 ? a : std::max(high, a);
-        bottom = k == 0 ? b : std::min(bottom, b);
-        top = k == 0 ? b : std::max(top, b);
+        e.low = k == 0 ? a : std::min(e.low, a);
+        e.high = k == 0 ? a : std::max(e.high, a);
+        e.bottom = k == 0 ? b : std::min(e.bottom, b);
+        e.top = k == 0 ? b : std::max(e.top, b);
     }
+    return e;
+}
+
+bool DrawnWith(const PathExtent& e, const IPLineSpan& span, const MvtPoint& up) {
     const float baseline = ipAlong(span.baseline, up);
-    return top - bottom <= kDrawnThickness * span.size &&
-           bottom >= baseline - kDrawnBelow * span.size &&
-           top <= baseline + kDrawnAbove * span.size && low >= span.low - kDrawnSpare &&
-           high <= span.high + kDrawnSpare;
+    return e.top - e.bottom <= kDrawnThickness * span.size &&
+           e.bottom >= baseline - kDrawnBelow * span.size &&
+           e.top <= baseline + kDrawnAbove * span.size && e.low >= span.low - kDrawnSpare &&
+           e.high <= span.high + kDrawnSpare;
 }
 
 void ShiftPath(IPVisPath* path, const MvtPoint& by) {
@@ -75,8 +87,10 @@ void ipMoveDrawnWith(IPPage* page, const std::vector<IPSpanMove>& moves, const M
         if (!ShiftablePath(path)) {
             continue;
         }
+        // The path's box is measured once, not for every piece it is tried with.
+        const PathExtent extent = ExtentOf(o, up);
         for (const IPSpanMove& m : moves) {
-            if (m.span.upright && DrawnWith(o, m.span, up)) {
+            if (m.span.upright && DrawnWith(extent, m.span, up)) {
                 ShiftPath(path, m.by);
                 break;
             }
