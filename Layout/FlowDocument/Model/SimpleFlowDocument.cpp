@@ -68,7 +68,7 @@ SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> de
     m_auxiliary = MakeRootElement<SimpleGroup>(m_allocator, *this);
     m_body = MakeRootElement<SimpleGroup>(m_allocator, *this);
     AddSection();
-    m_listeners.push_back(&m_track_changes);
+    m_listeners.PushBack(&m_track_changes);
 }
 
 SimpleFlowDocument::~SimpleFlowDocument() {
@@ -295,12 +295,12 @@ std::vector<iContentNode*> SimpleFlowDocument::GetContentRoots() {
 }
 
 void SimpleFlowDocument::AddResourceChangeListener(iResourceChangeListener* listener) {
-    m_listeners.push_back(listener);
+    m_listeners.PushBack(listener);
 }
 
 void SimpleFlowDocument::RemoveResourceChangeListener(iResourceChangeListener* listener) {
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener),
-                      m_listeners.end());
+    iResourceChangeListener** kept = std::remove(m_listeners.begin(), m_listeners.end(), listener);
+    m_listeners.Resize(static_cast<std::uint32_t>(kept - m_listeners.begin()));
 }
 
 void SimpleFlowDocument::MarkRandomNodes(std::uint32_t seed, std::uint32_t count) {
@@ -395,26 +395,26 @@ std::int32_t SimpleFlowDocument::IdOfRoot(const iContentNode* node) const {
 }
 
 void SimpleFlowDocument::OnElementRemoved(const iContentElement* element) {
-    for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+    for (std::uint32_t i = 0; i < m_listeners.GetCount(); ++i) {
         m_listeners[i]->OnElementRemoved(element);
     }
 }
 
 void SimpleFlowDocument::OnElementCopied(const iContentElement* source,
                                          const iContentElement* copy) {
-    for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+    for (std::uint32_t i = 0; i < m_listeners.GetCount(); ++i) {
         m_listeners[i]->OnElementCopied(source, copy);
     }
 }
 
 void SimpleFlowDocument::OnElementDetached(const iContentElement* element) {
-    for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+    for (std::uint32_t i = 0; i < m_listeners.GetCount(); ++i) {
         m_listeners[i]->OnElementDetached(element);
     }
 }
 
 void SimpleFlowDocument::OnElementChanged(const iContentElement* element) {
-    for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+    for (std::uint32_t i = 0; i < m_listeners.GetCount(); ++i) {
         m_listeners[i]->OnElementChanged(element);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/FlexVector.h"
 #include "Common/SlabAllocator.h"
 #include "Common/WorkerVar.h"
 #include "Layout/FlowDocument/ContentStream/BasicContentBuffer.h"
@@ -290,7 +291,7 @@ private:
     std::uint32_t m_page_background = 0;
     std::unique_ptr<BasicContentBuffer> m_content_buffer;
     std::uint64_t m_change_count = 0;
-    std::vector<iResourceChangeListener*> m_listeners;
+    FlexVector<iResourceChangeListener*> m_listeners;
     std::vector<iNodeRecord*> m_node_records;
     std::int32_t m_layout_mode = 0;
     DocumentFonts m_fonts;
