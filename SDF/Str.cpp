@@ -37,7 +37,7 @@ void Str::Accept(ObjVisitor& visitor) {
 }
 
 void Str::Unseal() const {
-    if (!m_sealed || m_owner == nullptr) {
+    if (!m_sealed.load(std::memory_order_acquire) || m_owner == nullptr) {
         return;
     }
     DocImpl* const doc = m_owner->GetDocImpl();
@@ -58,7 +58,7 @@ void Str::Unseal() const {
         Bytes(bytes.GetData(), bytes.GetData() + bytes.GetCount()).Swap(plain);
     }
     m_bytes.Swap(plain);
-    m_sealed = false;
+    m_sealed.store(false, std::memory_order_release);
 }
 
 const Str::Bytes& Str::Plain() const {

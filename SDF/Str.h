@@ -2,6 +2,7 @@
 // read as a PDF text string (UTF-16 or UTF-8 after a byte-order mark, else PDFDocEncoding).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -54,9 +55,11 @@ private:
     // The plain bytes; raises the authorization error while they are sealed.
     const Bytes& Plain() const;
 
-    // Mutable for the decryption of sealed bytes at their first read after the unlock.
+    // Mutable for the decryption of sealed bytes at their first read after the unlock. The mark
+    // is atomic: a reader that finds it clear without the loading lock must also find the plain
+    // bytes that another thread stored before it cleared the mark.
     mutable Bytes m_bytes;
-    mutable bool m_sealed = false;
+    mutable std::atomic<bool> m_sealed{false};
 };
 
 }  // namespace SDF
