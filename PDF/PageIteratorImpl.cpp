@@ -278,7 +278,7 @@ SDF::Obj* PageIteratorImpl::FindPrevLeaf() {
     return nullptr;
 }
 
-void PageIteratorImpl::increment() {
+bool PageIteratorImpl::increment() {
     if (!(m_page.mp_leaf_node != nullptr && m_page_number > 0)) {
         throw Common::FormatException("m_page.mp_leaf_node != 0 && m_page_number>0", 246, kFile,
                                       "increment", "Invalid increment operation");
@@ -287,10 +287,11 @@ void PageIteratorImpl::increment() {
     if (next != nullptr && m_page_number < TreeCountOf(m_page.mp_leaf_node, mp_root)) {
         ++m_page_number;
         m_page.mp_leaf_node = next;
-        return;
+        return true;
     }
     m_page_number = 0;
     m_page.mp_leaf_node = mp_root;
+    return false;
 }
 
 void PageIteratorImpl::decrement() {

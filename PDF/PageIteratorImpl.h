@@ -39,9 +39,9 @@ public:
     virtual void FixParents() = 0;
     // The current page; past the end, the tree root.
     virtual const Page& Current() const = 0;
-    // The next page, or past the end; raises "Invalid increment operation" without a current
-    // page.
-    virtual void increment() = 0;
+    // Steps to the next page, or past the end; whether it is on a page after the step. Raises
+    // "Invalid increment operation" without a current page.
+    virtual bool increment() = 0;
     // The previous page; from past the end, the last page. Raises "Invalid decrement
     // operation" without a current leaf and on the first page.
     virtual void decrement() = 0;
@@ -70,7 +70,7 @@ public:
     SDF::Obj* ErasePage() override;
     void FixParents() override;
     const Page& Current() const override { return m_page; }
-    void increment() override;
+    bool increment() override;
     void decrement() override;
     void Advance(std::int32_t n) override;
     bool IsEqual(const iPageIteratorImpl& other) const override;

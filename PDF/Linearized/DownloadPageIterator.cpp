@@ -52,7 +52,7 @@ SDF::Obj* DownloadPageIterator::ErasePage() {
     ThrowNotPermitted(62, "RemoveEntry");
 }
 
-void DownloadPageIterator::increment() {
+bool DownloadPageIterator::increment() {
     if (m_page_number < 1) {
         throw Common::FormatException("m_page_number > 0", 77, kFile, "increment",
                                       "Invalid Increment Operation");
@@ -60,9 +60,11 @@ void DownloadPageIterator::increment() {
     ++m_page_number;
     SDF::Obj* page = GetPageObjByNum(*m_doc, m_page_number);
     m_page = Page(page);
-    if (!Page::IsValidDict(page)) {
+    const bool valid = Page::IsValidDict(page);
+    if (!valid) {
         m_page_number = 0;
     }
+    return valid;
 }
 
 void DownloadPageIterator::decrement() {

@@ -30,9 +30,9 @@ public:
     // Nothing to mend: the iterator keeps no parent chain.
     void FixParents() override {}
     const Page& Current() const override { return m_page; }
-    // The next page; past the last known page the iterator is past the end (0). Raises "Invalid
-    // Increment Operation" past the end.
-    void increment() override;
+    // The next page; past the last known page the iterator is past the end (0). Whether the
+    // new page is a valid page dictionary. Raises "Invalid Increment Operation" past the end.
+    bool increment() override;
     // The previous page; from past the end, the last page of the tree's "Count". Raises
     // "Invalid Decrement Operation" on page 1.
     void decrement() override;

@@ -198,6 +198,10 @@ TEST(PageIteratorTest, AdvanceAndDecrementLimits) {
     EXPECT_EQ("b", PageName(it.Current().GetSDFObj()));
     it.GetImpl().Advance(1);
     EXPECT_EQ("c", PageName(it.Current().GetSDFObj()));
+    // A step tells whether it reached a page: the last step goes past the end.
+    EXPECT_TRUE(it.GetImpl().increment());
+    EXPECT_FALSE(it.GetImpl().increment());
+    EXPECT_EQ(0, it.GetImpl().GetPageNumber());
     // Stepping back from page 1 fails and leaves the iterator on page 1.
     PageIterator first = doc.PageBegin();
     EXPECT_EQ("Invalid decrement operation", CaughtMessage([&] { first.GetImpl().decrement(); }));

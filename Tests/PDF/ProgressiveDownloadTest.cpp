@@ -247,10 +247,11 @@ TEST_F(ProgressiveDownloadTest, TheDownloadIteratorStepsByPageNumber) {
               Message([&] { it.GetDepth(); }));
     EXPECT_EQ("This operation is not permitted when downloader is running",
               Message([&] { it.ErasePage(); }));
-    it.increment();
+    // Each step tells whether it reached a page: page 3 has not arrived.
+    EXPECT_TRUE(it.increment());
     EXPECT_EQ(2, it.GetPageNumber());
     EXPECT_TRUE(Drawn(2) == ContentOf(it.Current()));
-    it.increment();
+    EXPECT_FALSE(it.increment());
     EXPECT_EQ(0, it.GetPageNumber());
     EXPECT_EQ("Invalid Increment Operation", Message([&] { it.increment(); }));
 
