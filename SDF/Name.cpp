@@ -69,6 +69,18 @@ Name::~Name() {
     }
 }
 
+Name Name::NameFromText(const char* text) {
+    return Name(text);
+}
+
+Name Name::NameFromString(StringRef text) {
+    return Name(text);
+}
+
+Name Name::NameCopy(const Name& other) {
+    return Name(other);
+}
+
 std::unique_ptr<Name> Name::NewName(const char* text) {
     return std::make_unique<Name>(text);
 }

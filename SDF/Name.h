@@ -26,6 +26,12 @@ public:
     Name(const Name& other);
     ~Name() override;
 
+    // The named forms of the constructors, for callers that spell out how the name is made: a
+    // name from zero-terminated text, from a byte string, and from another name's text, each
+    // interned as the constructor interns it.
+    static Name NameFromText(const char* text);
+    static Name NameFromString(StringRef text);
+    static Name NameCopy(const Name& other);
     // A new name from zero-terminated text, owned by the caller.
     static std::unique_ptr<Name> NewName(const char* text);
 

@@ -23,6 +23,18 @@ Str::Str(const UString& text) {
     Assign(bytes.GetData(), bytes.GetCount());
 }
 
+Str Str::StrFromBytes(const std::uint8_t* bytes, std::uint32_t length) {
+    return Str(bytes, length);
+}
+
+Str Str::StrFromString(StringRef bytes) {
+    return Str(bytes);
+}
+
+Str Str::StrFromText(const UString& text) {
+    return Str(text);
+}
+
 void Str::Assign(const std::uint8_t* bytes, std::uint32_t length) {
     // Copied before the old bytes go, so that the source may lie inside them.
     Bytes copy;

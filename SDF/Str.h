@@ -23,6 +23,12 @@ public:
     // The text encoded as a PDF text string.
     explicit Str(const UString& text);
 
+    // The named forms of the constructors: a copy of the bytes (none for length 0), a copy of a
+    // byte string's bytes, and a text encoded as a PDF text string.
+    static Str StrFromBytes(const std::uint8_t* bytes, std::uint32_t length);
+    static Str StrFromString(StringRef bytes);
+    static Str StrFromText(const UString& text);
+
     Type GetType() const override { return e_string; }
     void Accept(ObjVisitor& visitor) override;
     Obj* Clone() const override;

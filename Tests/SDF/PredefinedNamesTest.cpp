@@ -170,6 +170,19 @@ TEST(NameTest, GetAsPDFTextWidensBytesAbove0x7F) {
     EXPECT_EQ("\xC3\xBF", Name("\xFF").GetAsPDFText());
 }
 
+TEST(NameTest, NamedFactoriesInternAsTheConstructorsDo) {
+    EXPECT_EQ(PredefinedNameTable::GetText(e_Type), Name::NameFromText("Type").GetName());
+    EXPECT_EQ(PredefinedNameTable::GetText(e_Filter),
+              Name::NameFromString(StringRef("FilterX", 6)).GetName());
+    const Name custom = Name::NameFromText("Custom");
+    EXPECT_FALSE(PredefinedNameTable::Contains(custom.GetName()));
+    const Name copy = Name::NameCopy(custom);
+    EXPECT_NE(custom.GetName(), copy.GetName());
+    EXPECT_STREQ("Custom", copy.GetName());
+    EXPECT_EQ(PredefinedNameTable::GetText(e_Font), Name::NameCopy(Name(e_Font)).GetName());
+    EXPECT_EQ(nullptr, copy.GetIndirectObj());
+}
+
 TEST(NameTest, NewNameIsOwnedByTheCaller) {
     const std::unique_ptr<Name> name = Name::NewName("Yes");
     EXPECT_STREQ("Yes", name->GetName());

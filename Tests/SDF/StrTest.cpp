@@ -77,6 +77,17 @@ TEST(StrTest, EncodesTextAsPDFDocEncodingOrUTF16) {
     EXPECT_EQ("A\xE4\xB8\xAD", plain.GetAsPDFText());
 }
 
+TEST(StrTest, NamedFactoriesCopyBytesAndEncodeText) {
+    const std::uint8_t bytes[] = {0x00, 0x41, 0xFF};
+    EXPECT_EQ((std::vector<std::uint8_t>{0x00, 0x41, 0xFF}), BytesOf(Str::StrFromBytes(bytes, 3)));
+    EXPECT_EQ(nullptr, Str::StrFromBytes(bytes, 0).GetBuffer());
+    EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b'}), BytesOf(Str::StrFromString(StringRef("ab"))));
+    EXPECT_EQ((std::vector<std::uint8_t>{0xFE, 0xFF, 0x00, 0x41, 0x4E, 0x2D}),
+              BytesOf(Str::StrFromText(UString(StringRef("A\xE4\xB8\xAD")))));
+    EXPECT_EQ((std::vector<std::uint8_t>{0x80}),
+              BytesOf(Str::StrFromText(UString(StringRef("\xE2\x80\xA2")))));
+}
+
 TEST(StrTest, SetStringCopiesTheBytesEvenFromItsOwnBuffer) {
     Str string(StringRef("abcdef"));
     string.SetString(string.GetBuffer() + 2, 3);
