@@ -19,7 +19,7 @@ StructTag::StructTag(StringRef type, StringRef label, StringRef detail)
     : m_type(type), m_label(label), m_detail(detail) {}
 
 StructTag::~StructTag() {
-    DestroyStructTags(m_kids);
+    DestroyStructNodeArray(m_kids);
 }
 
 StructTag& StructTag::AddKid(StringRef type, StringRef label, StringRef detail) {
@@ -54,7 +54,7 @@ void StructTag::DestroyKid(StringRef key) {
     for (std::size_t i = 0; i < m_kids.size(); ++i) {
         if (m_kids[i] != nullptr && m_kids[i]->Matches(key)) {
             std::vector<StructTag*> gone{RemoveKid(i)};
-            DestroyStructTags(gone);
+            DestroyStructNodeArray(gone);
             return;
         }
     }
@@ -239,7 +239,7 @@ bool ParseListMarker(StringRef label, ListMarker& out) {
     return true;
 }
 
-void DestroyStructTags(std::vector<StructTag*>& tags) {
+void DestroyStructNodeArray(std::vector<StructTag*>& tags) {
     // The arrays whose tags are being destroyed, innermost last.
     std::vector<std::vector<StructTag*>*> arrays{&tags};
     while (!arrays.empty()) {

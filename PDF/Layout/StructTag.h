@@ -22,7 +22,7 @@ public:
     StructTag(StringRef type, StringRef label, StringRef detail);
     StructTag(const StructTag&) = delete;
     StructTag& operator=(const StructTag&) = delete;
-    // Destroys the kids without recursion (DestroyStructTags).
+    // Destroys the kids without recursion (DestroyStructNodeArray).
     ~StructTag() override;
 
     StringRef GetTypeText() const { return m_type.AsStringRef(); }
@@ -138,7 +138,7 @@ bool ParseListMarker(StringRef label, ListMarker& out);
 
 // Destroys the tags of the array with their subtrees, last first, and leaves it empty. Deep
 // trees are walked with a stack of arrays, not by recursion.
-void DestroyStructTags(std::vector<StructTag*>& tags);
+void DestroyStructNodeArray(std::vector<StructTag*>& tags);
 
 }  // namespace PDF
 }  // namespace qel

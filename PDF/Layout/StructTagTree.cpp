@@ -39,7 +39,7 @@ StructTagTree::~StructTagTree() {
         detached.push_back(entry.second);
     }
     m_detached.clear();
-    DestroyStructTags(detached);
+    DestroyStructNodeArray(detached);
 }
 
 void StructTagTree::Push(StructTag* tag) {
@@ -155,7 +155,7 @@ void StructTagTree::DestroyTags(std::vector<StructTag*>& tags, TagRefs refs) {
             *ref = nullptr;
         }
     }
-    DestroyStructTags(tags);
+    DestroyStructNodeArray(tags);
 }
 
 void StructTagTree::ResolvePending(TagRefs refs) {

@@ -232,7 +232,7 @@ TEST(StructTag, TableRecordsAddAndReorderChildren) {
     EXPECT_EQ("[2,4]", record.GetChild(1).GetIdText());
 }
 
-TEST(DestroyStructTags, DeepAndWideTreesGoWithoutRecursion) {
+TEST(DestroyStructNodeArray, DeepAndWideTreesGoWithoutRecursion) {
     std::vector<StructTag*> tags;
     for (int i = 0; i < 3; ++i) {
         tags.push_back(new StructTag("P", "", ""));
@@ -242,7 +242,7 @@ TEST(DestroyStructTags, DeepAndWideTreesGoWithoutRecursion) {
     for (int i = 0; i < 100000; ++i) {
         deepest = &deepest->AddKid("Div", "", "");
     }
-    DestroyStructTags(tags);
+    DestroyStructNodeArray(tags);
     EXPECT_TRUE(tags.empty());
 
     // A tag owns its kids: destroying a deep tree's root goes the same way, and so does its
