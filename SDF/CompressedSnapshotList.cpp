@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -254,16 +255,21 @@ void CompressedSnapshotList::SetData(SnapshotNode& node,
     m_held_bytes.fetch_add(node.m_data_length);
 }
 
-SnapshotStateId CompressedSnapshotList::GetCurrentStateId() const {
+std::optional<SnapshotStateId> CompressedSnapshotList::FindKeptState() const {
     const std::int32_t c = m_current_index;
     for (std::int32_t i = std::min<std::int32_t>(c, static_cast<std::int32_t>(m_items.size()) - 1);
          i >= 0; --i) {
         const SnapshotNode& item = *m_items[static_cast<std::size_t>(i)];
         if ((item.m_flags & SnapshotNode::kReusable) == 0) {
-            return {static_cast<std::int32_t>(item.m_snapshot_number), item.m_item_index};
+            return SnapshotStateId(static_cast<std::int32_t>(item.m_snapshot_number),
+                                   item.m_item_index);
         }
     }
-    return {0, -1};
+    return std::nullopt;
+}
+
+SnapshotStateId CompressedSnapshotList::GetCurrentStateId() const {
+    return FindKeptState().value_or(SnapshotStateId(0, m_current_index));
 }
 
 std::unique_ptr<NullTransition> CompressedSnapshotList::MakeNullTransition(

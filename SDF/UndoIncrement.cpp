@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -191,7 +192,7 @@ bool SaveUndoIncrement(DocImpl& doc, CompressedSnapshotList& list) {
 
 std::unique_ptr<iSnapshotTransition> TakeSnapshot(DocImpl& doc, CompressedSnapshotList& list) {
     list.DiscardStatesAfter(list.GetCurrentIndex());
-    const SnapshotStateId before = list.GetCurrentStateId();
+    const SnapshotStateId before = list.FindKeptState().value_or(SnapshotStateId(0, -1));
     if (list.GetCurrentIndex() >= 0) {
         SnapshotNode* last =
             list.GetItems()[static_cast<std::size_t>(list.GetCurrentIndex())].get();

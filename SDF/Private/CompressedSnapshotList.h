@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -223,8 +224,12 @@ public:
     // own table) is cleared only when it holds the deleted object.
     void RollBackEntries(SnapshotNode& item, std::vector<Indirect*>& table);
 
-    // The nearest state at or before the current index that the lookup does not pass over;
-    // (0, -1) when there is none (no current state, or every item passes).
+    // The nearest state at or before the current index that the lookup does not pass over, or
+    // none (no current state, or every item up to it passes). A snapshot's state before is this
+    // state, (0, -1) when there is none.
+    std::optional<SnapshotStateId> FindKeptState() const;
+    // The state a transition names as the one after it: the nearest kept state, (0, -1) with no
+    // current state, and (0, current index) when every item up to the current one passes.
     SnapshotStateId GetCurrentStateId() const;
     // A new transition from `before` to the current state, owned by the caller.
     std::unique_ptr<NullTransition> MakeNullTransition(SnapshotStateId before) const;

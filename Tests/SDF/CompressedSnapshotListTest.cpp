@@ -182,10 +182,13 @@ TEST_F(CompressedSnapshotListTest, CurrentStateIdPassesOverReusableItems) {
     for (auto& item : List().GetItems()) {
         item->m_flags |= SnapshotNode::kReusable;
     }
-    EXPECT_EQ(SnapshotStateId(0, -1), List().GetCurrentStateId());
+    // Every item up to the current one passes: the state after is (0, current index), while no
+    // state is kept.
+    EXPECT_EQ(SnapshotStateId(0, 2), List().GetCurrentStateId());
+    EXPECT_FALSE(List().FindKeptState().has_value());
 
     const std::unique_ptr<NullTransition> transition = List().MakeNullTransition({7, 1});
-    EXPECT_EQ(SnapshotStateId(0, -1), transition->GetStateAfter());
+    EXPECT_EQ(SnapshotStateId(0, 2), transition->GetStateAfter());
     EXPECT_EQ(SnapshotStateId(7, 1), transition->GetStateBefore());
     EXPECT_TRUE(transition->FirstTest());
     EXPECT_TRUE(transition->SecondTest());

@@ -188,6 +188,16 @@ TEST_F(UndoIncrementTest, SnapshotOfAnUnchangedDocumentIsANullTransition) {
     EXPECT_FALSE(snap->SecondTest());
 }
 
+TEST_F(UndoIncrementTest, SnapshotWithEveryStatePassedOverStartsFromNoState) {
+    // Every state up to the current one may take the next increment: the snapshot starts from no
+    // state, (0, -1), while its unchanged state after names the current index.
+    List().GetItems()[0]->m_flags |= SnapshotNode::kReusable;
+    const std::unique_ptr<iSnapshotTransition> transition = TakeSnapshot(Impl(), List());
+    ASSERT_NE(nullptr, dynamic_cast<const NullTransition*>(transition.get()));
+    EXPECT_EQ(SnapshotStateId(0, -1), transition->GetStateBefore());
+    EXPECT_EQ(SnapshotStateId(0, 0), transition->GetStateAfter());
+}
+
 TEST_F(UndoIncrementTest, DiscardedStateDeletesTheObjectItMadeAndSavesStayValid) {
     Indirect* made = Impl().AddObj(new Dict());
     made->PutNumber("Made", 1);
