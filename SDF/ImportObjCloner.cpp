@@ -85,6 +85,10 @@ bool ObjSkipSets::Contains(const Obj* obj) const {
     return false;
 }
 
+bool ImportObjClonerBase::IsSkipped(const Obj* parent, const Obj* obj) const {
+    return SkipSetsOf(parent).Contains(obj);
+}
+
 ObjSkipSets ImportObjClonerSet::SkipSetsOf(const Obj*) const {
     ObjSkipSets skips;
     skips.sets[0] = mp_skip_set;

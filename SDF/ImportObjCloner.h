@@ -43,6 +43,9 @@ public:
     // What is left out of the copy when reached from the direct container `parent` (none for a
     // top-level object of an import). Asked once per container, not once per child.
     virtual ObjSkipSets SkipSetsOf(const Obj* parent) const = 0;
+    // Whether `obj` is left out of the copy when reached from the direct container `parent`
+    // (none for a top-level object): whether one of the sets `SkipSetsOf(parent)` gives holds it.
+    bool IsSkipped(const Obj* parent, const Obj* obj) const;
 
     // The copy of `obj` for the target, or none when it is skipped. An indirect object gives
     // its new indirect object (made on first sight and put on the pending list); a direct

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,49 @@ TEST_F(ImportObjTest, MapSkipsPerContainerAndEverywhere) {
     EXPECT_EQ(cloner.GetImportedObj(page), copies[0]);
     Number direct(1);
     EXPECT_EQ(cloner.GetImportedObj(&direct), nullptr);
+}
+
+TEST_F(ImportObjTest, SkipTestOfEachKindAsksItsSets) {
+    Indirect* page = NewSource();
+    Indirect* parent = NewSource();
+    Indirect* other_page = NewSource();
+    Obj* annots = page->PutArray("Annots");
+    const ObjSet skip_set{other_page};
+    const ObjSkipMap skip_map{{page, {parent}}};
+    ImportObjClonerSet set_cloner(&Target(), &skip_set);
+    ImportObjClonerSet no_set_cloner(&Target());
+    ImportObjClonerMap map_cloner(&Target());
+    map_cloner.SetSkipMap(&skip_map);
+    map_cloner.SetSkipSet(&skip_set);
+    ImportObjClonerMap pairs_only_cloner(&Target());
+    pairs_only_cloner.SetSkipMap(&skip_map);
+
+    struct Case {
+        const ImportObjClonerBase* cloner;
+        const Obj* parent;
+        const Obj* obj;
+        bool skipped;
+    };
+    const Case cases[] = {
+        // A set cloner skips its set's objects from any container, the top level included.
+        {&set_cloner, nullptr, other_page, true},
+        {&set_cloner, annots, other_page, true},
+        {&set_cloner, page, parent, false},
+        {&no_set_cloner, page, other_page, false},
+        // A map cloner skips a pair's object from that container only (also from the
+        // container's direct value), and its global set's objects everywhere.
+        {&pairs_only_cloner, page, parent, true},
+        {&pairs_only_cloner, page->GetDirectObj(true), parent, true},
+        {&pairs_only_cloner, annots, parent, false},
+        {&pairs_only_cloner, nullptr, parent, false},
+        {&pairs_only_cloner, page, other_page, false},
+        {&map_cloner, annots, other_page, true},
+        {&map_cloner, nullptr, other_page, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].skipped, cases[i].cloner->IsSkipped(cases[i].parent, cases[i].obj))
+            << "case " << i;
+    }
 }
 
 TEST_F(ImportObjTest, StreamsKeepTheirBytesButNotLengthOrABrokenObjStmType) {
