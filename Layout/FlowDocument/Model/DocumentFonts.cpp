@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "FontSupport/FontRequest.h"
+
 namespace qel {
 namespace Layout {
 
@@ -46,6 +48,25 @@ std::shared_ptr<const EmbeddedFontRecord> DocumentFonts::FindEmbeddedFont(String
     EmbeddedFontKeyName(family, bold);
     const auto found = m_embedded.find(Key(family.ToString(), bold, italic));
     return found == m_embedded.end() ? nullptr : found->second;
+}
+
+const EmbeddedFontRecord* DocumentFonts::FindEmbeddedFontRaw(StringRef family, bool bold,
+                                                             bool italic) const {
+    return FindEmbeddedFont(family, bold, italic).get();
+}
+
+StringRef DocumentFonts::RegisterFontFor(const FontSupport::FontRequest& request, StringRef data) {
+    return AddEmbeddedFont(request.GetFamilyName(), request.IsBold(), request.IsItalic(), data);
+}
+
+std::shared_ptr<const EmbeddedFontRecord> DocumentFonts::FindFontFor(
+    const FontSupport::FontRequest& request) const {
+    return FindEmbeddedFont(request.GetFamilyName(), request.IsBold(), request.IsItalic());
+}
+
+const EmbeddedFontRecord* DocumentFonts::FindFontForRaw(
+    const FontSupport::FontRequest& request) const {
+    return FindEmbeddedFontRaw(request.GetFamilyName(), request.IsBold(), request.IsItalic());
 }
 
 StringRef DocumentFonts::GetEmbeddedFontData(StringRef family, bool bold, bool italic) const {

@@ -13,6 +13,9 @@
 #include "Common/StringRef.h"
 
 namespace qel {
+namespace FontSupport {
+class FontRequest;
+}
 namespace Layout {
 
 // An embedded font program of one family and style, with the marks the font report reads.
@@ -51,8 +54,18 @@ public:
     // registered bold is found as "Foo Bold" bold too.
     std::shared_ptr<const EmbeddedFontRecord> FindEmbeddedFont(StringRef family, bool bold,
                                                                bool italic) const;
+    // The record FindEmbeddedFont gives, without a share of it: it lives until the family and
+    // style are registered again or the document goes.
+    const EmbeddedFontRecord* FindEmbeddedFontRaw(StringRef family, bool bold, bool italic) const;
     // The bytes of that record; empty when there is none. They live as long as the record.
     StringRef GetEmbeddedFontData(StringRef family, bool bold, bool italic) const;
+
+    // AddEmbeddedFont, FindEmbeddedFont and FindEmbeddedFontRaw under the request's family name,
+    // bold (a weight above 699) and italic.
+    StringRef RegisterFontFor(const FontSupport::FontRequest& request, StringRef data);
+    std::shared_ptr<const EmbeddedFontRecord> FindFontFor(
+        const FontSupport::FontRequest& request) const;
+    const EmbeddedFontRecord* FindFontForRaw(const FontSupport::FontRequest& request) const;
     // The keys of the embedded fonts, in key order, those registered without a program too.
     std::vector<EmbeddedFontKey> GetEmbeddedFontKeys() const;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Common/WorkerVarDict.h"
+#include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
@@ -58,6 +59,46 @@ TEST(DocumentRoot, EmbeddedFontWithoutBytesIsMarkedEmpty) {
     EXPECT_EQ(stored->m_flags, EmbeddedFontRecord::kEmpty);
     EXPECT_TRUE(fonts.GetEmbeddedFontData("Gone", false, true).IsEmpty());
     EXPECT_EQ(fonts.FindEmbeddedFont("Gone", false, false), nullptr);
+}
+
+TEST(DocumentRoot, EmbeddedFontsRegisteredAndFoundByRequestGoByItsFamilyAndStyle) {
+    // A request's family, bold (a weight above 699) and italic name the record, with the name
+    // rule of the family form: "Foo Bold" asked bold is "Foo" bold.
+    struct Case {
+        const char* m_family;
+        std::uint16_t m_style;
+        const char* m_stored;
+        bool m_bold;
+        bool m_italic;
+    };
+    const Case cases[] = {
+        {"Foo", 0, "Foo", false, false},
+        {"Foo", 6, "Foo", true, false},
+        {"Foo", 5, "Foo", false, false},
+        {"Foo", FontSupport::FontRequest::kItalic, "Foo", false, true},
+        {"Foo Bold", 6 | FontSupport::FontRequest::kItalic, "Foo", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_family << " " << c.m_style);
+        FontSupport::FontRequest request;
+        request.SetFamilyName(c.m_family);
+        request.MergeStyle(c.m_style);
+        DocumentFonts fonts;
+        const StringRef kept = fonts.RegisterFontFor(request, "program");
+        const auto stored = fonts.FindEmbeddedFont(c.m_stored, c.m_bold, c.m_italic);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(kept.Data(), stored->m_data.data());
+        EXPECT_EQ(fonts.FindFontFor(request), stored);
+        EXPECT_EQ(fonts.FindFontForRaw(request), stored.get());
+        EXPECT_EQ(fonts.FindEmbeddedFontRaw(c.m_stored, c.m_bold, c.m_italic), stored.get());
+        // Another style of the family is another record.
+        EXPECT_EQ(fonts.FindEmbeddedFont(c.m_stored, !c.m_bold, c.m_italic), nullptr);
+    }
+    DocumentFonts empty;
+    FontSupport::FontRequest request;
+    request.SetFamilyName("Foo");
+    EXPECT_EQ(empty.FindFontFor(request), nullptr);
+    EXPECT_EQ(empty.FindFontForRaw(request), nullptr);
 }
 
 TEST(DocumentRoot, EmbeddedFontKeysComeByFamilyThenStyleWord) {
