@@ -507,10 +507,12 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
         if (balancing == 2 || (balancing == 3 && last && target >= 1 && target < available)) {
             m_column_limit = kNoLimit;
         }
-        // The reserve ends the column's lines at the target; the column's lines are not forced
-        // (0x200 forces them past the room).
+        // The reserve ends the column's content at the target; the column's first element is
+        // placed even where it is taller than the target, so that content taller in this column
+        // than in the widest one, where the target was measured, does not skip the column.
         if (target >= 1 && target < m_column_limit && !last) {
             pc.m_primary_reserve = m_column_limit - target;
+            context.m_axis_state[block_axis] |= kReserveBelow;
         } else {
             pc.m_primary_reserve = 0;
         }

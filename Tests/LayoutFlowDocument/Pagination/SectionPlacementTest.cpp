@@ -60,6 +60,63 @@ TEST(BalancedColumnHeight, TheGreedyFillGrowsByTheSmallestExcess) {
     }
 }
 
+// Content that cannot be split and wraps to its column: `area` square units as tall as the area
+// over the room's width. It is placed where it fits the room left above the pagination's
+// reserve, or where the placement forces the first element of the area in.
+class WrappingBlock final : public iMutableElement {
+public:
+    WrappingBlock(ObjectPool& pool, PlacementContext& context, std::int64_t area,
+                  iConstElement* previous = nullptr)
+        : iMutableElement(pool, context, previous), m_area(area) {}
+
+    const iConstElement* FirstChild() const override { return nullptr; }
+    iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override {
+        return MakeElementIn<WrappingBlock>(*GetPool()->GetManager(), context, m_area, previous);
+    }
+    ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override {
+        const std::int32_t width = std::max(context.m_bounds.At(context.m_secondary_direction), 1);
+        const std::int32_t height = static_cast<std::int32_t>(m_area / width);
+        const std::int32_t room = context.m_bounds.At(context.m_primary_direction) -
+                                  context.GetPaginationContext().m_primary_reserve;
+        box.m_last_element = this;
+        if (height > room &&
+            !context.CheckState(context.m_primary_direction, PlacementContext::kForceFirst)) {
+            box.SetCannotPlace(0, height - room);
+            box.m_next_element = this;
+            return box;
+        }
+        box.Block().m_extents = PaddingX4(0, 0, width, height);
+        box.m_next_element = Next();
+        return box;
+    }
+
+private:
+    std::int64_t m_area;
+};
+
+class WrappingLeaf final : public iContentElement {
+public:
+    WrappingLeaf(iContentNodeBase& parent, ObjectPoolManager& manager, std::int64_t area)
+        : iContentElement(&parent), m_manager(&manager), m_area(area) {}
+
+    iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override {
+        if (context == nullptr) {
+            return nullptr;
+        }
+        WrappingBlock* made = MakeElementIn<WrappingBlock>(*m_manager, *context, m_area, previous);
+        made->SetSibling(Next());
+        return made;
+    }
+    void SerializeProperties(iTreeSerializer&, std::uint32_t) const override {}
+    iContentElement* CloneInto(iContentNode&, std::uint32_t, ChildPosition) const override {
+        return nullptr;
+    }
+
+private:
+    ObjectPoolManager* m_manager;
+    std::int64_t m_area;
+};
+
 // A document whose only font is the fake face, with a body section of a small page (200 x 200
 // points, margins of 20 points, header and footer margins of 10 points).
 class SectionPlacementTest : public ::testing::Test {
@@ -602,6 +659,35 @@ TEST_F(SectionPlacementTest, AFloatOfCategoryZeroInTheFirstColumnMakesBalancingP
     };
     const std::int32_t plain = placements(false);
     EXPECT_EQ(placements(true), plain + 1);
+}
+
+// A column of balanced columns limited to the target height still takes its first element when
+// that element is taller there than the target: content that wraps taller in a narrow column
+// than in the widest one, where the target was measured, stays at the top of the narrow column
+// and the columns grow from there, instead of going to the last column whole.
+TEST_F(SectionPlacementTest, ALimitedBalancedColumnStillTakesItsFirstElement) {
+    DocumentSection& first = m_document.GetCurrentSection();
+    first.AddPercentageColumn(30, false, 0);
+    first.AddPercentageColumn(70, false, 0);
+    SpecificObjectPoolManager<WrappingBlock> blocks;
+    // 4000 units high in the narrow column, 1714 in the wide one.
+    first.Create<WrappingLeaf>(ChildPosition::AtEnd(), blocks, std::int64_t{4000} * 1920);
+    for (int i = 0; i < 10; ++i) {
+        Paragraph(m_document, first, "w");
+    }
+    DocumentSection& second = m_document.AddSection();
+    second.SetPageBreakType(MutableSection::kContinuous);
+    Describe(second);
+    Paragraph(m_document, second, "next");
+    MutableSection* body = Make(first);
+    ASSERT_NE(body, nullptr);
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 10);
+    // The block and one line in the narrow column, nine lines in the wide one; moved whole to the
+    // wide column, the block would come back to the narrow one with three lines below it.
+    EXPECT_EQ(body->m_used_height, 4000 + kLine);
 }
 
 TEST_F(SectionPlacementTest, ANextColumnSectionBalancesOnlyFromTheFirstColumn) {
