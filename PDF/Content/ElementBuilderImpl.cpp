@@ -444,14 +444,24 @@ void ElementBuilderImpl::SetXObject(SDF::Obj* xobject) {
 
 Shading ElementBuilderImpl::GetShading() const {
     Shading shading(GetXObject());
-    if (m_defaults_in_effect) {
-        ColorSpace space = shading.GetColorSpace();
-        if (space.GetImpl() != nullptr) {
-            ApplyDefaultColorSpaces(space);
-            shading.SetColorSpace(space);
-        }
+    if (!m_defaults_in_effect) {
+        return shading;
     }
-    return shading;
+    ColorSpace space = shading.GetColorSpace();
+    if (space.GetImpl() == nullptr) {
+        return shading;
+    }
+    ApplyDefaultColorSpaces(space);
+    if (space.GetImpl() == shading.GetColorSpace().GetImpl()) {
+        return shading;
+    }
+    // The document's shading is shared by every page that draws it, each with default spaces
+    // of its own or none: the page's space is set on a shading of the element's own.
+    Shading own;
+    static_cast<SDF::ResourceHandle&>(own) =
+        SDF::ResourceHandle(Shd::ShadingImpl::Create(GetXObject()).release());
+    own.SetColorSpace(space);
+    return own;
 }
 
 SDF::Obj* ElementBuilderImpl::GetMarkedContentTag() const {

@@ -27,6 +27,7 @@
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/OCG/Visibility.h"
 #include "PDF/Page.h"
+#include "PDF/Shading/Shading.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -812,14 +813,19 @@ TEST_F(ElementReaderTest, DefaultColourSpacesArePerLevel) {
 TEST_F(ElementReaderTest, ShadingSpaceGoesThroughTheDefaultColourSpaces) {
     OpenContent("/Sh0 sh",
                 "<< /ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [1 1 1] >>] >> /Shading "
-                "<< /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function "
-                "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >> >> >> >>",
-                {});
+                "<< /Sh0 5 0 R >> >>",
+                {{5,
+                  "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function "
+                  "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >> >>"}});
     ElementReader reader;
     reader.Begin(GetPage());
     Element* shading = reader.Next();
     ASSERT_NE(nullptr, shading);
     ASSERT_EQ(Element::e_shading, shading->GetType());
+    EXPECT_EQ(ColorSpace::e_cal_rgb, shading->GetShading().GetColorSpace().GetType());
+    // The page's defaults stay with the element: the document's shading, which other pages
+    // with defaults of their own (or none) draw too, keeps its own space.
+    EXPECT_EQ(ColorSpace::e_device_rgb, Shading(Object(5)).GetColorSpace().GetType());
     EXPECT_EQ(ColorSpace::e_cal_rgb, shading->GetShading().GetColorSpace().GetType());
     reader.End();
 }
