@@ -105,14 +105,15 @@ void ObjStreamVisitor::VisitIndirect(Indirect& obj) {
     if (obj.IsMarked()) {
         return;
     }
-    // An object in an object stream has generation 0: one of a later generation keeps its own
-    // place, so that the references to it stay right.
-    if (!obj.GetRefObj()->IsStream() && obj.GetGenNum() == 0) {
+    // An object in an object stream has generation 0. It takes it here, before the save writes
+    // any object that refers to it, so every reference written names generation 0.
+    if (!obj.GetRefObj()->IsStream()) {
         if (m_groups.back().size() >= kGroupLimit) {
             m_groups.emplace_back();
         }
         m_groups.back().push_back(&obj);
         m_members.insert(obj.GetObjNum());
+        obj.SetGenField(0);
     }
     obj.SetMark(true);
     m_work.push_back(&obj);

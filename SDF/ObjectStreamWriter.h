@@ -33,11 +33,11 @@ struct PackedObjects {
 };
 
 // Collects the objects it reaches into groups for object streams. Pages, signature widgets and
-// objects already reached are marked and left alone; streams and objects of a generation above 0
-// are walked but never grouped; a stream the save loaded for the walk is given back once walked.
-// What it meets and what it walks whole is noted in the save's record. A group is packed as soon
-// as the walk is done with its members when some of them can then give back the values the save
-// loaded for itself (`release_packed`); the object streams are made, numbered in group order,
+// objects already reached are marked and left alone; streams are walked but never grouped, and a
+// grouped object takes generation 0; a stream the save loaded for the walk is given back once
+// walked. What it meets and what it walks whole is noted in the save's record. A group is packed as
+// soon as the walk is done with its members when some of them can then give back the values the
+// save loaded for itself (`release_packed`); the object streams are made, numbered in group order,
 // once the walk is over.
 class ObjStreamVisitor : public ContainerVisitor {
 public:

@@ -310,9 +310,9 @@ TEST_F(FullSaveTest, RemovalTurnsAReferenceToAFreeObjectIntoNull) {
 
 // An update deleted object 5 (its number heads the free list with next generation 1), the
 // catalog still refers to it, and the page labels are of generation 1. Object streams take new
-// numbers of generation 0, the generation-1 object keeps its own place and the dangling
-// reference reads as null: with removal of unused objects through an in-use null, without it
-// written as null.
+// numbers of generation 0; the generation-1 object goes into one with generation 0, which the
+// references to it name; and the dangling reference reads as null: with removal of unused
+// objects through an in-use null, without it written as null.
 TEST_F(FullSaveTest, ObjectStreamsTakeNewNumbersAndDanglingReferencesStayNull) {
     for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(SaveFlags::e_prune_unused)}) {
         SCOPED_TRACE(flags);
@@ -344,10 +344,14 @@ TEST_F(FullSaveTest, ObjectStreamsTakeNewNumbersAndDanglingReferencesStayNull) {
         SaveToStreamImpl(doc, state, memory, flags, nullptr, "%PDF-1.7", nullptr);
         const std::string bytes(reinterpret_cast<const char*>(memory.GetBuffer()), memory.Count());
 
-        EXPECT_NE(std::string::npos, bytes.find("6 0 obj\r<</Filter/FlateDecode/First 4/Length"));
+        EXPECT_NE(std::string::npos, bytes.find("6 0 obj\r<</Filter/FlateDecode/First 9/Length"));
         EXPECT_EQ(Indirect::e_compressed, pages->GetState());
         EXPECT_EQ(6u, pages->GetOffset());
-        EXPECT_NE(std::string::npos, bytes.find("4 1 obj\r<</Nums[]>>\rendobj\r"));
+        EXPECT_EQ(Indirect::e_compressed, labels->GetState());
+        EXPECT_EQ(6u, labels->GetOffset());
+        EXPECT_EQ(0u, labels->GetGenNum());
+        EXPECT_NE(std::string::npos, bytes.find("/PageLabels 4 0 R"));
+        EXPECT_EQ(std::string::npos, bytes.find("4 1 obj"));
         if (flags == 0) {
             EXPECT_NE(std::string::npos, bytes.find("/Outlines null"));
             EXPECT_TRUE(deleted->IsFree());
@@ -361,6 +365,13 @@ TEST_F(FullSaveTest, ObjectStreamsTakeNewNumbersAndDanglingReferencesStayNull) {
         std::string count;
         EXPECT_EQ(0, RunCommand("qpdf --show-npages " + file.Path(), count)) << count;
         EXPECT_EQ("1\n", count);
+        // The catalog's reference reaches the page labels in the object stream.
+        std::string catalog_text;
+        EXPECT_EQ(0, RunCommand("qpdf --show-object=1 " + file.Path(), catalog_text));
+        EXPECT_NE(std::string::npos, catalog_text.find("/PageLabels 4 0 R")) << catalog_text;
+        std::string labels_text;
+        EXPECT_EQ(0, RunCommand("qpdf --show-object=4,0 " + file.Path(), labels_text));
+        EXPECT_EQ("<< /Nums [ ] >>\n", labels_text);
     }
 }
 
