@@ -1,12 +1,11 @@
 // Rich free text laid out by the layout engine end to end: a free text without appearance whose
-// /RC has a bold span and two paragraphs is refreshed, saved as freetext-richtext.pdf in the
-// working folder, checked by qpdf, flattened, its faces listed by pdffonts, and read back by
+// /RC has a bold span and two paragraphs is refreshed, saved into a temporary folder, checked
+// by qpdf, flattened, its faces listed by pdffonts, and read back by
 // pdftotext word by word; free text turned by a quarter turn in a box away from the page's
 // origin keeps every word in its box.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -104,12 +103,13 @@ TEST(FreeTextRichText, RichTextIsLaidOutInsideTheBoxWordByWord) {
     RefreshOptions options;
     Annot(annot).RefreshAppearance(options);
     ASSERT_NE(nullptr, annot->FindObjWithPath("AP/N"));
-    const std::string path = "freetext-richtext.pdf";
+    const TestSupport::TempFolder folder;
+    const std::string path = folder.At("freetext-richtext.pdf");
     doc->Save(UString(StringRef(path)), 0, nullptr, "%PDF-1.7");
 
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
-    const std::string flat = "freetext-richtext-flat.pdf";
+    const std::string flat = folder.At("freetext-richtext-flat.pdf");
     output.clear();
     ASSERT_EQ(0, Testing::RunCommand("qpdf --flatten-annotations=all " + path + " " + flat, output))
         << output;
@@ -128,7 +128,7 @@ TEST(FreeTextRichText, RichTextIsLaidOutInsideTheBoxWordByWord) {
     }
     EXPECT_EQ(1u, bold) << output;
     EXPECT_EQ(1u, regular) << output;
-    const std::string listing = "freetext-richtext-words.html";
+    const std::string listing = folder.At("freetext-richtext-words.html");
     output.clear();
     ASSERT_EQ(0, Testing::RunCommand("pdftotext -bbox " + flat + " " + listing, output)) << output;
     const std::vector<Word> words = ReadWords(TestSupport::ReadFile(listing));
@@ -157,7 +157,7 @@ TEST(FreeTextRichText, RichTextIsLaidOutInsideTheBoxWordByWord) {
     EXPECT_GT(words[10].m_y1, words[9].m_y1);
 
     // Drawn at 72 dpi (a pixel a point), nothing lies outside the /Rect, and text inside it.
-    const std::string drawing = "freetext-richtext-drawn";
+    const std::string drawing = folder.At("freetext-richtext-drawn");
     output.clear();
     ASSERT_EQ(
         0, Testing::RunCommand("pdftoppm -r 72 -gray -singlefile " + flat + " " + drawing, output))
@@ -178,10 +178,6 @@ TEST(FreeTextRichText, RichTextIsLaidOutInsideTheBoxWordByWord) {
         }
     }
     EXPECT_GT(inked_inside, 100u);
-    // The saved file stays; what was made from it goes.
-    for (const std::string& made : {flat, listing, drawing + ".pgm"}) {
-        std::filesystem::remove(made);
-    }
 }
 
 // A free text in a box away from the page's origin, turned 0, 90, 180 and 270 degrees: the
@@ -209,7 +205,8 @@ TEST(FreeTextRichText, TurnedTextAwayFromTheOriginStaysInsideItsBox) {
         const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
         RefreshOptions options;
         Annot(doc->GetXRef().GetEntry(4)).RefreshAppearance(options);
-        const std::string name = "freetext-turned-" + std::to_string(rotation);
+        const TestSupport::TempFolder folder;
+        const std::string name = folder.At("freetext-turned-" + std::to_string(rotation));
         const std::string path = name + ".pdf";
         doc->Save(UString(StringRef(path)), 0, nullptr, "%PDF-1.7");
 
@@ -262,9 +259,6 @@ TEST(FreeTextRichText, TurnedTextAwayFromTheOriginStaysInsideItsBox) {
         }
         EXPECT_EQ(0u, inked_outside);
         EXPECT_GT(inked_inside, 100u);
-        for (const std::string& made : {path, flat, listing, drawing + ".pgm"}) {
-            std::filesystem::remove(made);
-        }
     }
 }
 
@@ -298,9 +292,10 @@ TEST(FreeTextRichText, AHebrewParagraphStandsAtTheRightOfTheBox) {
     SDF::Obj* annot = doc->GetXRef().GetEntry(4);
     RefreshOptions options;
     Annot(annot).RefreshAppearance(options);
-    const std::string path = "freetext-hebrew.pdf";
-    const std::string flat = "freetext-hebrew-flat.pdf";
-    const std::string listing = "freetext-hebrew-words.html";
+    const TestSupport::TempFolder folder;
+    const std::string path = folder.At("freetext-hebrew.pdf");
+    const std::string flat = folder.At("freetext-hebrew-flat.pdf");
+    const std::string listing = folder.At("freetext-hebrew-words.html");
     doc->Save(UString(StringRef(path)), 0, nullptr, "%PDF-1.7");
     std::string output;
     ASSERT_EQ(0, Testing::RunCommand("qpdf --flatten-annotations=all " + path + " " + flat, output))
@@ -314,9 +309,6 @@ TEST(FreeTextRichText, AHebrewParagraphStandsAtTheRightOfTheBox) {
     EXPECT_GT(olam.m_x1, 170) << olam.m_text;
     EXPECT_GT(shalom.m_x2, 280);
     EXPECT_LE(shalom.m_x2, 300);
-    for (const std::string& made : {path, flat, listing}) {
-        std::filesystem::remove(made);
-    }
 }
 
 // The slot's layout gives the height of the first line that has one: one line of 12-point text
