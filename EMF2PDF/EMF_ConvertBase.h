@@ -291,19 +291,21 @@ public:
     // The image XObject of the DIB (Flate-compressed when `flate`), or an empty handle when it
     // cannot be converted.
     Image CreateDIBImage(const EmfDib& dib, std::uint32_t usage, bool flate);
+    // The bitmap operations below are virtual, as CreatePatternBrush is, so that a converter of
+    // its own kind draws the bitmaps, masks and the mask and parallelogram transfers its way.
     // Draws a scaled bitmap, or hands a STRETCHBLT without one to the block transfer; gives
     // true to go on.
-    bool StretchBlt_Helper(const char* label, const EmfRecord& record, const EmfBlt& blt,
-                           double opacity);
+    virtual bool StretchBlt_Helper(const char* label, const EmfRecord& record, const EmfBlt& blt,
+                                   double opacity);
     // Draws an unscaled bitmap in the destination rectangle.
-    void BitBlt_Helper(const EmfDib& dib, std::uint32_t usage, double x_dest, double y_dest,
-                       double cy_dest, double cx_dest, std::uint32_t rop);
+    virtual void BitBlt_Helper(const EmfDib& dib, std::uint32_t usage, double x_dest, double y_dest,
+                               double cy_dest, double cx_dest, std::uint32_t rop);
 
     // The raster mask idioms that begin at a STRETCHDIBITS (a one-bit mask and its image; an
     // image drawn by exclusive-or around a mask) or at a PATINVERT block transfer; true when the
     // sequence was drawn, the records it covers then skipped.
-    bool ConvertImageAndBitmapMask(const EmfRecord& record);
-    bool ConvertImageAndVectorMask(const EmfRecord& record);
+    virtual bool ConvertImageAndBitmapMask(const EmfRecord& record);
+    virtual bool ConvertImageAndVectorMask(const EmfRecord& record);
     bool ConvertPatInvertMask(const EmfRecord& record);
 
     // The path services on the own builder and on other builders.
@@ -380,8 +382,8 @@ public:
     bool Process_EMR_SMALLTEXTOUT(const EmfRecord& record);
     bool Process_EMR_BITBLT(const EmfRecord& record);
     bool Process_EMR_STRETCHBLT(const EmfRecord& record);
-    bool Process_EMR_MASKBLT(const EmfRecord& record);
-    bool Process_EMR_PLGBLT(const EmfRecord& record);
+    virtual bool Process_EMR_MASKBLT(const EmfRecord& record);
+    virtual bool Process_EMR_PLGBLT(const EmfRecord& record);
     bool Process_EMR_SETDIBITSTODEVICE(const EmfRecord& record);
     bool Process_EMR_STRETCHDIBITS(const EmfRecord& record);
     bool Process_EMR_ALPHABLEND(const EmfRecord& record);

@@ -2,6 +2,7 @@
 // records one by one and read its state and the content it wrote.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,18 @@ namespace testing {
 
 class ConverterRig {
 public:
-    // The converter after the header, mapping onto `target`.
+    // Makes the converter the rig feeds: a converter of a kind of its own.
+    using Maker = std::function<std::unique_ptr<EMF_ConvertBase>(SDF::SDFDoc&, ElementWriter&,
+                                                                 EMF_ConvertOptions&)>;
+
+    // The converter (the plain one without a maker) after the header, mapping onto `target`.
     explicit ConverterRig(const EmfHeaderFields& header = EmfHeaderFields(),
-                          const Rect& target = Rect(0, 0, 1, 1)) {
+                          const Rect& target = Rect(0, 0, 1, 1), const Maker& make = nullptr) {
         m_options.m_target_box = target;
         m_writer.BeginNewStream(m_doc.GetSDFDoc(), false);
-        m_converter = std::make_unique<EMF_ConvertBase>(m_doc.GetSDFDoc(), m_writer, m_options);
+        m_converter =
+            make ? make(m_doc.GetSDFDoc(), m_writer, m_options)
+                 : std::make_unique<EMF_ConvertBase>(m_doc.GetSDFDoc(), m_writer, m_options);
         Process(EmfBuilder(header));
     }
 

@@ -259,6 +259,53 @@ EmfBuilder PatInvert(char left = 10) {
     return r;
 }
 
+// A converter that draws no bitmap and notes which of its bitmap operations the records reached.
+class NotingBitmapConverter final : public EMF_ConvertBase {
+public:
+    using EMF_ConvertBase::EMF_ConvertBase;
+
+    bool StretchBlt_Helper(const char* label, const EmfRecord&, const EmfBlt&, double) override {
+        m_calls.push_back(label);
+        return true;
+    }
+    void BitBlt_Helper(const EmfDib&, std::uint32_t, double, double, double, double,
+                       std::uint32_t) override {
+        m_calls.push_back("BitBlt");
+    }
+    bool Process_EMR_MASKBLT(const EmfRecord&) override {
+        m_calls.push_back("MaskBlt");
+        return true;
+    }
+    bool Process_EMR_PLGBLT(const EmfRecord&) override {
+        m_calls.push_back("PlgBlt");
+        return true;
+    }
+
+    std::vector<std::string> m_calls;
+};
+
+TEST(EmfBitmaps, ARecordConverterOfItsOwnKindDrawsTheBitmapRecords) {
+    NotingBitmapConverter* noting = nullptr;
+    ConverterRig rig(testing::EmfHeaderFields(), Rect(0, 0, 1, 1),
+                     [&noting](SDF::SDFDoc& doc, ElementWriter& writer,
+                               EMF_ConvertOptions& options) -> std::unique_ptr<EMF_ConvertBase> {
+                         auto made = std::make_unique<NotingBitmapConverter>(doc, writer, options);
+                         noting = made.get();
+                         return made;
+                     });
+    ASSERT_NE(noting, nullptr);
+    rig.Process(BltRecord(77, 10, 10, 20, 20, 0x00CC0020, true, {20, 20}));
+    rig.Process(BltRecord(76, 10, 10, 20, 20, 0x00CC0020, true));
+    rig.Process(BltRecord(78, 10, 10, 20, 20, 0x00CC0020, true));
+    rig.Process(BltRecord(79, 10, 10, 20, 20, 0x00CC0020, true));
+    EXPECT_EQ(noting->m_calls,
+              (std::vector<std::string>{"StretchBlt", "BitBlt", "MaskBlt", "PlgBlt"}));
+    // None of them drew an image.
+    for (const std::string& token : rig.Tokens()) {
+        EXPECT_NE(token, "Do");
+    }
+}
+
 TEST(EmfBitmaps, StretchedBitmapsArePlacedByTheirRecord) {
     const struct {
         std::int32_t cy;
