@@ -15,10 +15,12 @@
 #include "Filters/FlateEncode.h"
 #include "Filters/JBIG2Encode.h"
 #include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SecurityHandler.h"
 
@@ -222,10 +224,21 @@ void DocImpl::EncodeJBIG2Images() {
             globals = m_handle->CreateIndirectStream(nullptr, 0);
         }
         in_group = (in_group + 1) % queue.m_share_pages;
-        stream->Erase(Name(e_DecodeParms));
-        stream->SetStreamData(coded.data(), coded.size(), nullptr);
-        stream->PutNameForKeyId(e_Filter, "JBIG2Decode");
-        stream->PutDict("DecodeParms")->Put(Name(e_JBIG2Globals), globals);
+        // The coding becomes a new stream with a copy of every entry of the image's dictionary,
+        // which then takes the image's number, so that every reference reaches it; the number
+        // that holds the old data afterwards is freed. Retired rather than deleted, the old
+        // value stays readable to a handle that still holds it.
+        Obj* const coded_stream = m_handle->CreateIndirectStream(coded.data(), coded.size());
+        for (DictIterator entry = stream->DictBegin(); entry.HasNext(); entry.Next()) {
+            if (std::strcmp(entry.Key()->GetName(), "Length") != 0) {
+                coded_stream->Put(*entry.Key(), entry.Value()->Clone());
+            }
+        }
+        coded_stream->PutNameForKeyId(e_Filter, "JBIG2Decode");
+        coded_stream->PutDict("DecodeParms")->Put(Name(e_JBIG2Globals), globals);
+        const std::uint32_t old_data = coded_stream->GetObjNum();
+        Swap(number, old_data);
+        RetireObject(*this, *GetObj(old_data));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "SDF/XRefTable.h"
 #include "Tests/SDF/DocTestSupport.h"
 #include "Tests/SDF/DocumentServicesTestSupport.h"
 
@@ -214,6 +215,37 @@ TEST(JBIG2SaveTest, TheQueuedImagesAreCodedBeforeTheFontPass) {
     doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
     EXPECT_EQ("coded", g_queue_at_font_pass);
     EXPECT_STREQ("JBIG2Decode", image->FindObj(Name("Filter"))->GetName());
+}
+
+TEST(JBIG2SaveTest, TheCodingTakesTheImageNumberAndTheNumberOfTheOldDataIsFreed) {
+    RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+    const Case c{"gray", kSide, kSide, "gray", Data::e_whole, false, true};
+    Obj* const image = MakeImage(*doc, c);
+    image->PutName("Name", "Im1");
+    const std::uint32_t number = image->GetObjNum();
+    const std::uint32_t size_before = doc->GetXRef().GetSize();
+    doc->GetJBIG2Queue().m_images = {number};
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+
+    Obj* const coded = doc->GetXRef().GetEntry(number);
+    EXPECT_EQ(image, coded);
+    EXPECT_STREQ("JBIG2Decode", coded->FindObj(Name("Filter"))->GetName());
+    EXPECT_STREQ("Im1", coded->FindObj(Name("Name"))->GetName());
+    EXPECT_EQ(kSide, coded->FindObj(Name("Width"))->GetNumber());
+    const std::vector<std::uint8_t> disc = Disc(kSide);
+    EXPECT_EQ(std::string(disc.begin(), disc.end()), ReadAll(*coded->GetDecodedStream()));
+    // The globals and then the coding's own stream took the next numbers; the second holds the
+    // old data once the two are swapped, and is free.
+    const Obj* const globals = coded->FindObj(Name("DecodeParms"))->FindObj(Name("JBIG2Globals"));
+    ASSERT_NE(nullptr, globals);
+    const std::uint32_t old_data = globals->GetObjNum() + 1;
+    ASSERT_GE(size_before, number + 1);
+    ASSERT_LT(old_data, doc->GetXRef().GetSize());
+    EXPECT_TRUE(doc->GetXRef().GetEntry(old_data)->IsFree());
+    const std::string written(reinterpret_cast<const char*>(bytes), size);
+    EXPECT_EQ(std::string::npos, written.find("\n" + std::to_string(old_data) + " 0 obj"));
 }
 
 TEST(JBIG2SaveTest, TheQueueSettingsAreKeptInRange) {
