@@ -106,14 +106,19 @@ void ObjStreamVisitor::VisitIndirect(Indirect& obj) {
         return;
     }
     // An object in an object stream has generation 0. It takes it here, before the save writes
-    // any object that refers to it, so every reference written names generation 0.
+    // any object that refers to it, so every reference written names generation 0. One of a
+    // later generation keeps its value until the save is over: the file holds it under its old
+    // generation, where it can no longer be read again.
     if (!obj.GetRefObj()->IsStream()) {
         if (m_groups.back().size() >= kGroupLimit) {
             m_groups.emplace_back();
         }
         m_groups.back().push_back(&obj);
         m_members.insert(obj.GetObjNum());
-        obj.SetGenField(0);
+        if (obj.GetGenNum() != 0) {
+            m_transient.NoteNeeded(obj);
+            obj.SetGenField(0);
+        }
     }
     obj.SetMark(true);
     m_work.push_back(&obj);

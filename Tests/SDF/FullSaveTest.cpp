@@ -375,6 +375,48 @@ TEST_F(FullSaveTest, ObjectStreamsTakeNewNumbersAndDanglingReferencesStayNull) {
     }
 }
 
+// Object 4 of a file is of generation 1 and goes into the first object stream with generation
+// 0. That stream's group is packed while the walk goes on, and its members read from the file
+// give their values back; a stream walked afterwards refers to object 4, so its value is needed
+// again and must still be there: the file has it only under its old generation.
+TEST(ObjectStreamGenerationTest, ALaterGenerationKeepsItsValueThroughTheSave) {
+    testing::TestPDF pdf;
+    std::string extra = "[4 1 R";
+    for (int n = 5; n <= 104; ++n) {
+        extra += " " + std::to_string(n) + " 0 R";
+    }
+    extra += "]";
+    pdf.Define(1, "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n");
+    pdf.Define(2, "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n");
+    pdf.Define(3, "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Extra " + extra +
+                      " >> endobj\n");
+    pdf.AddEntry(4, pdf.Write("4 1 obj << /Nums [] >> endobj\n"), Indirect::e_in_use, 1);
+    for (std::uint32_t n = 5; n <= 103; ++n) {
+        pdf.Define(n, std::to_string(n) + " 0 obj << /V " + std::to_string(n) + " >> endobj\n");
+    }
+    pdf.Define(104, "104 0 obj << /V 104 /S 105 0 R >> endobj\n");
+    pdf.Define(105, "105 0 obj << /Length 5 /Labels 4 1 R >> stream\nBT ET\nendstream\nendobj\n");
+    pdf.Open();
+    pdf.Trailer().Put(Name("Root"), pdf.Impl().GetXRef().GetEntry(1));
+    Common::SetWarningObserver(&RecordWarning);
+    g_warnings.clear();
+
+    DocSaveState state;
+    Filters::MemoryFilter memory(64, false);
+    SaveToStreamImpl(pdf.Impl(), state, memory, 0, nullptr, "%PDF-1.7", nullptr);
+    Common::SetWarningObserver(nullptr);
+    const std::string bytes(reinterpret_cast<const char*>(memory.GetBuffer()), memory.Count());
+    EXPECT_EQ(std::vector<std::string>{}, g_warnings);
+    EXPECT_NE(std::string::npos, bytes.find("/Labels 4 0 R"));
+
+    const ScratchFile file(bytes);
+    std::string check;
+    EXPECT_EQ(0, RunCommand("qpdf --check " + file.Path(), check)) << check;
+    std::string labels;
+    EXPECT_EQ(0, RunCommand("qpdf --show-object=4,0 " + file.Path(), labels));
+    EXPECT_EQ("<< /Nums [ ] >>\n", labels);
+}
+
 TEST(FreeObjectTest, PushesOnTheHeadOfTheFreeList) {
     testing::TestPDF pdf;
     std::vector<Indirect*> entries;
