@@ -93,12 +93,18 @@ std::vector<std::uint8_t> CodeBytes(std::uint32_t code, std::uint32_t length) {
     return bytes;
 }
 
-std::string HexOf(const std::vector<std::uint8_t>& bytes) {
-    return WrittenText([&](Filters::FilterWriter& writer) {
-        writer.WriteUChar('<');
-        writer.WriteHexBytes(bytes.data(), bytes.size());
-        writer.WriteUChar('>');
-    });
+// The code whose bytes CodeBytes gives: four bytes that are a surrogate pair give its code point.
+std::uint32_t CodeOfBytes(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t value = 0;
+    for (const std::uint8_t byte : bytes) {
+        value = (value << 8) | byte;
+    }
+    const std::uint32_t high = value >> 16;
+    const std::uint32_t low = value & 0xFFFF;
+    if (bytes.size() == 4 && high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+        return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+    }
+    return value;
 }
 
 // The codespace ranges of a ToUnicode CMap of the used codes, one line each. A reader takes a
@@ -141,7 +147,10 @@ std::vector<std::string> CodeRanges(const std::map<std::uint32_t, std::uint32_t>
             }
         }
         range.high[0] = last;
-        ranges.push_back(HexOf(range.low) + " " + HexOf(range.high) + "\n");
+        ranges.push_back(WrittenText([&](Filters::FilterWriter& writer) {
+            WriteCMapCodeRange(writer, CodeOfBytes(range.low), CodeOfBytes(range.high),
+                               static_cast<std::uint32_t>(range.low.size()));
+        }));
     }
     return ranges;
 }

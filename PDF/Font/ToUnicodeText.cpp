@@ -42,6 +42,14 @@ void WriteCMapCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint3
     writer.WriteUChar('>');
 }
 
+void WriteCMapCodeRange(Filters::FilterWriter& writer, std::uint32_t first, std::uint32_t last,
+                        std::uint32_t length) {
+    WriteCMapCode(writer, first, length);
+    writer.WriteUChar(' ');
+    WriteCMapCode(writer, last, length);
+    writer.WriteUChar('\n');
+}
+
 void WriteUTF16HexString(Filters::FilterWriter& writer, const UString& text) {
     writer.WriteUChar('<');
     const std::uint32_t length = text.GetLength();

@@ -24,6 +24,10 @@ namespace PDF {
 // points and values above U+10FFFF raise the Unicode exception; other lengths are taken as 4 when
 // above it and write no digits at 0.
 void WriteCMapCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint32_t length);
+// Writes one code-range line, "<first> <last>" and a line feed, each code as WriteCMapCode writes
+// it (0x20, 0x7E, 1: "<20> <7E>"; U+10000, U+10FFFF, 4: "<D800DC00> <DBFFDFFF>").
+void WriteCMapCodeRange(Filters::FilterWriter& writer, std::uint32_t first, std::uint32_t last,
+                        std::uint32_t length);
 // Writes "<", four upper-case hexadecimal digits per UTF-16 unit of the text, and ">"; no
 // byte-order mark, no line breaks ("<>" for the empty text).
 void WriteUTF16HexString(Filters::FilterWriter& writer, const UString& text);

@@ -42,6 +42,17 @@ TEST(WriteCMapCode, EachCodeLength) {
     }
 }
 
+TEST(WriteCMapCodeRange, OneLineOfTwoCodes) {
+    const auto range = [](std::uint32_t first, std::uint32_t last, std::uint32_t length) {
+        return Written(
+            [&](Filters::FilterWriter& w) { WriteCMapCodeRange(w, first, last, length); });
+    };
+    EXPECT_EQ("<20> <7E>\n", range(0x20, 0x7E, 1));
+    EXPECT_EQ("<0041> <00FF>\n", range(0x41, 0xFF, 2));
+    EXPECT_EQ("<D800DC00> <DBFFDFFF>\n", range(0x10000, 0x10FFFF, 4));
+    EXPECT_THROW(range(0x10000, 0xDFFF, 4), Common::Exception);
+}
+
 TEST(WriteUTF16HexString, UnitsInHexadecimal) {
     const std::vector<Unicode> text = {'A', 0xE9, 0xD83D, 0xDE00};
     EXPECT_EQ("<004100E9D83DDE00>", Written([&](Filters::FilterWriter& w) {
