@@ -15,6 +15,7 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtTrace.h"
 #include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/Private/iptextroom.h"
 #include "Morvat/mvd/Private/iptextrows.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
@@ -264,12 +265,13 @@ bool OnlyMarkersFrom(const IPTextLine* line, std::int32_t index) {
 // line of the galley after it, at that line's left edge with its own gaps kept: the characters
 // after it, and with `always` also the markers alone that close the line. Gives 0 or an engine
 // error code.
-std::int32_t BreakAfter(IPTextLine* line, std::int32_t index, bool always) {
+std::int32_t BreakAfter(IPLineEdit& edit, std::int32_t index, bool always) {
+    IPTextLine* const line = edit.line;
     if (index + 1 > line->count ||
-        (!always && OnlyMarkersFrom(line, index + 1) && !ipTLRowGoesOn(line, index + 1))) {
+        (!always && OnlyMarkersFrom(line, index + 1) && !ipTLRowGoesOn(edit, index + 1))) {
         return 0;
     }
-    IPTextLine* next = ipTLAddLineAfter(line, index + 1);
+    IPTextLine* next = ipTLAddLineAfter(edit, index + 1);
     if (!next) {
         return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
     }
@@ -438,10 +440,12 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     if (index < 0 || index > line->count) {
         index = line->count;
     }
+    // What the steps of the insertion work out about the page, once for all of them.
+    IPLineEdit edit(line);
     // A break that moves text to a new line fails, changing nothing, when the page has no room
     // for that line.
-    if (EndsLineHere(c) && (!OnlyMarkersFrom(line, index) || ipTLRowGoesOn(line, index)) &&
-        !ipTLRoomForLineAfter(line, index)) {
+    if (EndsLineHere(c) && (!OnlyMarkersFrom(line, index) || ipTLRowGoesOn(edit, index)) &&
+        !ipTLRoomForLineAfter(edit, index)) {
         mvtSetError("iptextedit", 372, MVT_ERR_RANGE, "No room for a new line on the page");
         return MVT_ERR_RANGE;
     }
@@ -458,7 +462,7 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     const bool filling = reflow && line->replaced;
     const float endBefore = filling ? std::max(endNow, line->replacedLineEnd) : endNow;
     const float reachBefore = filling ? std::max(endNow, line->replacedReach) : endNow;
-    const float apart = reflow ? ipTLApartAfter(line, reachBefore) : FLT_MAX;
+    const float apart = reflow ? ipTLApartAfter(edit, reachBefore) : FLT_MAX;
     // Where the characters after the index start, to take the insertion back.
     std::vector<MvtPoint> starts;
     for (std::int32_t k = index; apart < FLT_MAX && k < line->count; ++k) {
@@ -513,7 +517,7 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
         return MVT_ERR_RANGE;
     }
     if (reflow && !EndsLineHere(c)) {
-        ipTLPushRowAfter(line, endBefore);
+        ipTLPushRowAfter(edit, endBefore);
     }
     if (replacing) {
         ++line->replacedIndex;
@@ -543,7 +547,7 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     ipVisMarkGalleysChanged(&c->vis);
     std::int32_t status = AnnounceChange(line, c, kIPUndoInsertion, index);
     if (status == 0 && EndsLineHere(c)) {
-        status = BreakAfter(line, index, false);
+        status = BreakAfter(edit, index, false);
     }
     return status;
 }
@@ -1304,7 +1308,8 @@ std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t c
         const bool onNext =
             galleyGoesOn && at == line->count && (index > at || line->next->openedByBreak);
         if (!onNext) {
-            if (const std::int32_t status = BreakAfter(line, at - 1, true)) {
+            IPLineEdit edit(line);
+            if (const std::int32_t status = BreakAfter(edit, at - 1, true)) {
                 return status;
             }
         }

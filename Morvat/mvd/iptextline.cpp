@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/Private/iptextdrawn.h"
+#include "Morvat/mvd/Private/iptextroom.h"
 #include "Morvat/mvd/Private/iptextrows.h"
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipdoc.h"
@@ -801,18 +803,23 @@ constexpr float kPushedGap = 0.3f;
 // Moves this small (in points) are none.
 constexpr float kSamePlace = 0.05f;
 
-// The spans of the lines that a move counts: every line with plain characters but those wholly
-// outside the page's visible box, and the broken line whatever it holds.
-std::vector<IPLineSpan> CountedSpans(IPTextLine* line, const std::vector<IPTextLine*>& lines,
-                                     const MvtPoint& up) {
-    std::vector<IPLineSpan> spans;
-    for (IPTextLine* l : lines) {
-        IPLineSpan span{};
-        if (ipLineSpanOf(l, up, &span) && (l == line || !ipSpanOutsidePage(span, l->page))) {
-            spans.push_back(span);
-        }
+// Whether two measures of a line found its span the same.
+bool SameSpan(const IPLineSpan& a, const IPLineSpan& b) {
+    return a.line == b.line && a.low == b.low && a.high == b.high && a.bottom == b.bottom &&
+           a.top == b.top && a.baseline.x == b.baseline.x && a.baseline.y == b.baseline.y &&
+           a.size == b.size && a.lineUp.x == b.lineUp.x && a.lineUp.y == b.lineUp.y &&
+           a.upright == b.upright && a.bounds.top == b.bounds.top &&
+           a.bounds.left == b.bounds.left && a.bounds.bottom == b.bounds.bottom &&
+           a.bounds.right == b.bounds.right;
+}
+
+// The rows of the edit's spans as last measured.
+const std::vector<std::int32_t>& RowsOf(IPLineEdit& edit) {
+    if (!edit.rowsKnown) {
+        edit.rows = ipTextRows(edit.spans, edit.up);
+        edit.rowsKnown = true;
     }
-    return spans;
+    return edit.rows;
 }
 
 // The line's span among the spans (its index in *index, the count when it has none), or one at
@@ -969,24 +976,16 @@ struct RoomPlan {
     MvtPoint origin;  // of the new line: the row's left edge, a leading below the line
 };
 
-// An extent along two directions: across a page's lines and up them.
-struct Extent {
-    float low;
-    float high;
-    float bottom;
-    float top;
-};
-
-bool Overlap(const Extent& a, const Extent& b) {
+bool Overlap(const IPExtent& a, const IPExtent& b) {
     return std::min(a.high, b.high) - std::max(a.low, b.low) > kSameRow &&
            std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > kSameRow;
 }
 
 // The boxes of the page's form fields and free-text annotations, which text does not go under:
 // a line that a break opens or moves there would be hidden by the field or cover its text.
-std::vector<Extent> Obstacles(const IPPage* page, const MvtPoint& up) {
+std::vector<IPExtent> Obstacles(const IPPage* page, const MvtPoint& up) {
     const MvtPoint across{up.y, -up.x};
-    std::vector<Extent> boxes;
+    std::vector<IPExtent> boxes;
     const SDF::Obj* annotations = page ? ipPdfGet(page->dictionary, "Annots") : nullptr;
     const std::uint32_t n = ipPdfSize(annotations);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -1001,14 +1000,14 @@ std::vector<Extent> Obstacles(const IPPage* page, const MvtPoint& up) {
         const float y1 = ipPdfArrayGetReal(rect, 1);
         const float x2 = ipPdfArrayGetReal(rect, 2);
         const float y2 = ipPdfArrayGetReal(rect, 3);
-        Extent box{0, 0, 0, 0};
+        IPExtent box{0, 0, 0, 0};
         const MvtPoint corners[] = {{x1, y1}, {x1, y2}, {x2, y1}, {x2, y2}};
         for (std::size_t k = 0; k < 4; ++k) {
             const float a = ipAlong(corners[k], across);
             const float b = ipAlong(corners[k], up);
-            box = k == 0 ? Extent{a, a, b, b}
-                         : Extent{std::min(box.low, a), std::max(box.high, a),
-                                  std::min(box.bottom, b), std::max(box.top, b)};
+            box = k == 0 ? IPExtent{a, a, b, b}
+                         : IPExtent{std::min(box.low, a), std::max(box.high, a),
+                                    std::min(box.bottom, b), std::max(box.top, b)};
         }
         boxes.push_back(box);
     }
@@ -1021,11 +1020,12 @@ std::vector<Extent> Obstacles(const IPPage* page, const MvtPoint& up) {
 // pieces by the same amount. False when the new line, its descent, a carried run or a moved line's
 // baseline would leave the page's visible box, and when the new line or a moved line would go
 // under a form field or a free-text annotation.
-bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan* plan) {
-    const std::vector<IPTextLine*> lines = ipTLPageLines(line->page);
+bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
+    IPTextLine* const line = edit.line;
+    const std::vector<IPLineSpan>& spans = ipLineEditSpans(edit);
+    const std::vector<std::int32_t>& rows = RowsOf(edit);
+    const MvtPoint& up = edit.up;
     const MvtPoint across{up.y, -up.x};
-    const std::vector<IPLineSpan> spans = CountedSpans(line, lines, up);
-    const std::vector<std::int32_t> rows = ipTextRows(spans, up);
     std::size_t ownIndex = 0;
     const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
     const std::int32_t ownRow = ownIndex < spans.size() ? rows[ownIndex] : -1;
@@ -1100,10 +1100,14 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan*
     }
     // The new line, from the row's left edge as wide as what goes to it (a size at least), and
     // every moved line stay clear of the page's form fields.
-    const std::vector<Extent> obstacles = Obstacles(line->page, up);
-    const auto hits = [&](const Extent& e) {
+    if (!edit.obstaclesKnown) {
+        edit.obstacles = Obstacles(line->page, up);
+        edit.obstaclesKnown = true;
+    }
+    const std::vector<IPExtent>& obstacles = edit.obstacles;
+    const auto hits = [&](const IPExtent& e) {
         return std::any_of(obstacles.begin(), obstacles.end(),
-                           [&](const Extent& o) { return Overlap(e, o); });
+                           [&](const IPExtent& o) { return Overlap(e, o); });
     };
     float reach =
         edge +
@@ -1113,7 +1117,7 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan*
     }
     const float baseline = ipAlong(own.baseline, up) - leading;
     if (!obstacles.empty() &&
-        hits(Extent{edge, reach, baseline - descent(own), baseline + 0.7f * size})) {
+        hits(IPExtent{edge, reach, baseline - descent(own), baseline + 0.7f * size})) {
         return false;
     }
     for (const IPLineSpan* c : carried) {
@@ -1130,9 +1134,9 @@ bool PlanRoom(IPTextLine* line, std::int32_t from, const MvtPoint& up, RoomPlan*
             if (!inside(s->baseline, m.by)) {
                 return false;
             }
-            const Extent was{s->low, s->high, s->bottom, s->top};
+            const IPExtent was{s->low, s->high, s->bottom, s->top};
             if (!obstacles.empty() && !hits(was) &&
-                hits(Extent{s->low, s->high, s->bottom - m.by, s->top - m.by})) {
+                hits(IPExtent{s->low, s->high, s->bottom - m.by, s->top - m.by})) {
                 return false;
             }
             plan->moves.emplace_back(s->line, m.by);
@@ -1181,13 +1185,57 @@ float ipTLTextEnd(IPTextLine* line) {
     return ipLineSpanOf(line, up, &span) ? span.high : ipAlong(line->origin, MvtPoint{up.y, -up.x});
 }
 
-float ipTLApartAfter(IPTextLine* line, float end) {
+const std::vector<IPLineSpan>& ipLineEditSpans(IPLineEdit& edit) {
+    IPTextLine* const line = edit.line;
+    const MvtPoint up = LineUp(line);
+    if (!edit.measured || up.x != edit.up.x || up.y != edit.up.y) {
+        edit = IPLineEdit(line);
+        edit.measured = true;
+        edit.up = up;
+        for (IPTextLine* l : ipTLPageLines(line->page)) {
+            if (l == line) {
+                edit.listed = true;
+                edit.at = edit.spans.size();
+            }
+            IPLineSpan span{};
+            if (ipLineSpanOf(l, up, &span) && (l == line || !ipSpanOutsidePage(span, l->page))) {
+                edit.spans.push_back(span);
+                edit.holdsLine = edit.holdsLine || l == line;
+            }
+        }
+        return edit.spans;
+    }
+    if (!edit.listed) {
+        return edit.spans;
+    }
+    // Only the edited line has changed since it was measured.
+    IPLineSpan span{};
+    const bool holds = ipLineSpanOf(line, up, &span);
+    const auto at = edit.spans.begin() + std::ptrdiff_t(edit.at);
+    if (holds && edit.holdsLine) {
+        if (!SameSpan(span, *at)) {
+            *at = span;
+            edit.rowsKnown = false;
+        }
+    } else if (holds) {
+        edit.spans.insert(at, span);
+        edit.rowsKnown = false;
+    } else if (edit.holdsLine) {
+        edit.spans.erase(at);
+        edit.rowsKnown = false;
+    }
+    edit.holdsLine = holds;
+    return edit.spans;
+}
+
+float ipTLApartAfter(IPLineEdit& edit, float end) {
     float nearest = FLT_MAX;
+    IPTextLine* const line = edit.line;
     if (!line || !line->page) {
         return nearest;
     }
-    const MvtPoint up = LineUp(line);
-    const std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
+    const std::vector<IPLineSpan>& spans = ipLineEditSpans(edit);
+    const MvtPoint& up = edit.up;
     std::size_t ownIndex = 0;
     const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
     const float size = SizeOf(line);
@@ -1201,26 +1249,26 @@ float ipTLApartAfter(IPTextLine* line, float end) {
     return nearest;
 }
 
-void ipTLPushRowAfter(IPTextLine* line, float endBefore) {
+void ipTLPushRowAfter(IPLineEdit& edit, float endBefore) {
+    IPTextLine* const line = edit.line;
     if (!line || !line->page) {
         return;
     }
-    const MvtPoint up = LineUp(line);
+    const std::vector<IPLineSpan>& all = ipLineEditSpans(edit);
+    const MvtPoint up = edit.up;
     const MvtPoint across{up.y, -up.x};
-    std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
     std::size_t ownIndex = 0;
-    IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
-    if (ownIndex == spans.size()) {
+    IPLineSpan own = OwnSpan(line, all, up, &ownIndex);
+    if (ownIndex == all.size()) {
         return;
     }
     // Only the pieces near its baseline can be of its row: the rows are worked out among them,
     // which keeps a keystroke's work small on a full page.
     const float band = 2.0f * own.size;
-    spans.erase(std::remove_if(spans.begin(), spans.end(),
-                               [&](const IPLineSpan& s) {
-                                   return std::fabs(Below(s.baseline, own.baseline, up)) > band;
-                               }),
-                spans.end());
+    std::vector<IPLineSpan> spans;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(spans), [&](const IPLineSpan& s) {
+        return std::fabs(Below(s.baseline, own.baseline, up)) <= band;
+    });
     own = OwnSpan(line, spans, up, &ownIndex);
     const std::vector<std::int32_t> rows = ipTextRows(spans, up);
     std::vector<const IPLineSpan*> after;
@@ -1242,41 +1290,51 @@ void ipTLPushRowAfter(IPTextLine* line, float endBefore) {
             break;
         }
         MoveLine(run->line, across.x * needed, across.y * needed);
+        edit.measured = false;
         ended = run->high;
         reached = run->high + needed;
     }
 }
 
-std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from) {
+std::int32_t ipTLRowGoesOn(IPLineEdit& edit, std::int32_t from) {
+    IPTextLine* const line = edit.line;
     if (!line || !line->page) {
         return 0;
     }
-    const MvtPoint up = LineUp(line);
-    const std::vector<IPLineSpan> spans = CountedSpans(line, ipTLPageLines(line->page), up);
-    const std::vector<std::int32_t> rows = ipTextRows(spans, up);
+    const std::vector<IPLineSpan>& spans = ipLineEditSpans(edit);
+    const std::vector<std::int32_t>& rows = RowsOf(edit);
     std::size_t ownIndex = 0;
-    const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
-    return CarriedSpans(line, from, spans, rows, ownIndex, own, up).empty() ? 0 : 1;
+    const IPLineSpan own = OwnSpan(line, spans, edit.up, &ownIndex);
+    return CarriedSpans(line, from, spans, rows, ownIndex, own, edit.up).empty() ? 0 : 1;
 }
 
-std::int32_t ipTLRoomForLineAfter(IPTextLine* line, std::int32_t from) {
+std::int32_t ipTLRoomForLineAfter(IPLineEdit& edit, std::int32_t from) {
+    IPTextLine* const line = edit.line;
     if (!line || !line->page || !line->page->galleyChain) {
         return 0;
     }
     RoomPlan plan{};
-    return PlanRoom(line, from, LineUp(line), &plan) ? 1 : 0;
+    return PlanRoom(edit, from, &plan) ? 1 : 0;
 }
 
 IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from) {
+    IPLineEdit edit(line);
+    return ipTLAddLineAfter(edit, from);
+}
+
+IPTextLine* ipTLAddLineAfter(IPLineEdit& edit, std::int32_t from) {
+    IPTextLine* const line = edit.line;
     if (!line || !line->page || !line->page->galleyChain) {
         return nullptr;
     }
-    const MvtPoint up = LineUp(line);
     RoomPlan plan{};
-    if (!PlanRoom(line, from, up, &plan)) {
+    if (!PlanRoom(edit, from, &plan)) {
         mvtSetError("iptextline", 830, MVT_ERR_RANGE, "No room for a new line on the page");
         return nullptr;
     }
+    const MvtPoint up = edit.up;
+    // The lines that make room move.
+    edit.measured = false;
     auto* added = static_cast<IPTextLine*>(
         mvtChainAlloc(line->page->galleyChain, sizeof(IPTextLine), "iptextline", 1));
     if (!added) {

@@ -226,24 +226,8 @@ void ipTLMarkLayout(IPTextLine* line);
 // nothing changed, when the new line (its descent too) or a moved line would leave the page's
 // visible box, and when memory runs out.
 IPTextLine* ipTLAddLineAfter(IPTextLine* line, std::int32_t from);
-// Whether other lines hold runs of the line's row after the break point at `from` (the start of
-// the character there, the line's end when `from` is its count), which a break there moves.
-std::int32_t ipTLRowGoesOn(IPTextLine* line, std::int32_t from);
 // Where the line's plain characters end along its row (its origin for a line without any).
 float ipTLTextEnd(IPTextLine* line);
-// Where the nearest run placed apart on the line's baseline after `end` starts (a table's next
-// cell, the next column: held by another line, beyond a word space of 0.6 sizes of `end`, how far
-// the line's text reached before an edit); FLT_MAX when there is none. Text may grow up to a word
-// space of 0.6 sizes short of it, so that it stays apart.
-float ipTLApartAfter(IPTextLine* line, float end);
-// Pushes the runs of the line's row that other lines hold after `endBefore`, where the line's
-// text ended before an edit made it longer, along by what keeps their gaps (a word space, three
-// tenths of their size, at most), so that the longer text does not overprint them; what follows
-// them on the row moves the same way. A run placed apart, beyond a word space of 0.6 sizes (a
-// table's next cell, another column), is not of the row and stays.
-void ipTLPushRowAfter(IPTextLine* line, float endBefore);
-// Whether ipTLAddLineAfter finds room for a new line after the line.
-std::int32_t ipTLRoomForLineAfter(IPTextLine* line, std::int32_t from);
 // Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or
 // the engine's error code.
 std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c);
