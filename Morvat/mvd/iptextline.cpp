@@ -972,7 +972,6 @@ struct RoomPlan {
     std::vector<std::pair<IPTextLine*, float>> moves;
     std::vector<IPTextLine*> carried;
     MvtPoint carry;   // what the carried runs move by
-    float leading;    // of the line's paragraph
     MvtPoint origin;  // of the new line: the row's left edge, a leading below the line
 };
 
@@ -1044,7 +1043,6 @@ bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
         return false;
     }
     const float indent = std::min(0.0f, edge - ipAlong(line->origin, across));
-    plan->leading = leading;
     plan->origin = MvtPoint{line->origin.x - up.x * leading + across.x * indent,
                             line->origin.y - up.y * leading + across.y * indent};
     const MvtPoint origin = plan->origin;
