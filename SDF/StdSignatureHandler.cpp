@@ -159,9 +159,10 @@ std::vector<std::uint8_t> StdSignatureHandler::ProduceSignature(const Obj* sv) {
     m_digest = digest.FinalizeAndGetDigest();
     m_digest_started = false;
     const bool pades = IsPAdESSigningMode(sv);
-    return Crypto::GenerateCMSImpl(m_digest.data(), m_digest.size(), m_key.get(),
-                                   m_certificate.get(), m_chain.get(), pades,
-                                   digest.GetDigestAlgorithmKind());
+    const FlexVector<std::uint8_t> der =
+        Crypto::GenerateCMSImpl(m_digest.data(), m_digest.size(), m_key.get(), m_certificate.get(),
+                                m_chain.get(), pades, digest.GetDigestAlgorithmKind());
+    return std::vector<std::uint8_t>(der.GetData(), der.GetData() + der.GetCount());
 }
 
 void StdSignatureHandler::AppendData(const std::uint8_t* data, std::size_t size) {

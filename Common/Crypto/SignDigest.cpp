@@ -4,13 +4,11 @@
 #include <openssl/pkcs7.h>
 
 #include <limits>
-#include <new>
 
 #include "Common/Crypto/AdESUtils.h"
 #include "Common/Crypto/OpenSSLProviders.h"
 #include "Common/Crypto/Private/LibCrypto.h"
 #include "Common/Exception.h"
-#include "Common/ExceptionKinds.h"
 
 namespace qel {
 namespace Crypto {
@@ -46,10 +44,10 @@ void X509StackDeleter::operator()(STACK_OF(X509) * certs) const {
                                ossl_check_X509_freefunc_type(crypto.X509_free));
 }
 
-std::vector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::size_t in_digest_size,
-                                          EVP_PKEY* pkey, X509* x509, STACK_OF(X509) * chain,
-                                          bool add_ess_signing_certificate,
-                                          DigestAlgorithmKind kind) {
+FlexVector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::size_t in_digest_size,
+                                         EVP_PKEY* pkey, X509* x509, STACK_OF(X509) * chain,
+                                         bool add_ess_signing_certificate,
+                                         DigestAlgorithmKind kind) {
     UseOpenSSLProviders();
     const std::unique_ptr<PKCS7, PKCS7Deleter> p7(LibCrypto().PKCS7_new());
     Check(p7 != nullptr, "p7", "Could not allocate PKCS7 structure.");
@@ -96,14 +94,9 @@ std::vector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::si
 
     const int p7Len = crypto.i2d_PKCS7(p7.get(), nullptr);
     Check(p7Len > 0, "p7Len > 0", "Error getting encoded signature length.");
-    std::vector<std::uint8_t> der;
-    try {
-        der.assign(static_cast<std::size_t>(p7Len), 0);
-    } catch (const std::bad_alloc&) {
-        throw Common::BadAllocException("der", 0, kFile, kFunction, "Bad Allocation",
-                                        static_cast<std::uint32_t>(p7Len));
-    }
-    unsigned char* cursor = der.data();
+    FlexVector<std::uint8_t> der;
+    der.Resize(static_cast<std::uint32_t>(p7Len));
+    unsigned char* cursor = der.GetData();
     Check(crypto.i2d_PKCS7(p7.get(), &cursor) > 0, "i2d_PKCS7(p7.get(), &p7Buf) > 0",
           "Error encoding signature.");
     return der;

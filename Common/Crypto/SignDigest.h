@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "Common/Crypto/MessageDigest.h"
+#include "Common/FlexVector.h"
 
 namespace qel {
 namespace Crypto {
@@ -35,11 +35,12 @@ using X509StackPtr = std::unique_ptr<STACK_OF(X509), X509StackDeleter>;
 // `in_digest`; the certificates are `x509` and those of `chain` (may be none or empty), in that
 // order. Raises "Private key does not match certificate." before anything is signed, on any
 // failing OpenSSL step the message of that step, and Common::BadAllocException "Bad Allocation"
-// when the DER's bytes cannot be had.
-std::vector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::size_t in_digest_size,
-                                          EVP_PKEY* pkey, X509* x509, STACK_OF(X509) * chain,
-                                          bool add_ess_signing_certificate,
-                                          DigestAlgorithmKind kind);
+// when the DER's bytes cannot be had. The bytes are given in a 16-byte aligned block of at
+// least 128 bytes.
+FlexVector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::size_t in_digest_size,
+                                         EVP_PKEY* pkey, X509* x509, STACK_OF(X509) * chain,
+                                         bool add_ess_signing_certificate,
+                                         DigestAlgorithmKind kind);
 
 }  // namespace Crypto
 }  // namespace qel

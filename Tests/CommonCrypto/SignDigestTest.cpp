@@ -37,8 +37,12 @@ std::vector<std::uint8_t> Sign(DigestAlgorithmKind kind, bool ess, bool with_cha
     Crypto::PKeyPtr key = credentials.SignerKey();
     Crypto::X509Ptr certificate = credentials.SignerCertificate();
     Crypto::X509StackPtr chain = with_chain ? credentials.Chain() : nullptr;
-    return GenerateCMSImpl(digest.data(), digest.size(), key.get(), certificate.get(), chain.get(),
-                           ess, kind);
+    const FlexVector<std::uint8_t> der = GenerateCMSImpl(digest.data(), digest.size(), key.get(),
+                                                         certificate.get(), chain.get(), ess, kind);
+    // The DER lies in a 16-byte aligned block of at least 128 bytes.
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(der.GetData()) % 16);
+    EXPECT_GE(der.GetCapacity(), std::max<std::uint32_t>(der.GetCount(), 128));
+    return std::vector<std::uint8_t>(der.GetData(), der.GetData() + der.GetCount());
 }
 
 // Writes the signature and the content into the credentials' folder; gives the signature's
