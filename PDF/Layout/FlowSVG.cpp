@@ -16,6 +16,7 @@
 #include "PDF/Content/GState.h"
 #include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Layout/FlowObjects.h"
+#include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/Layout/Private/SVGFontOutlines.h"
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
@@ -38,7 +39,7 @@ std::wstring Wide(const std::string& utf8) {
 // Tells the kit the drawing's fonts: every font file of the system font configuration, then
 // every resource search path.
 void SetFontOptions(iSVGKitContext& context) {
-    for (const SVGFontOutline& outline : CollectSVGFontOutlines()) {
+    for (const SVGFontOutline& outline : FlowToPDFStream::CollectSVGFontOutlines()) {
         context.SetOption(L"FontOutline={{" + Wide(SVGFontOutlineName(outline.request)) + L"}={" +
                           Wide(outline.path) + L"}}");
     }
@@ -49,7 +50,7 @@ void SetFontOptions(iSVGKitContext& context) {
 
 }  // namespace
 
-std::vector<SVGFontOutline> CollectSVGFontOutlines() {
+std::vector<SVGFontOutline> FlowToPDFStream::CollectSVGFontOutlines() {
     std::vector<SVGFontOutline> outlines;
     if (!WaitForFontConfig()) {
         return outlines;

@@ -25,6 +25,7 @@
 #include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/FlowStates.h"
 #include "PDF/Layout/FlowToPDFFontFactory.h"
+#include "PDF/Layout/SVGFontOutline.h"
 #include "PDF/Layout/StructTagTree.h"
 #include "PDF/Layout/TagDescriptor.h"
 #include "PDF/Struct/LayoutOutput.h"
@@ -169,6 +170,11 @@ public:
     void OnImage(const Layout::ObjectDescription& object) override;
     // The kit that renders SVG drawings (not owned); the one on librsvg and cairo by default.
     void SetSVGKit(iSVGKit* kit) { mp_svg_kit = kit; }
+    // The font outline options of the SVG drawings: the font files of the system font
+    // configuration in its order, each with its request; none when the configuration is not
+    // ready (a started set-up is waited for) or font configuration is off. Descriptions without
+    // a file are left out. Defined beside the drawing (FlowSVG.cpp).
+    static std::vector<SVGFontOutline> CollectSVGFontOutlines();
     // The transform of the innermost pushed clip or transform; the identity outside one.
     Matrix2D CurrentTransform() const;
 

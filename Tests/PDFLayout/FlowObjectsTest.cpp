@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -443,6 +444,30 @@ TEST_F(DocumentObjectsTest, TheRealKitMakesAFormFillingTheUnitSquare) {
     EXPECT_LT(grey(50, 25), 200);
     EXPECT_EQ(grey(150, 25), 255);
     EXPECT_EQ(grey(50, 100), 255);
+}
+
+TEST(SVGFontOutlines, TheStreamGivesTheFontFilesOfTheConfigurationWithTheirRequests) {
+    // Without a configuration there are none.
+    EXPECT_TRUE(FlowToPDFStream::CollectSVGFontOutlines().empty());
+    StartFontConfigSetup(UString(), StringList(), FontConfigStart::kOnThread);
+    const std::vector<SVGFontOutline> outlines = FlowToPDFStream::CollectSVGFontOutlines();
+    TerminateFontConfig();
+    ASSERT_FALSE(outlines.empty());
+    bool dejavu = false;
+    for (const SVGFontOutline& outline : outlines) {
+        SCOPED_TRACE(outline.path);
+        struct stat info {};
+        ASSERT_EQ(::stat(outline.path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_FALSE(outline.request.GetFamilyName().IsEmpty());
+        if (outline.path == DEJAVU_SANS_TTF) {
+            dejavu = true;
+            EXPECT_EQ(outline.request.GetFamilyName().ToString(), "DejaVu Sans");
+            EXPECT_FALSE(outline.request.IsBold());
+            EXPECT_FALSE(outline.request.IsItalic());
+        }
+    }
+    EXPECT_TRUE(dejavu);
 }
 
 TEST(SVGFontOutlineName, FamilyThenWeightThenSlant) {
