@@ -48,5 +48,11 @@ bool IsResourcesDocOpen() {
     return g_resources_doc || g_open_at_first_use;
 }
 
+std::unique_ptr<Filters::FlateDecode> OpenFlateBlob(const std::uint8_t* bytes,
+                                                    std::uint32_t length) {
+    return std::make_unique<Filters::FlateDecode>(
+        std::make_unique<Filters::ExtBufInputFilter>(bytes, length), 4096);
+}
+
 }  // namespace PDF
 }  // namespace qel

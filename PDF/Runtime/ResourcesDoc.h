@@ -3,9 +3,11 @@
 // they open, use or release it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "Filters/Filter.h"
+#include "Filters/FlateDecode.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -22,6 +24,12 @@ SDF::SDFDoc* OpenResourcesDoc(std::unique_ptr<Filters::Filter> filter);
 void ReleaseResourcesDoc();
 // Whether the document is open, or counts as open until its first use opens it.
 bool IsResourcesDocOpen();
+
+// A new Flate decode stream, owned by the caller, that inflates `length` compiled-in bytes where
+// they lie (they are not copied: they must outlive the stream), with a working buffer of 4096
+// bytes.
+std::unique_ptr<Filters::FlateDecode> OpenFlateBlob(const std::uint8_t* bytes,
+                                                    std::uint32_t length);
 
 }  // namespace PDF
 }  // namespace qel

@@ -209,6 +209,22 @@ TEST(ResourcesDoc, OpenWithANullFilterLeavesNoDocument) {
 
 // The built-in form script comes as a copy, which stays readable after the resources document
 // that it was read from has gone.
+TEST(ResourcesDoc, FlateBlobsInflateInPlace) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "profile bytes " + std::to_string(i) + "\n";
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(text.size()));
+    std::vector<std::uint8_t> packed(packed_size);
+    ASSERT_EQ(Z_OK,
+              compress(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(text.data()),
+                       static_cast<uLong>(text.size())));
+    const std::unique_ptr<Filters::FlateDecode> blob =
+        OpenFlateBlob(packed.data(), static_cast<std::uint32_t>(packed_size));
+    ASSERT_NE(nullptr, blob);
+    EXPECT_EQ(text, ReadAll(*blob));
+}
+
 TEST(CompiledScript, ACopyOfTheFormScriptOfTheResources) {
     ReleaseResourcesDoc();
     std::unique_ptr<Filters::Filter> script = GetCompiledScript();
