@@ -1009,11 +1009,17 @@ PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::Mvt
     // in style (the first of them in the page's order) that shows it.
     const std::string family = FamilyOf(BaseNameOf(font));
     std::unordered_set<const PDF::MvtFont*> tried{font};
+    const PDF::MvtFont* previous = nullptr;
     PDF::MvtFont* sibling = nullptr;
     std::int32_t siblingDistance = 0;
     for (IPTextLine* gl : ipTLPageLines(line ? line->page : nullptr)) {
         for (std::int32_t k = 0; k < gl->count; ++k) {
             PDF::MvtFont* other = gl->chars[k]->font;
+            // The letters of a run share their font, which is tried at the run's first.
+            if (other == previous) {
+                continue;
+            }
+            previous = other;
             if (!other || other->synthetic || !tried.insert(other).second) {
                 continue;
             }
