@@ -379,7 +379,36 @@ void XRefRebuilderImpl::MeasureStream(Obj& stream, std::int64_t data_start, bool
         }
         SeekTo(position);
     }
+    if (KeepsDeclaredLength(stream, data_start, end - 9)) {
+        return;
+    }
     stream.PutNumberForKeyId(e_Length, static_cast<double>(length > 0 ? length : 0));
+}
+
+bool XRefRebuilderImpl::KeepsDeclaredLength(const Obj& stream, std::int64_t data_start,
+                                            std::int64_t keyword) {
+    // A direct "Length" whose data end right before "endstream" or before one end of line there
+    // is kept: data that end with an end-of-line byte of their own may stand right before the
+    // keyword (some writers add no second one), and the measure, which assumes one, would cut the
+    // data's last byte off (the last byte of compressed or encrypted data, which then fail).
+    const Obj* declared = stream.FindObj(Name(e_Length));
+    if (declared == nullptr || declared->IsIndirect() || !declared->IsNumber()) {
+        return false;
+    }
+    const double length = declared->GetNumber();
+    const double gap = static_cast<double>(keyword - data_start) - length;
+    if (!(length >= 0 && gap >= 0 && gap <= 2) ||
+        length != static_cast<double>(static_cast<std::int64_t>(length))) {
+        return false;
+    }
+    const std::int64_t position = m_stream.Tell();
+    char eol[2] = {};
+    const auto count = static_cast<std::size_t>(gap);
+    SeekTo(keyword - static_cast<std::int64_t>(count));
+    const bool read = m_stream.Read(eol, count) == count;
+    SeekTo(position);
+    return read && (count == 0 || (count == 1 && (eol[0] == '\n' || eol[0] == '\r')) ||
+                    (eol[0] == '\r' && eol[1] == '\n'));
 }
 
 bool XRefRebuilderImpl::FoundTrailer(ObjStmSet& obj_streams, Obj* obj) {

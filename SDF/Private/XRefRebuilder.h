@@ -71,9 +71,13 @@ private:
     // Reads on to the end of the next "endstream", or of an "endobj" that comes before it;
     // true when "endstream" ended the read. Raises at the end of the input.
     bool SkipPastStreamEnd();
-    // Puts the length measured up to the "endstream" just read into the stream's "Length" and
-    // takes the "endobj" after it; `crlf` tells that "stream" ended with CR LF.
+    // Puts the length measured up to the "endstream" just read into the stream's "Length" (unless
+    // its declared one holds) and takes the "endobj" after it; `crlf` tells that "stream" ended
+    // with CR LF.
     void MeasureStream(Obj& stream, std::int64_t data_start, bool crlf);
+    // Whether the stream's direct "Length" ends its data where only one end of line (or nothing)
+    // stands before the "endstream" at `keyword`; the cursor stays where it is.
+    bool KeepsDeclaredLength(const Obj& stream, std::int64_t data_start, std::int64_t keyword);
     // Unpacks the object streams of the set in set order; false (reported as `function`)
     // when one of them is damaged, which stops the unpacking.
     bool UnpackObjStreams(ObjStmSet& obj_streams, const char* function);

@@ -84,17 +84,27 @@ TEST_F(XRefRebuildTest, StreamLengthsAreMeasured) {
         std::string stream;
         double length;
         std::string raw;
+        std::string declared = "100";
     };
     const Case cases[] = {
         {"LF", "stream\n" + data + "\nendstream\nendobj\n", 20, data},
         {"CRLF", "stream\r\n" + data + "\r\nendstream\r\nendobj\r\n", 20, data},
         {"CRLF without endobj", "stream\r\n" + data + "\r\nendstream\n", 21, data + "\r"},
         {"empty", "stream\nendstream\nendobj\n", 0, ""},
+        // Data that end with an end of line of their own, right before "endstream", keep their
+        // declared length, their last byte among them.
+        {"own LF before endstream", "stream\n" + data + "\nendstream\nendobj\n", 21, data + "\n",
+         "21"},
+        {"own CR before endstream", "stream\n" + data + "\rendstream\nendobj\n", 21, data + "\r",
+         "21"},
+        {"declared with CRLF", "stream\r\n" + data + "\r\nendstream\r\nendobj\r\n", 20, data, "20"},
+        // A declared length that leaves other bytes before "endstream" is measured anew.
+        {"declared short", "stream\n" + data + "\nendstream\nendobj\n", 20, data, "10"},
     };
     for (const Case& c : cases) {
         TestPdfBuilder pdf;
         AddMinimalDocument(pdf);
-        pdf.Append("5 0 obj\n<< /Length 100 >>\n" + c.stream);
+        pdf.Append("5 0 obj\n<< /Length " + c.declared + " >>\n" + c.stream);
         pdf.Append("6 0 obj (after) endobj\ntrailer << /Root 1 0 R >>\n");
         m_doc = OpenDoc(pdf.Bytes(), false);
         Indirect* stream = Entry(5);
