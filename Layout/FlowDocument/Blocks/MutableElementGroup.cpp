@@ -72,8 +72,6 @@ MutableElementGroup::MutableElementGroup(ObjectPool& pool, PlacementContext& con
       m_column_spacing(other.m_column_spacing),
       m_advanced_breaking(other.m_advanced_breaking),
       m_document_mode(other.m_document_mode),
-      m_should_force_placement{other.m_should_force_placement[0],
-                               other.m_should_force_placement[1]},
       m_column_advance{other.m_column_advance[0], other.m_column_advance[1]},
       m_first_child(CloneChain(other.m_first_child, context)),
       m_overstack_node(CloneChain(other.m_overstack_node, context)),
@@ -295,9 +293,6 @@ void MutableElementGroup::PlaceColumnContent(PlacementContext& context, ResultBo
 
 const iConstElement* MutableElementGroup::HandleNonPlacement(PlacementState& state,
                                                              ResultBox& child) {
-    if (m_should_force_placement[1]) {
-        RaiseLayoutAssert("!m_should_force_placement[eDownDir]", 700, kFile, "HandleNonPlacement");
-    }
     const PlacementContext& ctx = state.m_child_ctx;
     if (ctx.CheckEitherState(kLastArea) || child.m_next_element == nullptr) {
         return nullptr;
@@ -402,10 +397,6 @@ void PlacementState::Init(MutableElementGroup& group, const iConstElement* first
     bool post_positioned[2] = {false, false};
     for (const std::uint8_t d : group.m_directions) {
         post_positioned[AxisOf(d)] = group.CanPostPosition(AxisOf(d));
-    }
-    const std::uint8_t first_axis = AxisOf(context.m_primary_direction);
-    if (group.m_should_force_placement[first_axis]) {
-        m_child_ctx.m_axis_state[first_axis] |= PlacementContext::kNoBreakBefore;
     }
     for (std::uint8_t axis = 0; axis < 2; ++axis) {
         m_position_axis[axis] = !post_positioned[axis];

@@ -86,7 +86,6 @@ TEST_F(GroupPlacementTest, TheFirstChildGetsTheRoomAlongTheGroupsDirections) {
     MutableElementGroup* group = Group();
     group->m_align[0] = eSeriesPlacementStart;
     group->m_align[1] = eSeriesPlacementNextTo;
-    group->m_should_force_placement[1] = true;
     Context().m_bounds = PaddingX4{10, 20, 300, 400};
     Context().m_margins = PaddingX4{0, 6, 0, 0};
     Context().m_axis_state[0] = 0x10014;
@@ -104,7 +103,7 @@ TEST_F(GroupPlacementTest, TheFirstChildGetsTheRoomAlongTheGroupsDirections) {
     // The top margin collapses with the block's top padding to 10.
     EXPECT_EQ(state.m_child_ctx.m_bounds.m_bottom, 410);
     EXPECT_EQ(state.m_child_ctx.m_axis_state[0], 0x14u);
-    EXPECT_EQ(state.m_child_ctx.m_axis_state[1], 0x1u);
+    EXPECT_EQ(state.m_child_ctx.m_axis_state[1], 0x0u);
     EXPECT_FALSE(state.m_position_axis[0]);
     EXPECT_TRUE(state.m_save_axis[0]);
     EXPECT_TRUE(state.m_position_axis[1]);

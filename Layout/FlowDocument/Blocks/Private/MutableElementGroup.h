@@ -109,8 +109,6 @@ public:
     bool m_advanced_breaking = false;
     // Whether the document's layout mode was 1 when the group was made.
     bool m_document_mode = false;
-    // Per axis: a child must be placed even when it does not fit.
-    bool m_should_force_placement[2] = {false, false};
     std::vector<std::unique_ptr<SavedChild>> m_elements;
     // The saves made since the column began.
     std::int32_t m_save_count = 0;
