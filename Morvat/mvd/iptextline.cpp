@@ -498,6 +498,8 @@ void ipTLLayout(IPTextLine* line) {
         return;
     }
     MvtQuad working{};
+    // The bounds of the line before the page's rotation: the box is turned from them once.
+    MvtRect upright{};
     std::int32_t lastShown = -1;
     if (line->count > 0) {
         working = line->chars[0]->vis.quad;
@@ -517,6 +519,7 @@ void ipTLLayout(IPTextLine* line) {
         working.p[0].y -= drop;
         working.p[3].y -= drop;
         quadRotate(&working, angle, pivot.x, pivot.y);
+        quadBounds(&upright, &working);
     } else {
         if (line->maxSize == 0.0f) {
             line->maxSize = kEmptyLineSize;
@@ -527,10 +530,11 @@ void ipTLLayout(IPTextLine* line) {
         r.bottom = line->baselineY - 0.2f * s;
         r.top = r.bottom + 1.2f * s;
         quadFromRect(&working, &r);
+        upright = r;
         quadRotatePage(ipPageGeometry(line->page), &working);
     }
     line->quad = working;
-    quadBounds(&line->box, &working);
+    line->box = upright;
     rectToPage(ipPageGeometry(line->page), &line->box);
     for (std::int32_t i = lastShown < 0 ? 1 : lastShown + 1; i < line->count; ++i) {
         quadUnion(&working, &working, &line->chars[i]->vis.quad);

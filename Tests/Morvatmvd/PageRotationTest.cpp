@@ -33,9 +33,8 @@ TEST_F(PageRotation, EmptyLinesAndFreshCharactersTurnWithThePage) {
     // The empty line's quad runs from (10, 20) up to (10, 34.4) on a page 600 wide and 800 high.
     // Its corner is that point turned once, clockwise as a viewer turns the page: at 90 degrees
     // (x, y) goes to (y, 600 - x), at 180 to (600 - x, 800 - y), at 270 to (800 - y, x). Its box
-    // is the quad's bounds turned once more, so both points are turned twice: at 90 degrees to
-    // (600 - x, 600 - y), that is (590, 580) and (590, 565.6); at 270 to (800 - x, 800 - y),
-    // that is (790, 780) and (790, 765.6); a half turn twice is no turn.
+    // is turned once too, as the box of a line with characters is: it covers the turned quad, so
+    // it stands where a viewer shows the line (turned twice, it would land elsewhere on the page).
     struct Case {
         std::int32_t rotate;
         MvtPoint corner;  // where the empty line's (10, 20) goes
@@ -44,9 +43,9 @@ TEST_F(PageRotation, EmptyLinesAndFreshCharactersTurnWithThePage) {
     };
     const Case cases[] = {
         {0, {10, 20}, {34.4f, 10, 20, 10}, {12, 0, 0, 12, 30, 40}},
-        {90, {20, 590}, {580, 590, 565.6f, 590}, {0, 12, -12, 0, 30, 40}},
-        {180, {590, 780}, {34.4f, 10, 20, 10}, {-12, 0, 0, -12, 30, 40}},
-        {270, {780, 10}, {780, 790, 765.6f, 790}, {0, -12, 12, 0, 30, 40}},
+        {90, {20, 590}, {590, 20, 590, 34.4f}, {0, 12, -12, 0, 30, 40}},
+        {180, {590, 780}, {780, 590, 765.6f, 590}, {-12, 0, 0, -12, 30, 40}},
+        {270, {780, 10}, {10, 765.6f, 10, 780}, {0, -12, 12, 0, 30, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotate);
