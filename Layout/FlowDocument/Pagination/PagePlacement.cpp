@@ -78,7 +78,7 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
     m_context.GetPaginationState().m_last_page = m_context.m_page_counter;
     m_context.m_section_page.m_last_displayed_page = m_context.m_page_number;
 
-    // Nothing of the body area reads the placer's insets; only table cells do.
+    // Nothing of the body area reads the placer's insets.
     PageAreaPlacer placer(floats, 0, PaddingX4());
     placer.BeginPage(context);
     const std::optional<PaddingX4> clip = PageClip(section, width, height);
