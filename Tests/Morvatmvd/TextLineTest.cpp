@@ -333,7 +333,14 @@ TEST_F(TextLines, AnEmptyLineWithACharacterStoreGetsItsParagraphEnd) {
     EXPECT_EQ(1, ipCharIsMarkerCode(stored->chars[0], kIPMarkParagraphEnd));
     EXPECT_FLOAT_EQ(12, stored->chars[0]->renderSize);
     EXPECT_EQ(&stored->chars[0]->vis, galley->firstChild);
-    m_doc->fonts = times.next;
+    // The font on the stack leaves the list; the placeholder font the engine added before it
+    // stays, for the document's release to free.
+    for (PDF::MvtFont** link = &m_doc->fonts; *link != nullptr; link = &(*link)->next) {
+        if (*link == &times) {
+            *link = times.next;
+            break;
+        }
+    }
 }
 
 TEST_F(TextLines, ClosingAParagraphAndUnlinkingAGalley) {
