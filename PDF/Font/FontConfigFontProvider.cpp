@@ -112,6 +112,8 @@ bool gl_fc_failed = false;
 // Whether a set-up opened fontconfig: only then is there fontconfig state for FcFini to end (a
 // set-up that could not open it has failed without any).
 bool gl_fc_opened = false;
+// Set once another library keeps threads inside fontconfig: fontconfig is then never ended.
+std::atomic<bool> gl_fc_kept{false};
 std::mutex gl_fc_mutex;
 std::condition_variable gl_fc_condition;
 FcConfig* gl_fcconfig = nullptr;
@@ -126,7 +128,7 @@ void EndFontConfigLocked() {
     if (gl_fc_ready || gl_fc_failed) {
         ReleaseStateLocked();
     }
-    if (gl_fc_opened) {
+    if (gl_fc_opened && !gl_fc_kept.load()) {
         FontSupport::LibFontConfig().FcFini();
     }
     gl_fc_ready = false;
@@ -520,6 +522,10 @@ bool WaitForFontConfig() {
 bool HasFontConfigFailed() {
     const std::lock_guard<std::mutex> lock(gl_fc_mutex);
     return gl_fc_failed;
+}
+
+void KeepFontConfigToProcessEnd() {
+    gl_fc_kept.store(true);
 }
 
 void TerminateFontConfig() {

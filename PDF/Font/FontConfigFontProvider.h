@@ -70,6 +70,11 @@ bool HasFontConfigFailed();
 // (FcFini) and clears the started flag, so that a later start sets fontconfig up again. Nothing
 // when no set-up was started.
 void TerminateFontConfig();
+// Leaves fontconfig itself to the end of the process: a library that keeps threads of its own
+// inside fontconfig (Pango, once it has set text) may still be in it when the library ends, and
+// ending fontconfig then (FcFini) aborts in fontconfig's own checks. TerminateFontConfig still
+// releases what the set-up made; fontconfig's own state goes with the process.
+void KeepFontConfigToProcessEnd();
 
 // The face provider over the installed fonts: the face cache first, then a fontconfig search.
 class FontConfigFontProvider : public FontSupport::iFontProvider {

@@ -15,6 +15,7 @@
 #include "Common/Exception.h"
 #include "Common/SharedLibrary.h"
 #include "FontSupport/LibFontConfig.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Layout/Private/RsvgCairoKitFonts.h"
 #include "PDF/Layout/SVGKit.h"
 
@@ -111,6 +112,9 @@ public:
         : m_kit(kit),
           mp_own(kit.font_map_get_default()),
           mp_drawing(kit.font_map_new_for_font_type(CAIRO_FONT_TYPE_FT)) {
+        // Pango's font maps start a thread of their own inside fontconfig, which may outlive
+        // the library's end.
+        KeepFontConfigToProcessEnd();
         m_kit.object_ref(mp_own);
         if (mp_drawing != nullptr) {
             m_kit.font_map_set_config(mp_drawing, config);
