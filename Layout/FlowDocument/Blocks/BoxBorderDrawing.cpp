@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "Common/ConcatArg.h"
@@ -10,6 +11,7 @@
 #include "Layout/FlowDocument/ContentStream/ContentHandler.h"
 #include "Layout/FlowDocument/Floats/Private/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Styles/BorderFills.h"
 #include "Layout/FlowDocument/Styles/BoxBorder.h"
 #include "Layout/FlowDocument/Styles/Private/BorderLine.h"
@@ -60,18 +62,26 @@ void BuildBoxPath(const PaddingX4& r, double arc_size, iContentHandler& handler)
         handler.RectRelative(-r.m_left, -r.m_top, w, h);
         return;
     }
-    const std::int32_t radius = static_cast<std::int32_t>(arc_size * std::min(w, h));
+    // Truncated to whole units; an arc size far beyond the box (a hostile style) gives the
+    // nearest end of the range, and the sides below are worked out in 64 bits and kept inside it.
+    const double wanted = arc_size * std::min(w, h);
+    constexpr double kLargest = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t radius =
+        !(wanted == wanted)
+            ? 0
+            : static_cast<std::int32_t>(std::max(-kLargest, std::min(wanted, kLargest)));
+    const std::int64_t twice = 2 * static_cast<std::int64_t>(radius);
     // The arcs back to the left and up end at -radius, so that the path closes where it began.
     const std::int32_t back = -radius;
     handler.MoveRelative(-r.m_left, -r.m_top);
     handler.MoveRelative(radius, 0);
-    handler.LineRelative(w - 2 * radius, 0);
+    handler.LineRelative(SaturateUnits(w - twice), 0);
     handler.ArcRelative(ArcSegment{radius, radius, radius, radius, 0.0, 4});
-    handler.LineRelative(0, h - 2 * radius);
+    handler.LineRelative(0, SaturateUnits(h - twice));
     handler.ArcRelative(ArcSegment{radius, radius, back, radius, 0.0, 4});
-    handler.LineRelative(2 * radius - w, 0);
+    handler.LineRelative(SaturateUnits(twice - w), 0);
     handler.ArcRelative(ArcSegment{radius, radius, back, back, 0.0, 4});
-    handler.LineRelative(0, 2 * radius - h);
+    handler.LineRelative(0, SaturateUnits(twice - h));
     handler.ArcRelative(ArcSegment{radius, radius, radius, back, 0.0, 4});
     handler.ClosePath();
     handler.MoveRelative(-radius, 0);
