@@ -15,10 +15,28 @@ using qel::StringRef;
 using qel::FontSupport::CodePointSet;
 using qel::FontSupport::FontRequest;
 
-// A stored form read back must give the same request and the same bytes.
+// Whether a range of the set reaches beyond U+10FFFF: a range text may name any 32-bit code.
+bool ReachesBeyondUnicode(const CodePointSet& set) {
+    for (std::uint32_t i = 0; i < set.GetRangeCount(); ++i) {
+        const qel::FontSupport::CodePointRange& range = set.GetRanges()[i];
+        if (static_cast<std::uint64_t>(range.first) + range.count > 0x110000) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A stored form read back must give the same request and the same bytes; that of a request whose
+// coverage reaches beyond Unicode is refused, as a damaged document's would be.
 void CheckRoundTrip(const FontRequest& request) {
     FontRequest again;
     const qel::SmallString<128> hex = request.ToHexString();
+    if (ReachesBeyondUnicode(request.GetCoverage())) {
+        if (again.FromHexString(hex.AsStringRef())) {
+            std::abort();
+        }
+        return;
+    }
     if (!again.FromHexString(hex.AsStringRef()) || again != request ||
         again.ToHexString().AsStringRef() != hex.AsStringRef()) {
         std::abort();
