@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/ConcatArg.h"
+#include "Common/IntegerPart.h"
 #include "Common/Random.h"
 #include "Layout/FlowDocument/ContentStream/ContentHandler.h"
 #include "Layout/FlowDocument/Floats/Private/FloatFilteringBuffer.h"
@@ -63,13 +64,10 @@ void BuildBoxPath(const PaddingX4& r, double arc_size, iContentHandler& handler)
         return;
     }
     // Truncated to whole units; an arc size far beyond the box (a hostile style) gives the
-    // nearest end of the range, and the sides below are worked out in 64 bits and kept inside it.
-    const double wanted = arc_size * std::min(w, h);
-    constexpr double kLargest = std::numeric_limits<std::int32_t>::max();
+    // nearest end of the range (above its lowest value, whose negation below has none), and the
+    // sides below are worked out in 64 bits and kept inside it.
     const std::int32_t radius =
-        !(wanted == wanted)
-            ? 0
-            : static_cast<std::int32_t>(std::max(-kLargest, std::min(wanted, kLargest)));
+        std::max(IntegerPart(arc_size * std::min(w, h)), -std::numeric_limits<std::int32_t>::max());
     const std::int64_t twice = 2 * static_cast<std::int64_t>(radius);
     // The arcs back to the left and up end at -radius, so that the path closes where it began.
     const std::int32_t back = -radius;
