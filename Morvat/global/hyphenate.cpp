@@ -16,6 +16,7 @@
 #include "Morvat/global/mvtGlobals.h"
 #include "Morvat/global/mvtLog.h"
 #include "Morvat/global/mvtMalloc.h"
+#include "Morvat/global/mvtServices.h"
 #include "Morvat/global/path.h"
 #include "Morvat/global/utils.h"
 
@@ -537,12 +538,25 @@ HyphenDict* loadHyphenationDict(const char* path, Filters::Filter* stream) {
     std::unique_ptr<Filters::StdFile> opened;
     LoadContext context{};
     if (path && *path) {
-        mvtSplitPath(context.folder, sizeof(context.folder), nullptr, 0, path);
+        // A named dictionary is looked for on the library's resource search path first; its
+        // "\input" files are read from the folder of the file that was opened.
+        std::unique_ptr<char, void (*)(void*)> found(nullptr, &std::free);
         if (!stream) {
-            opened = Filters::StdFile::StdFileFromUTF8Path(path, Filters::StdFile::e_read_mode,
-                                                           kFileBufferSize);
+            const MvtServices services = mvtGetServices();
+            if (services.m_open_resource) {
+                char* found_path = nullptr;
+                opened = services.m_open_resource(path, &found_path);
+                found.reset(found_path);
+            } else {
+                opened = Filters::StdFile::StdFileFromUTF8Path(path, Filters::StdFile::e_read_mode,
+                                                               kFileBufferSize);
+            }
             stream = opened.get();
-            context.open_files.push_back(path);
+        }
+        const char* source = found ? found.get() : path;
+        mvtSplitPath(context.folder, sizeof(context.folder), nullptr, 0, source);
+        if (opened) {
+            context.open_files.push_back(source);
         }
     }
     auto* sections =

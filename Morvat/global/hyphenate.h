@@ -37,11 +37,12 @@ struct HyphenDict {
 constexpr std::int32_t kMaxHyphenPatternLetters = 255;
 
 // Loads a dictionary from the stream (which the caller keeps), else from the file at the path
-// (opened as given, its file stream's exception passes), else the built-in one. "\input" names
-// further ".tex" files in the folder of the path: without a path (or with one without a folder)
-// they are refused with code 5. Gives the dictionary, or none after raising (code 4 for memory,
-// 5 for a file that cannot be read, 14 for text that cannot be parsed, a self-include or files
-// nested more than 8 deep).
+// (the file of that name on the library's resource search path, else the path as given; the
+// file stream's exception passes), else the built-in one. "\input" names further ".tex" files
+// in the folder of the file opened (of the path, with a stream): without a path (or with one
+// without a folder) they are refused with code 5. Gives the dictionary, or none after raising (code
+// 4 for memory, 5 for a file that cannot be read, 14 for text that cannot be parsed, a self-include
+// or files nested more than 8 deep).
 HyphenDict* loadHyphenationDict(const char* path, Filters::Filter* stream);
 // Writes into values[k], for k = 0 to n - 2, the number of the position between units k and
 // k + 1 of the word (its first n units before a space, ".", ",", ";", ":" or "-"; an odd number

@@ -9,11 +9,13 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtGlobals.h"
 #include "Morvat/global/mvtMalloc.h"
+#include "Morvat/global/mvtServices.h"
 #include "Morvat/global/mvtTrace.h"
 #include "Morvat/mvd/Private/ipGlobal.h"
 #include "Morvat/mvd/ip2uni.h"
 #include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipname.h"
+#include "Morvat/mvd/mvdResource.h"
 
 namespace qel {
 namespace {
@@ -81,6 +83,9 @@ std::int32_t mvdInit() {
     }
     // Fonts for text that its own font cannot show, and the default document font.
     ipAddLibraryFaceProviders();
+    MvtServices services;
+    services.m_open_resource = &mvdOpenResource;
+    mvtInstallServices(services);
     return mvtClearError();
 }
 
@@ -110,6 +115,7 @@ void mvdGlobalFree() {
     delete global->docRegistry;
     std::free(global);
     g_global = nullptr;
+    mvtClearServices();
 }
 
 IPColour* ipGlobalInvisibleTextColour() {

@@ -11,6 +11,7 @@
 #include "Common/Exception.h"
 #include "Common/StringRef.h"
 #include "Common/UString.h"
+#include "Morvat/global/hyphenate.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtGlobals.h"
 #include "Morvat/mvd/Private/ipGlobal.h"
@@ -188,6 +189,28 @@ TEST_F(ResourceSearch, OpensTheBareNameWhenNoFolderHoldsIt) {
     EXPECT_EQ(nullptr, found);
     EXPECT_EQ(0, mvtGetError());
     EXPECT_THROW(mvdOpenResource("missing.tex", nullptr), Common::Exception);
+}
+
+TEST_F(ResourceSearch, HyphenationDictionariesAreFoundOnTheSearchPathOnceTheEngineStarts) {
+    std::ofstream(m_root / "second" / "dict.tex") << "\\input part \\patterns{\na1b\n}\n";
+    std::ofstream(m_root / "second" / "part.tex") << "\\hyphenation{ex-am-ple}\n";
+    const std::string absolute = (m_root / "second" / "dict.tex").string();
+    ASSERT_EQ(0, mvdInit());
+    // A bare name is found in a search folder, its include beside it; a full path is opened as
+    // it is.
+    for (const std::string& name : {std::string("dict.tex"), absolute}) {
+        HyphenDict* dict = loadHyphenationDict(name.c_str(), nullptr);
+        ASSERT_NE(nullptr, dict) << name;
+        EXPECT_EQ(1, dict->patternCount) << name;
+        EXPECT_EQ(1, dict->exceptionCount) << name;
+        freeHyphenationDict(dict);
+    }
+    // Without the engine the name is only a path, which names nothing here.
+    mvdGlobalFree();
+    EXPECT_THROW(loadHyphenationDict("dict.tex", nullptr), Common::Exception);
+    HyphenDict* dict = loadHyphenationDict(absolute.c_str(), nullptr);
+    EXPECT_NE(nullptr, dict);
+    freeHyphenationDict(dict);
 }
 
 }  // namespace
