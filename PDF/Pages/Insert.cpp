@@ -14,6 +14,7 @@
 #include "Common/Warning.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
+#include "PDF/PageIteratorImpl.h"
 #include "PDF/Pages/Create.h"
 #include "PDF/Pages/Import.h"
 #include "PDF/Pages/ImportFixAnnots.h"
@@ -70,27 +71,6 @@ std::int32_t IntegerOf(const SDF::Obj* number) {
                                                    : 0;
 }
 
-// Gives every page below `node` its own copy of each inheritable attribute that `node` holds
-// and the page lacks, then takes the attributes off `node`.
-void PushDownAttributes(SDF::Obj* node) {
-    const PageIterator end = MakePageEndIterator(node);
-    for (PageIterator it = MakePageIterator(node, 1); !it.Equals(end); it.Next()) {
-        SDF::Obj* page = it.Current().GetSDFObj();
-        if (page == nullptr || page->IsDummyPage()) {
-            continue;
-        }
-        for (const SDF::PredefinedNameId key : kInheritedKeys) {
-            const SDF::Obj* value = node->FindObj(SDF::Name(key));
-            if (value != nullptr && page->FindObj(SDF::Name(key)) == nullptr) {
-                page->PutCopyForKeyId(key, *value);
-            }
-        }
-    }
-    for (const SDF::PredefinedNameId key : kInheritedKeys) {
-        node->Erase(SDF::Name(key));
-    }
-}
-
 bool HasInheritableAttribute(const SDF::Obj* node) {
     for (const SDF::PredefinedNameId key : kInheritedKeys) {
         if (node->FindObj(SDF::Name(key)) != nullptr) {
@@ -98,6 +78,43 @@ bool HasInheritableAttribute(const SDF::Obj* node) {
         }
     }
     return false;
+}
+
+// Takes the inheritable attributes off every node from the top of `parent`'s chain down to
+// `parent`, one level at a time: a node gives its own copy of each attribute it holds to each of
+// its kids (node or page) that lacks it, and then loses the attribute, before the kid on the
+// chain gives on what it holds in turn. Every page below keeps what it inherited, also below a
+// node that holds a value of its own. A kid that cannot be read (the dummy page stands for it)
+// and a node of the chain above (a "Kids" that closes a loop) receive nothing.
+void PushDownAttributes(SDF::Obj* parent) {
+    std::vector<SDF::Obj*> chain = ParentChain(parent);
+    std::reverse(chain.begin(), chain.end());
+    std::unordered_set<const SDF::Obj*> passed;
+    PageIteratorImpl reader;
+    const SDF::Name kids_key(SDF::e_Kids);
+    for (SDF::Obj* node : chain) {
+        passed.insert(node);
+        if (!HasInheritableAttribute(node)) {
+            continue;
+        }
+        SDF::Obj* kids = node->FindObj(kids_key);
+        const std::uint32_t size = SDF::ObjIsArray(kids) ? kids->Size() : 0;
+        for (std::uint32_t i = 0; i < size; ++i) {
+            SDF::Obj* kid = reader.GetKid(i, *node, *kids);
+            if (kid == nullptr || kid->IsDummyPage() || passed.count(kid) != 0) {
+                continue;
+            }
+            for (const SDF::PredefinedNameId key : kInheritedKeys) {
+                const SDF::Obj* value = node->FindObj(SDF::Name(key));
+                if (value != nullptr && kid->FindObj(SDF::Name(key)) == nullptr) {
+                    kid->PutCopyForKeyId(key, *value);
+                }
+            }
+        }
+        for (const SDF::PredefinedNameId key : kInheritedKeys) {
+            node->Erase(SDF::Name(key));
+        }
+    }
 }
 
 bool IsPagesNode(const SDF::Obj* node) {
@@ -447,11 +464,7 @@ void InsertAt(SDF::SDFDoc& doc, const Placement& place, SDF::Obj* page_dict,
     const SDF::Name kids_key(SDF::e_Kids);
     SDF::Obj* parent = place.parent;
     // No ancestor of the insertion point may pass attributes on to the new page.
-    for (SDF::Obj* node : ParentChain(parent)) {
-        if (HasInheritableAttribute(node)) {
-            PushDownAttributes(node);
-        }
-    }
+    PushDownAttributes(parent);
 
     SDF::Obj* page = nullptr;
     if (page_dict->GetDoc() != &doc) {

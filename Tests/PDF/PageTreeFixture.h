@@ -10,6 +10,7 @@
 #include "Common/RefCountedPtr.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/OpenTestPdf.h"

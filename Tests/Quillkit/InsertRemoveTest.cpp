@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PdfCheckers.h"
 #include "QuillkitTestSupport.h"
 #include "SamplePdf.h"
+#include "Tests/Support/InheritingTreePdf.h"
 
 namespace qel {
 namespace {
@@ -55,6 +57,47 @@ TEST_F(InsertRemoveProgram, InsertPositions) {
         EXPECT_EQ(0, result.status) << context;
         EXPECT_EQ(c.pages, PageLabels(m_folder.At("out/five.pdf"))) << context;
         EXPECT_TRUE(PassesQpdfCheck(m_folder.At("out/five.pdf"))) << context;
+    }
+}
+
+// The pages of a tree whose nodes pass boxes, rotation and fonts on keep what they inherited,
+// wherever the inserted page goes (pdfinfo and pdffonts read them back).
+TEST_F(InsertRemoveProgram, InsertedPagesLeaveTheInheritedAttributesOfTheOthers) {
+    std::ofstream(m_folder.At("tree.pdf"), std::ios::binary)
+        << TestSupport::MakeInheritingTreePdf();
+    WriteSamplePdf(m_folder.At("cover.pdf"), Pages("C", 1));
+    std::vector<std::string> old_pages;
+    for (int n = 1; n <= 4; ++n) {
+        old_pages.push_back(TestSupport::SeenPageAttributes(m_folder.At("tree.pdf"), n));
+    }
+    const InsertCase cases[] = {
+        {{"--before", "1"}, "C1 A1 A2 B1 B2"},
+        {{"--before", "3"}, "A1 A2 C1 B1 B2"},
+        {{"--after", "4"}, "A1 A2 B1 B2 C1"},
+    };
+    for (const InsertCase& c : cases) {
+        std::vector<std::string> arguments{"-i", "cover.pdf"};
+        arguments.insert(arguments.end(), c.position.begin(), c.position.end());
+        arguments.insert(arguments.end(), {"tree.pdf", "-o", "out"});
+        const ProgramResult result = Sheafmill(arguments);
+        const std::string context = ::testing::PrintToString(c.position) + "\n" + result.output;
+        const std::string output = m_folder.At("out/tree.pdf");
+        EXPECT_EQ(0, result.status) << context;
+        EXPECT_EQ(c.pages, PageLabels(output)) << context;
+        EXPECT_TRUE(PassesQpdfCheck(output)) << context;
+        int old_page = 0;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string seen = TestSupport::SeenPageAttributes(output, n);
+            if (c.pages.substr(3 * (n - 1), 2) == "C1") {
+                EXPECT_EQ(
+                    "media 0.00 0.00 612.00 792.00 crop 0.00 0.00 612.00 792.00 rot 0 fonts "
+                    "Helvetica",
+                    seen)
+                    << context;
+            } else {
+                EXPECT_EQ(old_pages[old_page++], seen) << "page " << n << " " << context;
+            }
+        }
     }
 }
 
