@@ -100,7 +100,14 @@ MutableTableRow::MutableTableRow(ObjectPool& pool, PlacementContext& context,
         m_cell_boxes.PushBack(copy);
     }
     for (std::uint32_t k = 0; k < count; ++k) {
-        if (other.m_continuation_boxes[k] != nullptr) {
+        // A cell box holds the box its content goes on in (its own inner box, or the box it
+        // continues with after a split): the copy's column goes on in the copy of that box, which
+        // the copied cell box holds, so that what the copy gives the column is what it places.
+        if (k < m_cell_boxes.GetCount() && m_cell_boxes[k] != nullptr) {
+            iMutableElement* held = MutableOf(m_cell_boxes[k]->FirstChild());
+            m_continuation_boxes[k] = held != nullptr ? held->As<MutableBox>() : nullptr;
+        }
+        if (m_continuation_boxes[k] == nullptr && other.m_continuation_boxes[k] != nullptr) {
             iMutableElement* made = other.m_continuation_boxes[k]->Clone(context, nullptr);
             m_continuation_boxes[k] = made != nullptr ? made->As<MutableBox>() : nullptr;
         }

@@ -500,6 +500,68 @@ TEST(MutableTableRow, OverflowingCellOfAMergedRowSplitsTheRow) {
     EXPECT_FALSE(cursor.m_row_deferred);
 }
 
+// A row of a vertical merge split at the page end: column 0 goes on with the rest of its content,
+// column 1 ended on the page. Placed again from a copy of the cursor (a table placed again from
+// where its attempt began), each column goes on with what it goes on with without the copy.
+TEST(MutableTableRow, ACopyOfASplitRowGoesOnWithTheSameContent) {
+    RowSetUp rows({10, 10}, 2);
+    for (std::uint32_t x : {0u, 1u}) {
+        SimpleTableCell& cell = *rows.m_table.GetCell(x, 1);
+        cell.InsertTextRun("text", cell.GetStyleHandle(), ChildPosition::AtEnd());
+    }
+    rows.m_table.GridRow(0)[0].m_status |= eVMerged | eVStart;
+    rows.m_table.GridRow(1)[0].m_status |= eVMerged | eVEnd;
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_current_row = 1;
+    rows.Prepare(rows.Entries(1));
+    cursor.m_prepare_row = false;
+    cursor.ChainCells(rows.Context());
+
+    // The split as placement reports it: the content's rest goes into the inner box, the inner
+    // box into the cell box, and the cell box leaves the row out of band.
+    SpecificObjectPoolManager<TestFixtures::CountingElement> rests;
+    TestFixtures::CountingElement* rest =
+        TestFixtures::CountingElement::Make(rests, rows.Context(), nullptr);
+    PlacementState state(rows.Context());
+    ResultBox row(rows.m_setup.m_pagination.GetOutputHead());
+    MutableBox* inner = cursor.m_continuation_boxes[0];
+    MutableBox* outer = cursor.m_cell_boxes[0];
+    const struct {
+        iMutableElement* m_parent;
+        iMutableElement* m_rest;
+    } splits[] = {{inner, rest}, {outer, inner}, {&cursor, outer}};
+    for (const auto& split : splits) {
+        ResultBox parent(row, ResultBox::Detached{});
+        ResultBox child(parent, ResultBox::Detached{});
+        child.m_overstack_next = split.m_rest;
+        split.m_parent->HandleOOBContent(state, parent, child, 0);
+        child.DiscardContentBlock();
+        parent.DiscardContentBlock();
+    }
+    ASSERT_EQ(cursor.m_continued_columns.GetCount(), 1u);
+    cursor.ClearSavedChildren();
+
+    auto* copy = static_cast<MutableTableRow*>(cursor.Clone(rows.Context(), nullptr));
+    for (MutableTableRow* placed : {&cursor, copy}) {
+        SCOPED_TRACE(placed == copy ? "the copy" : "the cursor");
+        placed->ChainCells(rows.Context());
+        // What each cell box places: the box the cursor gives the column's content, and in it
+        // the rest of column 0 and nothing more of column 1.
+        const iConstElement* content[2] = {};
+        for (std::uint32_t x : {0u, 1u}) {
+            const auto* held =
+                dynamic_cast<const MutableBox*>(placed->m_cell_boxes[x]->FirstChild());
+            EXPECT_EQ(held, placed->m_continuation_boxes[x]) << x;
+            ASSERT_NE(held, nullptr) << x;
+            content[x] = held->FirstChild();
+            ASSERT_NE(content[x], nullptr) << x;
+        }
+        EXPECT_NE(dynamic_cast<const TestFixtures::CountingElement*>(content[0]), nullptr);
+        EXPECT_NE(content[1]->AsConst<MutableMetaNode>(), nullptr);
+    }
+    EXPECT_NE(copy->m_continuation_boxes[0]->FirstChild(), rest);
+}
+
 TEST(MutableTableRow, ARowGrowsToACellsFullExtentOnBothAxesMarginsIncluded) {
     RowSetUp rows({100});
     MutableTableRow& cursor = rows.Cursor();
