@@ -740,6 +740,33 @@ TEST_F(SectionPlacementTest, MirroredMarginsChangePlacesAfterAnEvenNumberOfPages
     EXPECT_EQ(body->GetDescription().GetLeftMargin(), 10);
 }
 
+// The body's area with header and footer starts at the header's page margin (10 pt) once the
+// page has a header, else at the body's own top margin, and without a footer it ends at the
+// body's bottom margin. It is relative to the body's column, which starts below the header.
+TEST_F(SectionPlacementTest, TheBodysAreaWithHeaderAndFooterStartsAtTheHeadersMargin) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    Paragraph(m_document, section, "w");
+    // The last area of the page, the body's: it is placed after the header.
+    const auto body_area = [&] {
+        MutableSection* body = Make(section);
+        EXPECT_NE(body, nullptr);
+        if (body == nullptr) {
+            return std::string();
+        }
+        ResultBox box(m_stream);
+        const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+        const auto area = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& call) {
+            return call.rfind("MarkRefPosition 4 ", 0) == 0;
+        });
+        return area != calls.rend() ? *area : std::string();
+    };
+    EXPECT_EQ(body_area(), "MarkRefPosition 4 0 0 6400 6400");
+    // With the header the column starts 400 + 480 down: the area starts 400 - 880 from it and
+    // is 8000 - 400 - 800 high.
+    HeaderFooter(section, 1, 3, "h");
+    EXPECT_EQ(body_area(), "MarkRefPosition 4 0 -480 6400 6800");
+}
+
 TEST_F(SectionPlacementTest, OneColumnNeverBalancesAndMarginOverridesLastOnePage) {
     DocumentSection& first = m_document.GetCurrentSection();
     for (int i = 0; i < 40; ++i) {
