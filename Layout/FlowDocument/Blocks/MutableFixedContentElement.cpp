@@ -124,10 +124,13 @@ iMutableElement* SimpleFixedContentElement::AsMutable(iMutableElement* previous,
     box->m_margin = m_margin;
     box->m_justification[0] = m_horizontal;
     box->m_justification[1] = m_vertical;
-    // A box of the figure's width has no room to align it in: aligned across, it takes the
-    // width of its room.
+    // A box of the figure's own size has no room to align it in: aligned on an axis, it takes
+    // its room's extent on that axis.
     if (m_horizontal != 1) {
         box->m_scalability[0] = eBoxExpandToFill;
+    }
+    if (m_vertical != 1) {
+        box->m_scalability[1] = eBoxExpandToFill;
     }
     box->m_child = figure;
     box->SetSibling(Next());

@@ -1,6 +1,10 @@
 // The layout-time element of recorded drawing: the figure marker around the drawing and the
-// children, the drawing left out where it does not fit, and copies.
+// children, the drawing left out where it does not fit, copies, and the box of an aligned figure.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
 #include "Layout/FlowDocument/Blocks/Private/MutableFixedContentElement.h"
@@ -8,6 +12,7 @@
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Placement/MutableElement.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -193,10 +198,53 @@ TEST(FixedContentCreation, AnAlignedFigureWithoutAMarginIsBoxedWithItsAlignment)
         EXPECT_EQ(box->m_justification[1], c[1]);
         EXPECT_EQ(box->m_declared.m_right, 100);
         EXPECT_EQ(box->m_margin.m_left, 0);
-        // Aligned across, the box takes its room's width to align the figure in.
+        // Aligned on an axis, the box takes its room's extent there to align the figure in.
         EXPECT_EQ(box->m_scalability[0], c[0] == 1 ? eBoxSizeFixed : eBoxExpandToFill);
-        EXPECT_EQ(box->m_scalability[1], eBoxSizeFixed);
+        EXPECT_EQ(box->m_scalability[1], c[1] == 1 ? eBoxSizeFixed : eBoxExpandToFill);
         EXPECT_NE(dynamic_cast<const MutableFixedContentElement*>(box->FirstChild()), nullptr);
+    }
+}
+
+// Aligned down its room, a figure of 50 units in a room of 1000 stands at the room's top, its
+// middle or its foot: the box takes the room's height to align it in.
+TEST(FixedContentCreation, AFigureAlignedDownItsRoomMovesInIt) {
+    struct Case {
+        std::uint8_t m_vertical;
+        std::int32_t m_box_height;
+        std::int32_t m_figure_top;
+    };
+    const Case cases[] = {{1, 50, 0}, {2, 1000, 475}, {3, 1000, 950}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.m_vertical));
+        SimpleFlowDocument doc;
+        TestFixtures::PlacementSetUp setup(&TestFixtures::WithoutBuiltInFonts(doc));
+        auto* node =
+            doc.GetCurrentSection().Create<SimpleFixedContentElement>(ChildPosition::AtEnd());
+        node->GetContentBuffer().RectRelative(0, 0, 100, 50);
+        node->SetVerticalJustification(c.m_vertical);
+        iMutableElement* made = node->AsMutable(nullptr, &setup.m_context);
+        ASSERT_NE(made, nullptr);
+        setup.m_context.m_bounds = PaddingX4(0, 0, 1000, 1000);
+        RecordingContentHandler output;
+        PromiseStream stream{output, nullptr};
+        ResultBox box{stream};
+        box.SetPreMove(0, 0);
+        output.Take();
+        PlaceOrSkip(*made, setup.m_context, box);
+        box.FinalizeContent(false);
+        const PaddingX4& extents = box.Block().m_extents;
+        EXPECT_EQ(extents.m_top + extents.m_bottom, c.m_box_height);
+        // The first move goes to where the drawing stands, from the box's origin.
+        const Calls calls = output.Take();
+        const auto move = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("MoveRelative ", 0) == 0;
+        });
+        ASSERT_NE(move, calls.end());
+        std::int32_t dx = 0;
+        std::int32_t dy = 0;
+        ASSERT_EQ(std::sscanf(move->c_str(), "MoveRelative %d %d", &dx, &dy), 2);
+        EXPECT_EQ(dx, 0);
+        EXPECT_EQ(dy + extents.m_top, c.m_figure_top);
     }
 }
 
