@@ -812,7 +812,7 @@ bool SameSpan(const IPLineSpan& a, const IPLineSpan& b) {
     return a.line == b.line && a.low == b.low && a.high == b.high && a.bottom == b.bottom &&
            a.top == b.top && a.baseline.x == b.baseline.x && a.baseline.y == b.baseline.y &&
            a.size == b.size && a.lineUp.x == b.lineUp.x && a.lineUp.y == b.lineUp.y &&
-           a.upright == b.upright && a.bounds.top == b.bounds.top &&
+           a.upright == b.upright && a.label == b.label && a.bounds.top == b.bounds.top &&
            a.bounds.left == b.bounds.left && a.bounds.bottom == b.bounds.bottom &&
            a.bounds.right == b.bounds.right;
 }
@@ -1018,10 +1018,10 @@ std::vector<IPExtent> Obstacles(const IPPage* page, const MvtPoint& up) {
 }
 
 // Plans the room a new line one leading of its paragraph below the line needs, at the left edge
-// of the line's row, the break moving the line's characters from `from` on: every row below that
-// lies across the new line, or across a row that moves, moves down by what it needs, all of its
-// pieces by the same amount. False when the new line, its descent, a carried run or a moved line's
-// baseline would leave the page's visible box, and when the new line or a moved line would go
+// of the text of the line's row, the break moving the line's characters from `from` on: every row
+// below that lies across the new line, or across a row that moves, moves down by what it needs, all
+// of its pieces by the same amount. False when the new line, a carried run or a moved line would
+// leave the page's visible box with its descent, and when the new line or a moved line would go
 // under a form field or a free-text annotation.
 bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
     IPTextLine* const line = edit.line;
@@ -1033,10 +1033,11 @@ bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
     const IPLineSpan own = OwnSpan(line, spans, up, &ownIndex);
     const std::int32_t ownRow = ownIndex < spans.size() ? rows[ownIndex] : -1;
     const float size = SizeOf(line);
-    // The row's left edge: where its first piece starts.
+    // The row's left edge: where its first piece of text starts; a list's number or bullet
+    // before it is left out, so that the new line starts under the item's text.
     float edge = own.low;
     for (std::size_t i = 0; ownRow >= 0 && i < spans.size(); ++i) {
-        if (rows[i] == ownRow && spans[i].upright) {
+        if (rows[i] == ownRow && spans[i].upright && !spans[i].label) {
             edge = std::min(edge, spans[i].low);
         }
     }
@@ -1133,7 +1134,7 @@ bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
             continue;
         }
         for (const IPLineSpan* s : m.members) {
-            if (!inside(s->baseline, m.by)) {
+            if (!inside(s->baseline, m.by + descent(*s))) {
                 return false;
             }
             const IPExtent was{s->low, s->high, s->bottom, s->top};

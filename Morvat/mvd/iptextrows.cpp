@@ -35,7 +35,12 @@ bool Adjacent(const IPLineSpan& a, const IPLineSpan& b, const MvtPoint& up) {
         const float gap = std::max(a.low, b.low) - std::min(a.high, b.high);
         const float apart = std::fabs(ipAlong(a.baseline, up) - ipAlong(b.baseline, up));
         if (apart <= kSameBaseline) {
-            return gap <= kIPRowGap * larger;
+            // A list's number or bullet stands before its item's text as far as a hanging
+            // indent puts it; only its item's text comes after it.
+            const IPLineSpan& left = a.low <= b.low ? a : b;
+            const IPLineSpan& right = a.low <= b.low ? b : a;
+            return gap <= kIPRowGap * larger ||
+                   (left.label && !right.label && gap <= kIPLabelGap * larger);
         }
         return apart <= kRaisedBaseline * larger && gap <= kRaisedGap * larger &&
                gap >= -kRaisedOverlap * larger;
@@ -63,9 +68,35 @@ float ipAlong(const MvtPoint& p, const MvtPoint& direction) {
     return p.x * direction.x + p.y * direction.y;
 }
 
+bool ipIsListLabel(const std::vector<std::int32_t>& text) {
+    const auto alphanumeric = [](std::int32_t u) {
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    };
+    if (text.size() == 1) {
+        return !alphanumeric(text[0]);
+    }
+    constexpr std::size_t kLongest = 4;  // letters and digits: "viii", "10.2"
+    if (text.size() < 2 || text.size() > kLongest + 3 ||
+        (text.back() != '.' && text.back() != ')')) {
+        return false;
+    }
+    std::size_t letters = 0;
+    for (std::size_t i = text[0] == '(' ? 1 : 0; i + 1 < text.size(); ++i) {
+        if (alphanumeric(text[i])) {
+            ++letters;
+        } else if (text[i] != '.') {
+            return false;
+        }
+    }
+    return letters > 0 && letters <= kLongest;
+}
+
 bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span) {
     const MvtPoint across{up.y, -up.x};
     bool found = false;
+    // The text of a list's number or bullet is short: the longest counted, and one more.
+    std::vector<std::int32_t> text;
+    bool shortText = true;
     for (std::int32_t i = 0; line && i < line->count; ++i) {
         const IPVisText* c = line->chars[i];
         if (ipCharIsMarker(c) || !c->glyphs || c->glyphs->count == 0) {
@@ -87,6 +118,13 @@ bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span) {
             span->bounds =
                 MvtRect{span->baseline.y, span->baseline.x, span->baseline.y, span->baseline.x};
         }
+        for (std::int32_t g = 0; shortText && g < ipCharGlyphCount(c); ++g) {
+            const std::int32_t u = ipCharGlyphUnicode(c, g);
+            if (u != ' ' && u != 0xA0) {
+                text.push_back(u);
+                shortText = text.size() <= 8;
+            }
+        }
         span->low = std::min(span->low, std::min(a, b));
         span->high = std::max(span->high, std::max(a, b));
         span->size = std::max(span->size, c->renderSize);
@@ -101,6 +139,9 @@ bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span) {
             }
         }
         found = true;
+    }
+    if (found) {
+        span->label = shortText && ipIsListLabel(text);
     }
     // A damaged matrix gives positions that nothing can be ordered or measured by.
     return found && std::isfinite(span->low) && std::isfinite(span->high) &&

@@ -87,23 +87,41 @@ TEST_F(EditedPage, WordsTypedAtTheStartOfABrokenLineMoveAllThatTheBreakMoved) {
 }
 
 TEST_F(EditedPage, ABreakThatFindsNoRoomOnThePageChangesNothing) {
-    // The page's last line, a size above its bottom edge: the new line would stand off the page.
-    const std::vector<IPTextLine*> lines =
-        Lines("BT /F1 12 Tf 72 14 Td (Second line) Tj 0 -10 Td (Last line) Tj ET");
-    ASSERT_EQ(2u, lines.size());
-    const std::int32_t count = lines[0]->count;
-    mvtClearError();
-    EXPECT_EQ(MVT_ERR_RANGE,
-              ipTLInsertChar(lines[0], 7, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
-    EXPECT_EQ(count, lines[0]->count);
-    EXPECT_EQ(lines[1], lines[0]->next);
-    WriteBack();
-    const std::vector<Word> before = Words(Before());
-    const std::vector<Word> after = Words(After());
-    ASSERT_EQ(before.size(), after.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(before[i].text, after[i].text);
-        EXPECT_NEAR(before[i].yMin, after[i].yMin, 0.05) << before[i].text;
+    struct Case {
+        const char* name;
+        const char* content;  // broken after its first word
+        const char* pageKeys;
+    };
+    const Case cases[] = {
+        // The page's last line, a size above its bottom edge: the new line would stand off the
+        // page.
+        {"the new line off the page",
+         "BT /F1 12 Tf 72 14 Td (Second line) Tj 0 -10 Td (Last line) Tj ET", ""},
+        // The last line, moved down by the leading of 14, would stand 2 points above the crop
+        // box's bottom, its descenders below it.
+        {"a moved line's descent below the crop box",
+         "BT /F1 12 Tf 72 70 Td (Second line) Tj 0 -14 Td (Last page) Tj ET",
+         "/CropBox [0 40 612 792]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<IPTextLine*> lines = Lines(c.content, true, {}, c.pageKeys);
+        ASSERT_EQ(2u, lines.size());
+        const std::int32_t count = lines[0]->count;
+        mvtClearError();
+        EXPECT_EQ(MVT_ERR_RANGE,
+                  ipTLInsertChar(lines[0], 7, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
+        EXPECT_EQ(count, lines[0]->count);
+        EXPECT_EQ(lines[1], lines[0]->next);
+        WriteBack();
+        const std::vector<Word> before = Words(Before());
+        const std::vector<Word> after = Words(After());
+        ASSERT_EQ(before.size(), after.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i].text, after[i].text);
+            EXPECT_NEAR(before[i].yMin, after[i].yMin, 0.05) << before[i].text;
+        }
+        Reset();
     }
 }
 

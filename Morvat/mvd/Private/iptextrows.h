@@ -26,6 +26,7 @@ struct IPLineSpan {
     MvtPoint lineUp;    // the unit vector up its first plain character's glyphs
     bool upright;       // its glyphs stand along `up`
     MvtRect bounds;     // the bounds of its characters' boxes on the page
+    bool label;         // its text is a list's number or bullet (ipIsListLabel)
 };
 
 // The projection of the point on the direction.
@@ -36,11 +37,19 @@ bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span);
 // Whether the span's boxes lie wholly outside the page's visible box (a slug, a mark beyond the
 // crop): text nobody sees, which a move neither counts nor carries. False on an unbound page.
 bool ipSpanOutsidePage(const IPLineSpan& span, const IPPage* page);
+// Whether the text (Unicode values, spaces left out) is a list's number or bullet: one mark that
+// is no letter or digit ("•", "–"), or up to four letters and digits, with points between them,
+// closed by "." or ")" and opened by "(" or not ("1.", "iv)", "(a)", "2.1.").
+bool ipIsListLabel(const std::vector<std::int32_t>& text);
 // The row of each span, numbered from 0: spans on one baseline (within half a point) that touch
-// or stand at most a word space apart, a smaller span whose baseline lies within 0.6 sizes of a
-// neighbour's beside it, and turned spans whose boxes touch, with every span chained to them.
+// or stand at most a word space apart, or a list's number or bullet and the text it stands
+// before at most three sizes on (a hanging indent), a smaller span whose baseline lies within
+// 0.6 sizes of a neighbour's beside it, and turned spans whose boxes touch, with every span
+// chained to them.
 std::vector<std::int32_t> ipTextRows(const std::vector<IPLineSpan>& spans, const MvtPoint& up);
 // The largest gap, in sizes, between two spans of one baseline that are one row of text.
 constexpr float kIPRowGap = 0.6f;
+// The largest gap, in sizes, between a list's number or bullet and the text of its item.
+constexpr float kIPLabelGap = 3.0f;
 
 }  // namespace qel

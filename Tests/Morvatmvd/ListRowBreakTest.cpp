@@ -1,0 +1,101 @@
+// A break in a numbered list: each item's number and its text are two runs of one row, which a
+// move keeps together, and the new line starts under the item's text, not under its number.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tests/Morvatmvd/EditedPageFixture.h"
+
+namespace qel {
+namespace {
+
+using testing::EditedPage;
+using testing::Word;
+
+TEST_F(EditedPage, ABreakInAListMovesEachNumberWithItsTextAndStartsUnderTheText) {
+    struct Layout {
+        const char* name;
+        const char* content;  // the rows "1. list item one" and "2. list item two", 20 points apart
+    };
+    const Layout layouts[] = {
+        // The number 9 points (0.75 sizes) before its text.
+        {"a number standing apart",
+         "BT /F1 12 Tf 72 700 Td (1.) Tj ET BT /F1 12 Tf 90 700 Td (list item one) Tj ET "
+         "BT /F1 12 Tf 72 680 Td (2.) Tj ET BT /F1 12 Tf 90 680 Td (list item two) Tj ET"},
+        // The number 3 points before its text, a word space.
+        {"a number close to its text",
+         "BT /F1 12 Tf 78 700 Td (1.) Tj ET BT /F1 12 Tf 90 700 Td (list item one) Tj ET "
+         "BT /F1 12 Tf 78 680 Td (2.) Tj ET BT /F1 12 Tf 90 680 Td (list item two) Tj ET"},
+    };
+    struct Edit {
+        const char* name;
+        std::int32_t at;       // in the item's text, "list item one" or "list item two"
+        std::uint16_t marker;  // 0 for a new line made by ipTLAddLineAfter, typed on
+        const char* typed;     // after the break; empty for none
+        const char* first;     // the first word of the new line; none for the item's last word
+    };
+    const Edit edits[] = {
+        {"a line break at the end, typed on", 13, kIPMarkLineBreak, "typed words", "typed"},
+        {"a new line after the text, typed on", 13, 0, "typed words", "typed"},
+        {"a break inside the text", 10, kIPMarkLineBreak, "", nullptr},
+    };
+    for (const Layout& layout : layouts) {
+        for (const Edit& edit : edits) {
+            for (std::size_t item = 0; item < 2; ++item) {
+                SCOPED_TRACE(std::string(layout.name) + ", " + edit.name + ", item " +
+                             std::to_string(item + 1));
+                const std::vector<IPTextLine*> lines = Lines(layout.content);
+                ASSERT_EQ(4u, lines.size());
+                IPTextLine* text = lines[2 * item + 1];
+                if (edit.marker == 0) {
+                    IPTextLine* added = ipTLAddLineAfter(text, edit.at);
+                    ASSERT_TRUE(added);
+                    Type(added, 0, edit.typed);
+                } else {
+                    ASSERT_EQ(0, ipTLInsertChar(text, edit.at, edit.marker, nullptr, 0, nullptr,
+                                                nullptr));
+                    Type(text, edit.at + 1, edit.typed);
+                }
+                WriteBack();
+                const std::vector<Word> before = Words(Before());
+                const std::vector<Word> after = Words(After());
+                ExpectApart(after);
+                for (std::size_t row = 0; row < 2; ++row) {
+                    const Word* number = Find(after, row == 0 ? "1." : "2.");
+                    const Word* numberBefore = Find(before, row == 0 ? "1." : "2.");
+                    ASSERT_TRUE(number && numberBefore);
+                    EXPECT_NEAR(numberBefore->xMin, number->xMin, 0.05);
+                    // The number stands on the baseline of its item's first word.
+                    std::vector<const Word*> lists;
+                    for (const Word& w : after) {
+                        if (w.text == "list") {
+                            lists.push_back(&w);
+                        }
+                    }
+                    ASSERT_EQ(2u, lists.size()) << Text(after);
+                    const Word* list =
+                        lists[0]->yMin < lists[1]->yMin ? lists[row] : lists[1 - row];
+                    EXPECT_NEAR(number->yMax, list->yMax, 0.05) << Text(after);
+                    EXPECT_NEAR(90, list->xMin, 0.05);
+                }
+                const Word* first = Find(after, edit.first  ? edit.first
+                                                : item == 0 ? "one"
+                                                            : "two");
+                ASSERT_TRUE(first) << Text(after);
+                EXPECT_NEAR(90, first->xMin, 0.05) << Text(after);
+                // The new line stands below its item and above the next one.
+                const Word* number = Find(after, item == 0 ? "1." : "2.");
+                ASSERT_TRUE(number);
+                EXPECT_GT(first->yMin, number->yMax - 1) << Text(after);
+                if (item == 0) {
+                    EXPECT_LT(first->yMax, Find(after, "2.")->yMin + 1) << Text(after);
+                }
+                Reset();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qel
