@@ -16,17 +16,6 @@ constexpr float kDrawnBelow = 0.4f;
 constexpr float kDrawnAbove = 0.8f;
 constexpr float kDrawnSpare = 1.0f;
 
-// Whether the path is made of moves, lines, curves and closes only: points that a move shifts.
-bool ShiftablePath(const IPVisPath* path) {
-    for (const IPPathSegment* s = path->segments; s; s = s->next) {
-        const std::uint8_t op = ipPathSegOp(s);
-        if (op != IPPATH_MOVE && op != IPPATH_LINE && op != IPPATH_CURVE && op != IPPATH_CLOSE) {
-            return false;
-        }
-    }
-    return path->segments != nullptr;
-}
-
 // Where a path's box lies along the page's lines (`low` to `high`) and up them.
 struct PathExtent {
     float low;
@@ -57,7 +46,42 @@ bool DrawnWith(const PathExtent& e, const IPLineSpan& span, const MvtPoint& up) 
            e.high <= span.high + kDrawnSpare;
 }
 
-void ShiftPath(IPVisPath* path, const MvtPoint& by) {
+}  // namespace
+
+void ipMoveDrawnWith(IPPage* page, const std::vector<IPSpanMove>& moves, const MvtPoint& up) {
+    if (!page || moves.empty()) {
+        return;
+    }
+    for (IPVis* o = page->root.firstChild; o; o = ipVisNextInOrder(o)) {
+        if (o->kind != IPVIS_PATH || ipVisIsClipPath(o)) {
+            continue;
+        }
+        auto* path = reinterpret_cast<IPVisPath*>(o);
+        if (!ipPathMovable(path)) {
+            continue;
+        }
+        // The path's box is measured once, not for every piece it is tried with.
+        const PathExtent extent = ExtentOf(o, up);
+        for (const IPSpanMove& m : moves) {
+            if (m.span.upright && DrawnWith(extent, m.span, up)) {
+                ipPathMoveBy(path, m.by);
+                break;
+            }
+        }
+    }
+}
+
+bool ipPathMovable(const IPVisPath* path) {
+    for (const IPPathSegment* s = path->segments; s; s = s->next) {
+        const std::uint8_t op = ipPathSegOp(s);
+        if (op != IPPATH_MOVE && op != IPPATH_LINE && op != IPPATH_CURVE && op != IPPATH_CLOSE) {
+            return false;
+        }
+    }
+    return path->segments != nullptr;
+}
+
+void ipPathMoveBy(IPVisPath* path, const MvtPoint& by) {
     for (IPPathSegment* s = path->segments; s; s = s->next) {
         float* f = ipPathSegFloats(s);
         for (std::uint32_t i = 0; i + 1 < ipPathSegCount(s); i += 2) {
@@ -71,31 +95,6 @@ void ShiftPath(IPVisPath* path, const MvtPoint& by) {
     }
     quadBounds(&path->vis.bounds, &path->vis.quad);
     path->pathChanged = 1;
-}
-
-}  // namespace
-
-void ipMoveDrawnWith(IPPage* page, const std::vector<IPSpanMove>& moves, const MvtPoint& up) {
-    if (!page || moves.empty()) {
-        return;
-    }
-    for (IPVis* o = page->root.firstChild; o; o = ipVisNextInOrder(o)) {
-        if (o->kind != IPVIS_PATH || ipVisIsClipPath(o)) {
-            continue;
-        }
-        auto* path = reinterpret_cast<IPVisPath*>(o);
-        if (!ShiftablePath(path)) {
-            continue;
-        }
-        // The path's box is measured once, not for every piece it is tried with.
-        const PathExtent extent = ExtentOf(o, up);
-        for (const IPSpanMove& m : moves) {
-            if (m.span.upright && DrawnWith(extent, m.span, up)) {
-                ShiftPath(path, m.by);
-                break;
-            }
-        }
-    }
 }
 
 }  // namespace qel

@@ -11,6 +11,7 @@
 
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/Private/iptextclips.h"
 #include "Morvat/mvd/Private/iptextdrawn.h"
 #include "Morvat/mvd/Private/iptextroom.h"
 #include "Morvat/mvd/Private/iptextrows.h"
@@ -975,8 +976,10 @@ std::vector<const IPLineSpan*> CarriedSpans(IPTextLine* line, std::int32_t from,
 struct RoomPlan {
     std::vector<std::pair<IPTextLine*, float>> moves;
     std::vector<IPTextLine*> carried;
-    MvtPoint carry;   // what the carried runs move by
-    MvtPoint origin;  // of the new line: the row's left edge, a leading below the line
+    MvtPoint carry;            // what the carried runs move by
+    MvtPoint origin;           // of the new line: the row's left edge, a leading below the line
+    IPClipMoves clips;         // the clips that move with the text
+    std::int32_t unclippedAt;  // where the new line's typed text goes (IPTextLine)
 };
 
 bool Overlap(const IPExtent& a, const IPExtent& b) {
@@ -1017,12 +1020,34 @@ std::vector<IPExtent> Obstacles(const IPPage* page, const MvtPoint& up) {
     return boxes;
 }
 
+// The box on the page of an extent along the page's lines and up them.
+MvtRect PageBox(const IPExtent& e, const MvtPoint& up) {
+    const MvtPoint across{up.y, -up.x};
+    MvtRect box{};
+    const float alongs[] = {e.low, e.high};
+    const float ups[] = {e.bottom, e.top};
+    bool first = true;
+    for (const float a : alongs) {
+        for (const float b : ups) {
+            const MvtPoint p{across.x * a + up.x * b, across.y * a + up.y * b};
+            if (first) {
+                box = MvtRect{p.y, p.x, p.y, p.x};
+                first = false;
+            } else {
+                rectAddPoint(&p, &box);
+            }
+        }
+    }
+    return box;
+}
+
 // Plans the room a new line one leading of its paragraph below the line needs, at the left edge
 // of the text of the line's row, the break moving the line's characters from `from` on: every row
 // below that lies across the new line, or across a row that moves, moves down by what it needs, all
 // of its pieces by the same amount. False when the new line, a carried run or a moved line would
 // leave the page's visible box with its descent, and when the new line or a moved line would go
-// under a form field or a free-text annotation.
+// under a form field or a free-text annotation, or when a clip that the moved text was drawn in
+// would cut it and bounds what stays.
 bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
     IPTextLine* const line = edit.line;
     const std::vector<IPLineSpan>& spans = ipLineEditSpans(edit);
@@ -1119,8 +1144,8 @@ bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
         reach = std::max(reach, c->high + shift);
     }
     const float baseline = ipAlong(own.baseline, up) - leading;
-    if (!obstacles.empty() &&
-        hits(IPExtent{edge, reach, baseline - descent(own), baseline + 0.7f * size})) {
+    const IPExtent added{edge, reach, baseline - descent(own), baseline + 0.7f * size};
+    if (!obstacles.empty() && hits(added)) {
         return false;
     }
     for (const IPLineSpan* c : carried) {
@@ -1145,7 +1170,20 @@ bool PlanRoom(IPLineEdit& edit, std::int32_t from, RoomPlan* plan) {
             plan->moves.emplace_back(s->line, m.by);
         }
     }
-    return true;
+    // The clips the moved text was drawn in move with it, and the new line's typed text goes
+    // into the content before the broken line's clips that would cut it.
+    std::vector<IPTextMove> texts{IPTextMove{line, from, plan->carry}};
+    for (const auto& [moved, by] : plan->moves) {
+        texts.push_back(IPTextMove{moved, 0, MvtPoint{-up.x * by, -up.y * by}});
+    }
+    for (IPTextLine* c : plan->carried) {
+        texts.push_back(IPTextMove{c, 0, plan->carry});
+    }
+    if (!ipPlanClipMoves(texts, &plan->clips)) {
+        return false;
+    }
+    plan->unclippedAt = ipUnclippedPosition(line, PageBox(added, up), plan->clips);
+    return plan->unclippedAt >= 0;
 }
 
 // Moves the line and its characters by (dx, dy); a deletion's place is then no longer where
@@ -1372,6 +1410,8 @@ IPTextLine* ipTLAddLineAfter(IPLineEdit& edit, std::int32_t from) {
     for (IPTextLine* carried : plan.carried) {
         MoveLine(carried, plan.carry.x, plan.carry.y);
     }
+    ipMoveClips(plan.clips);
+    added->unclippedAt = plan.unclippedAt;
     IPTextLine* after = line->next;
     ipTLLink(added, after);
     ipTLLink(line, added);

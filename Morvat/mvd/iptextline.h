@@ -93,6 +93,10 @@ struct IPTextLine {
     // Made by a break (ipTLAddLineAfter) after the line before it: what is typed right after
     // that break goes at its start.
     std::uint8_t openedByBreak;
+    // Where the text typed on a line opened by a break goes into the content: before the clip
+    // of the line before it that would cut it (a content position), else (0) where the rest of
+    // the galley's text goes.
+    std::int32_t unclippedAt;
 };
 
 // Character accessors.

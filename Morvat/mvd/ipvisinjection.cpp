@@ -67,14 +67,20 @@ bool IsLayoutMarker(const IPVisText* text) {
     return true;
 }
 
+// A character of a galley, with where its line's typed text goes (IPTextLine::unclippedAt).
+struct GalleyChar {
+    IPVisText* c;
+    std::int32_t unclippedAt;
+};
+
 // The galley's characters in line order.
-std::vector<IPVisText*> GalleyChars(IPVisGroup* galley) {
-    std::vector<IPVisText*> chars;
+std::vector<GalleyChar> GalleyChars(IPVisGroup* galley) {
+    std::vector<GalleyChar> chars;
     IPTextLine* first = galley->firstLine;
     for (IPTextLine* line = first; line && line->galley == galley; line = line->next) {
         for (std::int32_t i = 0; i < line->count; ++i) {
             if (line->chars[i]) {
-                chars.push_back(line->chars[i]);
+                chars.push_back(GalleyChar{line->chars[i], line->unclippedAt});
             }
         }
         if (line->next == first) {
@@ -695,8 +701,9 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
         }
         // A form's text comes back with the rest of the form, whose position goes out with it.
         std::vector<IPVisText*> chars;
+        std::vector<std::int32_t> unclipped;  // of the characters
         std::int32_t anchor = -1;
-        for (IPVisText* c : GalleyChars(galley)) {
+        for (const auto& [c, unclippedAt] : GalleyChars(galley)) {
             const bool in_form = ipGroupEnclosingForm(&c->vis) != nullptr;
             // Content positions start at 1: a character made by editing (0, or -1) came from
             // no operator and gives neither a position to drop nor the galley's anchor.
@@ -709,6 +716,7 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
             }
             if (!in_form && !(c->font && c->font->synthetic && IsLayoutMarker(c))) {
                 chars.push_back(c);
+                unclipped.push_back(unclippedAt);
             }
         }
         if (anchor < 0 && !chars.empty() && galley->firstTextObject > 0 &&
@@ -723,14 +731,18 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
         }
         // One group for each run that the write-back merges, in line order, anchored where its
         // first character read from the content was (so that it comes back inside the marked
-        // content it was in), else where the run before it is.
+        // content it was in), else where the run before it is; the text of a new line that a
+        // clip of the line before it would cut goes in before that clip.
         for (std::size_t i = 0; i < chars.size();) {
             const IPVis* stop = ipTextMergeRuns(page, chars[i], nullptr);
             std::vector<IPVis*> run{&chars[i]->vis};
-            std::int32_t at = chars[i]->vis.sourceStream > 0 ? chars[i]->vis.sourceStream : -1;
+            const bool unclippedRun = unclipped[i] > 0;
+            std::int32_t at = unclippedRun                     ? unclipped[i]
+                              : chars[i]->vis.sourceStream > 0 ? chars[i]->vis.sourceStream
+                                                               : -1;
             std::size_t j = i + 1;
             while (j < chars.size() && &chars[j]->vis == run.back()->next &&
-                   &chars[j]->vis != stop) {
+                   &chars[j]->vis != stop && unclipped[j] == unclipped[i]) {
                 if (at < 0 && chars[j]->vis.sourceStream > 0) {
                     at = chars[j]->vis.sourceStream;
                 }
@@ -741,7 +753,7 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
             group.anchor = at > 0 ? at : anchor;
             group.page = page;
             groups.push_back(group);
-            anchor = group.anchor;
+            anchor = unclippedRun ? anchor : group.anchor;
             i = j;
         }
     }

@@ -1,5 +1,5 @@
 // What is drawn with a run of text and moves with it: an underline or a strike, a path in the
-// run's band no wider than the run.
+// run's band no wider than the run; and the moving of a path's points.
 #pragma once
 
 #include <vector>
@@ -10,6 +10,7 @@
 namespace qel {
 
 struct IPPage;
+struct IPVisPath;
 
 // A piece of text that moves, as it stood before the move, and what it moves by.
 struct IPSpanMove {
@@ -22,5 +23,9 @@ struct IPSpanMove {
 // and 0.8 sizes above it, and no wider than the piece, a point to spare) by what that piece moves
 // by, marking it for the write-back. A path is moved once, with the first piece it fits.
 void ipMoveDrawnWith(IPPage* page, const std::vector<IPSpanMove>& moves, const MvtPoint& up);
+// Whether the path is made of moves, lines, curves and closes only: points that a move shifts.
+bool ipPathMovable(const IPVisPath* path);
+// Moves the path's points and box, marking it for the write-back.
+void ipPathMoveBy(IPVisPath* path, const MvtPoint& by);
 
 }  // namespace qel
