@@ -216,15 +216,19 @@ void PutNumberList(SDF::Obj& dict, const char* key, StringRef text, bool semicol
     AppendXfdfNumbers(*dict.PutArray(key), text, semicolons);
 }
 
+// The pair of hexadecimal digits at `at` (one digit, or none, at the end of the text) over 255;
+// 0 when they are no hexadecimal number.
 double ColorComponent(const std::string& text, std::size_t at) {
     const std::string pair = text.substr(at, 2);
     return static_cast<double>(std::strtoul(pair.c_str(), nullptr, 16)) / 255;
 }
 
+// "#RRGGBB" as three components; a text of five or six characters gives its blue part from the
+// digit that is there, or 0.
 void PutColor(XFDFParser& parser, SDF::Obj& dict, StringRef text, const char* key) {
     const std::string value = text.ToString();
-    if (value.size() < 7) {
-        throw Common::FormatException("value.size() >= 7", 612, kFile, "ConvertColor",
+    if (value.size() < 5) {
+        throw Common::FormatException("value.size() >= 5", 612, kFile, "ConvertColor",
                                       "Invalid color value");
     }
     const double rgb[3] = {ColorComponent(value, 1), ColorComponent(value, 3),

@@ -53,6 +53,10 @@ TEST(XFDFParser, AnnotationAttributes) {
         {"<square color=\"#FF8000\"/>", "<</Subtype/Square/Type/Annot/C[1 0.50196 0]>>"},
         {"<redact color=\"#FF8000\"/>",
          "<</Subtype/Redact/Type/Annot/C[1 0.50196 0]/OC[1 0.50196 0]>>"},
+        // Five or six characters: blue is read from the one digit there, or is 0.
+        {"<square color=\"#FF80\"/>", "<</Subtype/Square/Type/Annot/C[1 0.50196 0]>>"},
+        {"<square interior-color=\"#FF80C\"/>",
+         "<</Subtype/Square/Type/Annot/IC[1 0.50196 0.04706]>>"},
         {"<square rect=\"10,20,110,70\"/>", "<</Subtype/Square/Type/Annot/Rect[10 20 110 70]>>"},
         {"<square rect=\"10 20 110 70\"/>", "<</Subtype/Square/Type/Annot/Rect[10 20 110 70]>>"},
         {"<line end=\"5,5\" start=\"1,1\"/>", "<</Subtype/Line/Type/Annot/L[1 1 5 5]>>"},
@@ -299,8 +303,7 @@ TEST(XFDFParser, FailuresKeepWhatWasRead) {
         const char* message;
     };
     const Failure failures[] = {
-        {"<square color=\"#FF80\"/>", "Invalid color value"},
-        {"<square color=\"#FF800\"/>", "Invalid color value"},
+        {"<square color=\"#FF8\"/>", "Invalid color value"},
         {"<fileattachment file=\"a\"><data>123</data></fileattachment>",
          "Invalid Hexadecimal string in file attachment."},
         {"<fileattachment file=\"a\"><data>12G4</data></fileattachment>",
