@@ -80,11 +80,13 @@ void EMF_FontManager::LoadGdiLogfont(const FontSupport::LogFont* logfont, SDF::S
         face = font.GetImpl() != nullptr ? font.GetActiveFace() : nullptr;
     }
     // A font that no face draws has neither glyphs nor metrics for the text. Without the
-    // library's start there are no system fonts at all: that is the set-up to name.
+    // library's start there are no system fonts at all: the message then names that set-up too.
     if (face == nullptr) {
-        RequireInitialized(93, kFile, "LoadGdiLogfont");
+        const std::string hint =
+            IsInitialized() ? std::string() : std::string(": ") + kNotStartedMessage;
         throw Common::FormatException("loadedFont.IsNotNull()", 94, kFile, "LoadGdiLogfont",
-                                      "Font::CreateCIDTrueTypeFont failed to load the font");
+                                      "Font::CreateCIDTrueTypeFont failed to load the font%s",
+                                      hint.c_str());
     }
     const bool simulated_bold = face->NeedsSyntheticBold(used);
     m_fonts.push_back(font);

@@ -518,6 +518,21 @@ TEST(EmfText, TextInABracketKeepsItsGlyphsApart) {
     EXPECT_EQ(0, page.DarkShare(58, 30, 100, 70));
 }
 
+// Without the library's start the font's failure comes first, the missing set-up after it.
+TEST(EmfText, AFontWithoutAFaceBeforeTheStartNamesTheStart) {
+    ASSERT_FALSE(IsInitialized());
+    ConverterRig rig;
+    testing::NoFaceProvider none;
+    FontSupport::gl_testing_font_provider.store(&none);
+    LogFontFields f;
+    f.face = u"No Such Face";
+    const std::string message = TestSupport::CaughtMessage([&] { rig.Process(FontRecord(1, f)); });
+    FontSupport::gl_testing_font_provider.store(&testing::ProgramFontProvider());
+    EXPECT_EQ(
+        std::string("Font::CreateCIDTrueTypeFont failed to load the font: ") + kNotStartedMessage,
+        message);
+}
+
 TEST(EmfText, FontsWithoutAFace) {
     // A started library, so that the missing face is the font's, not the set-up's. The start
     // makes a new FreeType library and closes the faces of the old one: the program's provider
