@@ -89,8 +89,9 @@ void PutImageAppearance(SDF::SDFDoc& doc, SDF::Obj* dict, const std::string& uri
     Rect rect;
     if (SDF::Obj* rotate = dict->FindObj(SDF::Name("Rotate"))) {
         const double r = rotate->GetNumber();
+        // The whole part decides: 90.5 is drawn as the quarter turn of 90.
         const double whole = std::trunc(r);
-        if (whole == r && std::fmod(whole, 90) == 0) {
+        if (std::fmod(whole, 90) == 0) {
             const std::int32_t quarter =
                 static_cast<std::int32_t>(std::fmod(std::fmod(whole, 360) + 360, 360)) / 90;
             if (quarter == 1 || quarter == 3) {

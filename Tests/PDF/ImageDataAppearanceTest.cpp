@@ -51,8 +51,11 @@ TEST(ImageDataAppearance, ThePictureBecomesTheNormalAppearanceTurnedByRotate) {
     auto doc = testing::MakeAppearanceDoc(
         {{4, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 200 100] >>"},
          {5, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 100 200] /Rotate 90 >>"},
-         {6, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 100 200] /Rotate 270 >>"}},
-        {}, "[4 0 R 5 0 R 6 0 R]");
+         {6, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 100 200] /Rotate 270 >>"},
+         // The whole part of /Rotate decides: -90.5 turns as -90, that is 270.
+         {7, "<< /Type /Annot /Subtype /Square /Rect [0 0 100 200] /Rotate 90.5 >>"},
+         {8, "<< /Type /Annot /Subtype /Square /Rect [0 0 100 200] /Rotate -90.5 >>"}},
+        {}, "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R]");
     const std::string uri = PngDataUri();
     struct Case {
         std::uint32_t annot;
@@ -61,7 +64,9 @@ TEST(ImageDataAppearance, ThePictureBecomesTheNormalAppearanceTurnedByRotate) {
     };
     const Case cases[] = {{4, "[0 0 200 100]", "200 0 0 100 0 0 cm"},
                           {5, "[0 0 100 200]", "0 200 -100 0 100 0 cm"},
-                          {6, "[0 0 100 200]", "0 -200 100 0 0 200 cm"}};
+                          {6, "[0 0 100 200]", "0 -200 100 0 0 200 cm"},
+                          {7, "[0 0 100 200]", "0 200 -100 0 100 0 cm"},
+                          {8, "[0 0 100 200]", "0 -200 100 0 0 200 cm"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.annot);
         SDF::Obj* annot = ObjNum(*doc, c.annot);
