@@ -107,50 +107,28 @@ void WebFontProvider::UseCacheFolder(StringRef folder) {
         if (folder.IsEmpty()) {
             ClearCacheFolder(m_cache_folder);
             m_cache_folder.clear();
-            m_cache_folder_made = false;
             return;
         }
         const std::string wanted = Path::Combine(folder, kCacheFolderName).AsStringRef().ToString();
         if (wanted != m_cache_folder) {
             ClearCacheFolder(m_cache_folder);
             m_cache_folder = wanted;
-            m_cache_folder_made = false;
         }
         // The folder may lie in a folder that every user can write to: one that is there and is
         // no real folder of the user's own is neither used nor removed; one of another version
-        // is removed. A new one is made only when a web font is fetched.
+        // is removed and made again. Only a real folder of the user's own, a new one closed to
+        // others, is stamped and used.
         struct stat status;
-        if (lstat(m_cache_folder.c_str(), &status) != 0) {
-            return;
-        }
-        if (!IsOwnFolder(m_cache_folder)) {
+        if (lstat(m_cache_folder.c_str(), &status) == 0 && !IsOwnFolder(m_cache_folder)) {
             m_cache_folder.clear();
             return;
         }
         const UString version(StringRef(m_cache_folder + "/version.id"));
         AlignedBuffer<16> stamp;
-        if (!Filters::TryReadFileIntoBuffer(version, stamp) || BytesOf(stamp) != kCacheVersion) {
-            ClearCacheFolder(m_cache_folder);
-        }
-    } catch (const std::exception&) {
-        m_cache_folder.clear();
-    }
-}
-
-void WebFontProvider::MakeCacheFolder() {
-    if (m_cache_folder.empty() || m_cache_folder_made) {
-        return;
-    }
-    try {
-        const UString version(StringRef(m_cache_folder + "/version.id"));
-        AlignedBuffer<16> stamp;
-        if (Filters::TryReadFileIntoBuffer(version, stamp) && BytesOf(stamp) == kCacheVersion &&
-            IsOwnFolder(m_cache_folder)) {
-            m_cache_folder_made = true;
+        if (Filters::TryReadFileIntoBuffer(version, stamp) && BytesOf(stamp) == kCacheVersion) {
             return;
         }
         ClearCacheFolder(m_cache_folder);
-        // Only a real folder of the user's own, closed to others, is stamped and used.
         CreateDirectories(GetDirectoryName(StringRef(m_cache_folder)));
         mkdir(m_cache_folder.c_str(), 0700);
         if (!IsOwnFolder(m_cache_folder)) {
@@ -159,7 +137,6 @@ void WebFontProvider::MakeCacheFolder() {
         }
         chmod(m_cache_folder.c_str(), 0700);
         Filters::WriteBufferToFile(version, kCacheVersion, std::strlen(kCacheVersion));
-        m_cache_folder_made = true;
     } catch (const std::exception&) {
         m_cache_folder.clear();
     }
@@ -440,7 +417,6 @@ std::unique_ptr<Filters::Filter> WebFontProvider::GetDataForPath(const char* url
     if (!FetchResource(StringRef(wanted), kMaxBlockBytes, bytes)) {
         return nullptr;
     }
-    MakeCacheFolder();
     RefCountedPtr<RefCountedBuffer> shared = RefCountedBuffer::Create(bytes.GetSize());
     if (!shared) {
         return nullptr;

@@ -75,12 +75,12 @@ public:
     void SetRootURL(StringRef url);
     // The root, or the default root when none was set.
     std::string GetRootURL() const;
-    // Uses the provider's sub-folder of the folder (none for an empty folder); a sub-folder
-    // there with another version than "version.id" names is removed, and a sub-folder that is a
-    // symbolic link or another user's is neither used nor removed. Nothing is created: the
-    // sub-folder is made and stamped when a web font is first fetched.
+    // Uses the provider's sub-folder of the folder (none for an empty folder), made with its
+    // parents, closed to others and stamped with "version.id"; a sub-folder of another version
+    // is removed and made again. A sub-folder that is a symbolic link or another user's is
+    // neither used nor removed, and one that cannot be made is not used.
     void UseCacheFolder(StringRef folder);
-    // The sub-folder in use (made or still to be made), or empty.
+    // The sub-folder in use, or empty.
     StringRef GetCacheFolder() const { return m_cache_folder; }
 
     // Whether the list (loaded when needed) has entries or its matcher has fonts.
@@ -96,9 +96,6 @@ private:
     // Whether the URL is a "file:" URL whose file (at most max_bytes) was read into the buffer.
     static bool FetchResource(StringRef url, std::uint64_t max_bytes, AlignedBuffer<16>& buffer);
     static void ClearCacheFolder(StringRef folder);
-    // Makes the sub-folder in use, closed to others and stamped with "version.id", once; a
-    // folder that cannot be made so is no longer used.
-    void MakeCacheFolder();
     void EnsureFontList();
     void LoadFontMatcher(const WorkerVar& document);
     std::string SelectCssFile(const FontRequest& request);
@@ -110,8 +107,6 @@ private:
     void* m_instance;
     CachedFontProvider* m_cached_provider;
     std::string m_cache_folder;
-    // Whether the sub-folder in use is made and stamped.
-    bool m_cache_folder_made = false;
     FT::FontRemap m_remap;
     std::unique_ptr<WebFontList> m_font_list;
     bool m_list_failed = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -206,57 +207,79 @@ TEST_F(WebFontProviderTest, CompressedFontFilesAreDecoded) {
     EXPECT_FALSE(provider->GetDataForPath("https://example.com/f"));
 }
 
-TEST_F(WebFontProviderTest, TheCacheFolderIsStampedWithItsVersion) {
-    const std::string folder = m_cache.At(WebFontProvider::kCacheFolderName);
-    fs::create_directory(folder);
-    WriteFile(folder + "/version.id", "1.0");
-    WriteFile(folder + "/old", "x");
-    const auto provider = Provider();
-    EXPECT_EQ(provider->GetCacheFolder(), StringRef(folder));
-    // A folder of another version is removed, and no new one is made before a web font is
-    // fetched.
-    EXPECT_FALSE(fs::exists(folder));
-    WriteFile(m_root.At("f"), "font bytes");
-    ASSERT_TRUE(provider->GetDataForPath((Root() + "f").c_str()));
-    EXPECT_EQ(ReadFile(folder + "/version.id"), "2.0");
-    // The current version keeps what is there.
-    WriteFile(folder + "/kept", "x");
-    Provider();
-    EXPECT_TRUE(fs::exists(folder + "/kept"));
-    // An empty folder clears the one in use.
-    provider->UseCacheFolder(StringRef());
-    EXPECT_FALSE(fs::exists(folder));
-}
-
-// Runs that fetch no web font leave no trace in the cache folder; the first font fetched makes
-// the provider's sub-folder.
-TEST_F(WebFontProviderTest, TheCacheFolderIsMadeOnlyWhenAWebFontIsFetched) {
-    const std::string folder = m_cache.At(WebFontProvider::kCacheFolderName);
-    CopyDejaVu("DejaVuSans.ttf");
-    WriteFile(m_root.At("fonts.json"),
-              R"({"fonts": [{"css": "DejaVu.css", "startsWith": "DejaVu",
-                             "coverage": "U+20-600"}]})");
-    WriteFile(m_root.At("DejaVu.css"),
-              Rule("DejaVu Sans", "url(DejaVuSans.ttf) format('truetype')"));
-    const auto provider = Provider();
-    EXPECT_TRUE(provider->HasFontList());
-    EXPECT_EQ(provider->ResolveFontURL(Request("DejaVu Sans")), Root() + "DejaVuSans.ttf");
-    EXPECT_FALSE(provider->GetDataForPath((Root() + "missing.ttf").c_str()));
-    EXPECT_TRUE(fs::is_empty(m_cache.Path()));
-    ASSERT_TRUE(provider->GetFace(Request("DejaVu Sans"), 64000, 72));
-    EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(ReadFile(folder + "/version.id"), "2.0");
-    EXPECT_EQ(fs::perms::owner_all, fs::status(folder).permissions() & (fs::perms::all));
-}
-
-TEST_F(WebFontProviderTest, ALinkedCacheFolderIsNeitherUsedNorFollowed) {
+// The provider's folder of the cache folder is made, closed to others and stamped when the
+// provider is given the cache folder; one of another version is made again, one of this version
+// keeps what it holds, and a link is neither used nor followed.
+TEST_F(WebFontProviderTest, TheCacheFolderIsMadeAndStampedWhenItIsGiven) {
     TempFolder elsewhere;
+    struct Case {
+        const char* what;
+        // The cache folder, under m_cache.
+        const char* cache;
+        // Puts what the case starts with into the provider's folder of the cache folder.
+        void (*prepare)(const std::string& folder, const std::string& elsewhere);
+        bool used;
+        // Whether the provider made the folder, closed to others.
+        bool made;
+        const char* left;  // a file that must be there afterwards, or none
+        const char* gone;  // a file that must not, or none
+    };
+    const Case cases[] = {
+        {"missing with its parents", "new/cache", [](const std::string&, const std::string&) {},
+         true, true, nullptr, nullptr},
+        {"version 1.0", "old",
+         [](const std::string& folder, const std::string&) {
+             fs::create_directories(folder);
+             WriteFile(folder + "/version.id", "1.0");
+             WriteFile(folder + "/old", "x");
+         },
+         true, true, nullptr, "old"},
+        {"version 2.0", "current",
+         [](const std::string& folder, const std::string&) {
+             fs::create_directories(folder);
+             WriteFile(folder + "/version.id", "2.0");
+             WriteFile(folder + "/kept", "x");
+         },
+         true, false, "kept", nullptr},
+        {"a link", "link",
+         [](const std::string& folder, const std::string& target) {
+             fs::create_directories(fs::path(folder).parent_path());
+             fs::create_directory_symlink(target, folder);
+         },
+         false, false, nullptr, nullptr},
+    };
     WriteFile(elsewhere.At("version.id"), "1.0");
-    fs::create_directory_symlink(elsewhere.Path(), m_cache.At(WebFontProvider::kCacheFolderName));
-    const auto provider = Provider();
-    EXPECT_EQ(provider->GetCacheFolder(), StringRef());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string cache = m_cache.At(c.cache);
+        const std::string folder = cache + "/" + WebFontProvider::kCacheFolderName;
+        c.prepare(folder, elsewhere.Path());
+        const auto provider = std::make_shared<WebFontProvider>(m_library.GetCachedProvider(),
+                                                                StringRef(cache), nullptr);
+        if (!c.used) {
+            EXPECT_EQ(provider->GetCacheFolder(), StringRef());
+            EXPECT_TRUE(fs::is_symlink(folder));
+            continue;
+        }
+        EXPECT_EQ(provider->GetCacheFolder(), StringRef(folder));
+        ASSERT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+        EXPECT_EQ(ReadFile(folder + "/version.id"), "2.0");
+        if (c.made) {
+            EXPECT_EQ(fs::perms::owner_all, fs::status(folder).permissions() & fs::perms::all);
+        }
+        if (c.gone != nullptr) {
+            EXPECT_FALSE(fs::exists(folder + "/" + c.gone));
+        }
+        if (c.left != nullptr) {
+            EXPECT_TRUE(fs::exists(folder + "/" + c.left));
+        }
+        // An empty folder clears the one in use.
+        provider->UseCacheFolder(StringRef());
+        EXPECT_FALSE(fs::exists(folder));
+    }
+    // The link's target is as it was.
     EXPECT_EQ(ReadFile(elsewhere.At("version.id")), "1.0");
-    EXPECT_TRUE(fs::is_symlink(m_cache.At(WebFontProvider::kCacheFolderName)));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()));
 }
 
 TEST_F(WebFontProviderTest, MalformedListsServeNothing) {

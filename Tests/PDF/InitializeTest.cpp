@@ -112,11 +112,10 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     FT::FreeTypeLibrary* library = FT::GetFreeTypeLibrary();
     ASSERT_NE(nullptr, library);
     EXPECT_EQ(m_folder.Path(), library->GetCacheFolder().ConvertToUtf8());
-    // The web font provider is made at start-up with its folder of the cache folder, which it
-    // makes only when a web font is fetched.
+    // The web font provider is made at start-up and stamps its folder of the cache folder.
     EXPECT_EQ(m_folder.Path() + "/sheafmillwebfont",
               library->GetWebFontProvider()->GetCacheFolder().ToString());
-    EXPECT_FALSE(fs::exists(m_folder.Path() + "/sheafmillwebfont"));
+    EXPECT_TRUE(fs::exists(m_folder.Path() + "/sheafmillwebfont/version.id"));
     EXPECT_NE(nullptr, library->GetWebFontProvider()->GetLibraryInstance());
     EXPECT_NE(nullptr, SDF::GetDocumentServices().m_save_linearized);
 

@@ -135,11 +135,12 @@ private:
     std::string m_text;
 };
 
-// The regular files anywhere under `folder`.
+// The regular files anywhere under `folder`, apart from the stamp of the web font cache folder.
 std::vector<std::string> FilesUnder(const std::string& folder) {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
+        if (entry.is_regular_file() &&
+            entry.path() != fs::path(folder) / "sheafmillwebfont" / "version.id") {
             files.push_back(entry.path().string());
         }
     }
@@ -251,7 +252,8 @@ TEST_F(TemporaryData, FoldersOfAnotherUserAreNeverUsed) {
     for (const auto& entry : fs::directory_iterator(m_temp)) {
         left.push_back(entry.path().string());
     }
-    // Nothing beside them: the run fetched no web font, so it made no web font cache folder.
+    // Beside them only the web font cache folder, which every start stamps.
+    foreign.push_back(m_temp + "/sheafmillwebfont");
     std::sort(left.begin(), left.end());
     std::sort(foreign.begin(), foreign.end());
     EXPECT_EQ(foreign, left);
