@@ -40,6 +40,30 @@ void MarkReferencedVst::Drain() {
     }
 }
 
+void ReachableObjects::VisitIndirect(Indirect& obj) {
+    if (obj.IsFree() || !m_seen.insert(&obj).second) {
+        return;
+    }
+    m_pending.push_back(&obj);
+    if (m_walking) {
+        return;
+    }
+    m_walking = true;
+    while (!m_pending.empty()) {
+        Indirect* const entry = m_pending.back();
+        m_pending.pop_back();
+        try {
+            Obj* const value = entry->GetRefObj();
+            if (value != nullptr) {
+                value->Accept(*this);
+            }
+        } catch (const Common::Exception&) {
+            // An unreadable value has no children to collect.
+        }
+    }
+    m_walking = false;
+}
+
 void DeletingDirtCleaner::VisitIndirect(Indirect& obj) {
     if (obj.GetObjNum() == 0 || obj.IsFree() || obj.IsSharedObj() || obj.GetDocImpl() != &m_doc ||
         !m_seen.insert(&obj).second) {

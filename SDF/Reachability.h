@@ -34,6 +34,22 @@ private:
     std::deque<Indirect*> m_work;
 };
 
+// Collects every indirect object reachable from what accepts it, each once; free entries are left
+// out. The walk keeps its own stack, so a long chain of references does not deepen the call
+// stack; an object whose value cannot be read is collected without its children.
+class ReachableObjects : public ContainerVisitor {
+public:
+    void VisitIndirect(Indirect& obj) override;
+
+    const std::set<Indirect*>& Seen() const { return m_seen; }
+
+private:
+    std::set<Indirect*> m_seen;
+    // The objects collected whose values are still to be walked.
+    std::vector<Indirect*> m_pending;
+    bool m_walking = false;
+};
+
 // Frees every indirect object reachable from what accepts it, each once and the objects a value
 // refers to before the object that holds it, except the objects of the set it was given and what
 // is reachable only through them. A freed object keeps its value until the document closes

@@ -1,6 +1,7 @@
 // The widget generator: buttons and check boxes to their own routines, text and choice fields
 // as their kept background with a new text part; the state of check boxes and radio buttons.
 #include <cmath>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
@@ -17,6 +18,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -55,6 +57,25 @@ void BeginWriter(ElementWriter& writer, SDF::Obj* target, SDF::SDFDoc& doc) {
         writer.BeginOnStream(target, nullptr);
     } else {
         writer.BeginNewStream(doc, true);
+    }
+}
+
+// Frees the objects that the refresh made in the document and does not keep (a fresh
+// background, copies of a kept one and of the field's resources in another document, a drawing
+// begun again) with what only they reach, so that no refresh leaves them in the document: what
+// the drawn stream uses, and the fonts the document keeps, stay.
+void ReleaseDropped(SDF::SDFDoc& doc, const std::vector<SDF::Obj*>& dropped, SDF::Obj* drawn) {
+    if (dropped.empty()) {
+        return;
+    }
+    SDF::ReachableObjects kept;
+    drawn->Accept(kept);
+    if (SDF::Obj* fonts = doc.GetPrivateDict().FindObj(SDF::Name("Font"))) {
+        fonts->Accept(kept);
+    }
+    SDF::DeletingDirtCleaner cleaner(*doc.GetImpl(), kept.Seen());
+    for (SDF::Obj* obj : dropped) {
+        obj->Accept(cleaner);
     }
 }
 
@@ -121,8 +142,11 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
             existing = true;
         }
     }
+    // What the refresh makes in the target document only to read it.
+    std::vector<SDF::Obj*> dropped;
     if (base == nullptr) {
         base = CreateEmptyFieldAppearance(dict, target_doc, options);
+        dropped.push_back(base);
     }
 
     // Resources.
@@ -146,12 +170,14 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
     if (&target_doc != &field_doc) {
         if (field_resources != nullptr) {
             field_resources = target_doc.ImportObj(field_resources);
+            dropped.push_back(field_resources);
         }
         // The existing base is read as a copy in the target document, its own resources
         // with it: every font, form and state its elements carry then belongs to the target,
         // and names resolve in the same order as in the field's own document.
         if (existing) {
             base = target_doc.ImportObj(base);
+            dropped.push_back(base);
         }
     }
 
@@ -169,7 +195,11 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
         Common::ReportWarning("false", 0, kFile, "RefreshTextFieldAppearance", e.GetMessage());
         existing = false;
         base = CreateEmptyFieldAppearance(dict, target_doc, options);
-        writer.End();
+        dropped.push_back(base);
+        SDF::Obj* begun = writer.End();
+        if (target == nullptr) {
+            dropped.push_back(begun);
+        }
         reader.End();
         BeginBase(reader, base, form_resources, field_resources);
         BeginWriter(writer, target, target_doc);
@@ -214,6 +244,7 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
     }
     reader.End();
     SDF::Obj* stream = writer.End();
+    ReleaseDropped(target_doc, dropped, stream);
     InitWidgetFormXObject(stream, dict, rect.Width(), rect.Height());
     if (target == nullptr) {
         annot.SetAppearance(stream);

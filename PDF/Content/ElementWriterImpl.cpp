@@ -17,6 +17,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -376,6 +377,12 @@ SDF::Obj* ElementWriterImpl::End() {
     } else {
         result = NewStream(data, size, m_compress);
         result->Put(SDF::Name("Resources"), mp_resources->Clone());
+    }
+    // A graphics-state dictionary that an equal one of the resources replaced is used by
+    // nothing: it goes with the drawing, so that no stream written leaves it in the document.
+    if (mp_spare_ext_gstate != nullptr) {
+        SDF::FreeObject(*mp_doc->GetImpl(), *mp_spare_ext_gstate->GetIndirectObj());
+        mp_spare_ext_gstate = nullptr;
     }
     mp_output.reset();
     mp_writer.reset();

@@ -17,7 +17,6 @@
 #include "PDF/Font/Font.h"
 #include "PDF/Font/Private/CIDFont.h"
 #include "SDF/Array.h"
-#include "SDF/ContainerVisitor.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
@@ -183,30 +182,12 @@ void PutCIDSet(SDF::SDFDoc& doc, SDF::Obj* type0, SDF::Obj* descriptor) {
                     doc.CreateIndirectStream(bits.data(), bits.size(), NewFlateEncoder()));
 }
 
-// The indirect objects reachable from the objects it is given, each once.
-class ReachableObjects : public SDF::ContainerVisitor {
-public:
-    void VisitIndirect(SDF::Indirect& obj) override {
-        if (obj.IsFree() || !m_seen.insert(&obj).second) {
-            return;
-        }
-        SDF::Obj* const value = obj.GetRefObj();
-        if (value != nullptr) {
-            value->Accept(*this);
-        }
-    }
-    const std::set<SDF::Indirect*>& Seen() const { return m_seen; }
-
-private:
-    std::set<SDF::Indirect*> m_seen;
-};
-
 // Frees the old font, now under the entry `old_font`, with every object reachable from it that
 // neither the new font (`new_font`) nor a font still waiting in the registry uses: its
 // descendant, descriptor, program, ToUnicode and the like, so that no save writes them. Their
 // values stay with the document for the handles that still hold the old implementation.
 void ReleaseOldFont(SDF::SDFDoc& doc, SDF::Obj* old_font, SDF::Obj* new_font) {
-    ReachableObjects kept;
+    SDF::ReachableObjects kept;
     new_font->Accept(kept);
     SDF::Obj* const registry = doc.GetPrivateDict().FindObj(SDF::Name("Font"));
     if (registry != nullptr) {

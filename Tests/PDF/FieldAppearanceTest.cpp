@@ -31,15 +31,20 @@
 #include "PDF/Page.h"
 #include "PDF/Pages/Create.h"
 #include "PDF/Rect.h"
+#include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/DocumentServices.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/PendingFieldValues.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SaveFlags.h"
+#include "SDF/XRefTable.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
+#include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace qel {
@@ -825,6 +830,84 @@ TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
         EXPECT_EQ(c.box, Numbers(Entry(normal, "BBox")));
         EXPECT_EQ(c.matrix, Numbers(Entry(normal, "Matrix")));
     }
+}
+
+// The number of objects in use in the document as a save with these flags writes it.
+std::uint32_t SavedObjectCount(SDF::SDFDoc& doc, std::uint32_t flags) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.SaveToMemory(bytes, size, flags, nullptr, "%PDF-1.7");
+    const auto saved =
+        TestSupport::OpenDoc(std::string(reinterpret_cast<const char*>(bytes), size));
+    std::uint32_t count = 0;
+    for (std::uint32_t n = 1; n < saved->GetXRef().GetSize(); ++n) {
+        SDF::Indirect* entry = saved->GetEntryOrNull(n);
+        count += entry != nullptr && !entry->IsFree() ? 1 : 0;
+    }
+    return count;
+}
+
+// A refresh into a stream of another document reads the kept background there as a copy (its
+// font, graphics state and image with it) and the field's own resources too; a background that
+// does not fit is drawn anew in that document only to be read. What the drawing does not use
+// of them goes again, so that refreshing again and again leaves nothing unused there.
+TEST_F(FieldAppearanceTest, RefreshesIntoAnotherDocumentLeaveNoUnusedObjects) {
+    PDFDoc doc;
+    SDF::SDFDoc& sdf = doc.GetSDFDoc();
+    SDF::Obj* kept = TextWidget(doc, "kept", "new");
+    const char* old =
+        "/G0 gs 0 1 0 rg 0 0 100 20 re f /Im0 Do /Tx BMC BT /F1 10 Tf (old) Tj ET EMC";
+    SDF::Obj* stream =
+        sdf.CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(old), std::strlen(old));
+    stream->PutRect("BBox", 0, 0, 100, 20);
+    SDF::Obj* resources = sdf.AddObj(new SDF::Dict());
+    stream->Put(SDF::Name("Resources"), resources);
+    SDF::Obj* font = sdf.AddObj(new SDF::Dict());
+    font->PutName("Type", "Font");
+    font->PutName("Subtype", "Type1");
+    font->PutName("BaseFont", "Times-Roman");
+    resources->PutDict("Font")->Put(SDF::Name("F1"), font);
+    SDF::Obj* state = sdf.AddObj(new SDF::Dict());
+    state->PutNumber("CA", 0.5);
+    resources->PutDict("ExtGState")->Put(SDF::Name("G0"), state);
+    const std::uint8_t grey = 0x80;
+    SDF::Obj* image = sdf.CreateIndirectStream(&grey, 1);
+    image->PutName("Subtype", "Image");
+    image->PutNumber("Width", 1);
+    image->PutNumber("Height", 1);
+    image->PutName("ColorSpace", "DeviceGray");
+    image->PutNumber("BitsPerComponent", 8);
+    resources->PutDict("XObject")->Put(SDF::Name("Im0"), image);
+    kept->PutDict("AP")->Put(SDF::Name("N"), stream);
+    kept->Put(SDF::Name("DR"), sdf.AddObj(new SDF::Dict()));
+    kept->FindObj(SDF::Name("DR"))->PutDict("Font")->Put(SDF::Name("F1"), font);
+    // A 0.02 wider box: a new background is drawn.
+    SDF::Obj* fresh = TextWidget(doc, "fresh", "new");
+    fresh->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    SDF::Obj* wide = sdf.CreateIndirectStream(nullptr, 0);
+    wide->PutRect("BBox", 0, 0, 100.02, 20);
+    fresh->PutDict("AP")->Put(SDF::Name("N"), wide);
+
+    PDFDoc scratch;
+    SDF::Obj* drawings = scratch.GetSDFDoc().GetRoot()->PutArray("Drawn");
+    for (int i = 0; i < 10; ++i) {
+        for (SDF::Obj* widget : {kept, fresh}) {
+            SDF::Obj* target = scratch.GetSDFDoc().CreateIndirectStream(nullptr, 0);
+            drawings->PushBack(target);
+            RefreshOptions options;
+            Annot(widget).RefreshAppearance(options, target);
+        }
+    }
+    const std::string drawn = StreamBytes(drawings->GetAt(18));
+    EXPECT_NE(std::string::npos, drawn.find(" gs")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find(" Do")) << drawn;
+    EXPECT_EQ(std::string::npos, drawn.find("old")) << drawn;
+    EXPECT_NE(std::string::npos, StreamBytes(drawings->GetAt(19)).find("1 g\r"));
+    EXPECT_EQ(SavedObjectCount(scratch.GetSDFDoc(), SDF::SaveFlags::e_prune_unused),
+              SavedObjectCount(scratch.GetSDFDoc(), 0));
+    // The field's document keeps what it had.
+    EXPECT_FALSE(stream->IsFree());
+    EXPECT_NE(std::string::npos, StreamBytes(stream).find("old"));
 }
 
 TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {

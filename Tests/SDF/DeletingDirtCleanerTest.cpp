@@ -1,6 +1,7 @@
-// The walk that frees what an object reaches: each object once, the objects a value refers to
-// before the object holding it, kept objects and what lies only behind them left in place, free
-// entries untouched, and a long chain of references walked without a deep call stack.
+// The walks over what an object reaches: the one that frees it (each object once, the objects a
+// value refers to before the object holding it, kept objects and what lies only behind them left
+// in place, free entries untouched) and the one that collects it, both over a long chain of
+// references without a deep call stack.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,6 +88,32 @@ TEST(DeletingDirtCleanerTest, ALongChainOfReferencesIsFreedWhole) {
     EXPECT_TRUE(last->IsFree());
     EXPECT_EQ(static_cast<std::size_t>(kLength), FreeList(doc, kLength + 1).size());
     EXPECT_EQ(first->GetObjNum(), doc.GetXRef().GetEntry(0)->GetOffset());
+}
+
+// The collecting walk: each object once through a loop, free entries left out, and a long chain
+// of references walked without a deep call stack.
+TEST(ReachableObjectsTest, CollectsEachObjectOnceWithoutADeepCallStack) {
+    constexpr int kLength = 200000;
+    testing::TestPDF pdf;
+    DocImpl& doc = pdf.Impl();
+    Indirect* const first = doc.AddObj(new Dict());
+    Indirect* last = first;
+    for (int i = 1; i < kLength; ++i) {
+        Indirect* const next = doc.AddObj(new Dict());
+        last->Put(Name("Next"), next);
+        last = next;
+    }
+    last->Put(Name("Back"), first);
+    Indirect* const freed = doc.AddObj(new Dict());
+    first->PutArray("Kids")->PushBack(freed);
+    FreeObject(doc, *freed);
+    Indirect* const apart = doc.AddObj(new Dict());
+    ReachableObjects reachable;
+    first->Accept(reachable);
+    EXPECT_EQ(static_cast<std::size_t>(kLength), reachable.Seen().size());
+    EXPECT_EQ(1u, reachable.Seen().count(last));
+    EXPECT_EQ(0u, reachable.Seen().count(freed));
+    EXPECT_EQ(0u, reachable.Seen().count(apart));
 }
 
 }  // namespace
