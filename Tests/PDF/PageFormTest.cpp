@@ -147,6 +147,22 @@ TEST_F(PageFormTest, AnnotationsArePlacedFromTheirAppearances) {
               Written(form->FindObj(SDF::Name("Resources"))->FindObj(SDF::Name("XObject"))));
 }
 
+// An annotation without an appearance gets one drawn first: it becomes the annotation's normal
+// appearance, and the form places that stream on the annotation's rectangle.
+TEST_F(PageFormTest, AMissingAppearanceIsDrawnAndPlaced) {
+    Open("/Contents 4 0 R /Annots [5 0 R]",
+         {{4, Stream("", "x")},
+          {5, "<< /Type /Annot /Subtype /Square /Rect [10 20 60 50] /C [1 0 0] >>"}});
+    SDF::Obj* form = Form();
+    SDF::Obj* normal = Object(5)->FindObjWithPath("AP/N");
+    ASSERT_TRUE(SDF::ObjIsStream(normal));
+    EXPECT_EQ(normal, form->FindObjWithPath("Resources/XObject/Fm0"));
+    // The box drawn is the rectangle itself, so it is placed unscaled where it is.
+    EXPECT_EQ("[10 20 60 50]", Written(normal->FindObj(SDF::Name("BBox"))));
+    EXPECT_EQ(std::string(kPrologue) + "x Q\n\nq \r1 0 0 1 0 0 cm /Fm0 Do Q ", Decoded(*form));
+    EXPECT_NE(std::string::npos, Decoded(*normal).find("1 0 0 RG")) << Decoded(*normal);
+}
+
 TEST_F(PageFormTest, OpacityLeavesThePageAlone) {
     // GS0 reached through references, with ca and AIS.
     Open("/Contents 4 0 R /Resources << /ExtGState 5 0 R >>",
