@@ -31,9 +31,9 @@ public:
     // Parses the entry's value and binds it to the entry; an entry of an object stream is
     // loaded through LoadCompressedObject. An entry whose definition is not where the table
     // says is loaded from where the document's scan of the file found it
-    // (DocImpl::RelocateEntry). An entry whose place holds no object header "n g obj", where
-    // the scan finds no definition either, is bound to the null object with a warning naming it
-    // (the file does not define the object).
+    // (DocImpl::RelocateEntry). An entry whose place holds no object header "n g obj" (an offset
+    // outside the input included), where the scan finds no definition either, is bound to the null
+    // object with a warning naming it (the file does not define the object).
     void GetObj(Indirect& entry);
     // Loads `entry`, which lies in the object stream held by `obj_stm`.
     virtual void LoadCompressedObject(Indirect& entry, Indirect& obj_stm);
@@ -57,8 +57,8 @@ private:
     // Binds the shared null to the entry, with a warning naming it and the cause.
     void ReadAsNull(Indirect& entry, const char* cause);
 
-    // Whether the current load is reading an object header, so that a failure there means
-    // that the entry's place holds no definition.
+    // Whether the current load is going to or reading an object header, so that a failure
+    // there means that the entry's place holds no definition.
     bool m_reading_header = false;
 };
 

@@ -498,9 +498,11 @@ TEST_F(ImportPages, FailuresAndEmptyInput) {
 }
 
 TEST_F(ImportPages, AnObjectThatCannotBeLoadedNamesItsCause) {
-    // The content entry points past the end, and the file defines no object 4 anywhere.
-    std::string bytes = TestSupport::MakeDamagedPdf(TestSupport::Damage::e_entry_past_the_end);
-    bytes.replace(bytes.find("4 0 obj"), 7, "9 0 obj");
+    // The content stream's definition holds a string where its dictionary belongs.
+    std::string bytes = TestSupport::MakeUndefinedEntryPastTheEndPdf("Hello");
+    const std::string dict = "<< /Length 36>>";
+    ASSERT_NE(std::string::npos, bytes.find(dict));
+    bytes.replace(bytes.find(dict), dict.size(), "(not a dict)   ");
     m_source = TestSupport::OpenDoc(bytes, false);
     m_target = OpenPdf(TargetObjects());
     try {
@@ -510,10 +512,33 @@ TEST_F(ImportPages, AnObjectThatCannotBeLoadedNamesItsCause) {
         // The message is the import's own, followed by the cause's text form.
         const std::string message = e.GetMessage();
         EXPECT_EQ(0u, message.rfind("An error occurred during page import: Exception: \n\t "
-                                    "Message: seek failed\n",
+                                    "Message: Stream expects a dictionary as an argument\n",
                                     0))
             << message;
     }
+}
+
+// An entry past the end of the file whose object the file defines nowhere (the page's
+// "ProcSet" array) reads as null: the page is imported with its text.
+TEST_F(ImportPages, AnEntryPastTheEndWithoutDefinitionReadsAsNull) {
+    m_source = TestSupport::OpenDoc(TestSupport::MakeUndefinedEntryPastTheEndPdf("Potato"), false);
+    PDFDoc merged;
+    const std::vector<Page> pages = merged.ImportPagesToList({Page(ObjNum(*m_source, 3))}, true);
+    ASSERT_EQ(1u, pages.size());
+    merged.PagePushBack(pages[0]);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    merged.Save(bytes, size, 0, nullptr);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("import-past-end-" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary)
+        << std::string(reinterpret_cast<const char*>(bytes), size);
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path.string(), output)) << output;
+    output.clear();
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext -q " + path.string() + " -", output));
+    EXPECT_EQ(0u, output.find("Potato\n")) << output;
+    std::filesystem::remove(path);
 }
 
 TEST_F(ImportPages, PageListedTwiceIsCopiedOnce) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PdfCheckers.h"
 #include "QuillkitTestSupport.h"
@@ -94,6 +96,29 @@ TEST(DamagedInputProgram, AnObjectWithADamagedHeaderLeavesItsPageWithoutThatCont
         EXPECT_EQ("", PageLabels(folder.At("out/damaged.pdf")));
         EXPECT_TRUE(PassesQpdfCheck(folder.At("out/damaged.pdf")));
     }
+}
+
+// The page's "ProcSet" array (7) has its entry past the end of the file and no definition
+// anywhere: it reads as null, and merge, split and the linearized merge write the page with its
+// text.
+TEST(DamagedInputProgram, AnEntryPastTheEndWithoutDefinitionReadsAsNull) {
+    ScratchFolder folder;
+    WriteBytes(folder.At("damaged.pdf"), TestSupport::MakeUndefinedEntryPastTheEndPdf("Potato"));
+    folder.MakeFolder("out");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> commands = {
+        {{"-m", "damaged.pdf", "-o", "out/merged.pdf"}, "out/merged.pdf"},
+        {{"-s", "damaged.pdf", "-o", "out"}, "out/damaged_1.pdf"},
+        {{"-m", "-l", "damaged.pdf", "-o", "out/linear.pdf"}, "out/linear.pdf"},
+    };
+    for (const auto& [arguments, output] : commands) {
+        SCOPED_TRACE(output);
+        const ProgramResult result = RunProgram(folder.Path(), arguments);
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ(1, NumberOfPages(folder.At(output)));
+        EXPECT_EQ("Potato", PageLabels(folder.At(output)));
+        EXPECT_TRUE(PassesQpdfCheck(folder.At(output)));
+    }
+    EXPECT_TRUE(PassesLinearizationCheck(folder.At("out/linear.pdf")));
 }
 
 // RC4 keys of 40 to 128 bits in steps of 8: qpdf opens each fixture with its user password, and

@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Common/UString.h"
+#include "Filters/StdFile.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
 #include "Tests/SDF/DocTestSupport.h"
 #include "Tests/SDF/ObjTestSupport.h"
 #include "Tests/SDF/ParserTestSupport.h"
 #include "Tests/Support/DamagedPdfs.h"
 #include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -81,7 +90,8 @@ TEST(EntryRelocation, ObjectsSaidToLieInTheWrongContainerAreFoundInTheirObjectSt
 
 TEST(EntryRelocation, AnEntryWithoutDefinitionElsewhereKeepsWhatTheTableSays) {
     // Entry 4's offset holds object 9, and the file defines no object 4: the definition found
-    // there is used. Entry 5 points past the end, and no object 5 exists either.
+    // there is used. Entry 5 points past the end, and no object 5 exists either: it reads as
+    // null, as an entry whose place holds no header does.
     TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -97,9 +107,42 @@ TEST(EntryRelocation, AnEntryWithoutDefinitionElsewhereKeepsWhatTheTableSays) {
     EXPECT_EQ("four", testing::BytesOf(*doc->GetEntryOrNull(4)));
     EXPECT_TRUE(Contains(warnings.Messages(), "Object numbers don't match"));
     EXPECT_FALSE(Contains(warnings.Messages(), kMoved));
-    EXPECT_STREQ("seek failed", testing::CaughtException([&] {
-                                    doc->GetEntryOrNull(5)->GetRefObj();
-                                }).GetMessage());
+    EXPECT_TRUE(doc->GetEntryOrNull(5)->GetRefObj()->IsNull());
+    EXPECT_TRUE(Contains(warnings.Messages(),
+                         "Object 5 has no definition (seek failed); it reads as null"));
+}
+
+// An entry past the end of the file whose object the file defines nowhere reads as null with a
+// warning, whichever reader the document reads its file through.
+TEST(EntryRelocation, AnUndefinedEntryPastTheEndReadsAsNullOnEveryInput) {
+    const std::string bytes = TestSupport::MakeUndefinedEntryPastTheEndPdf("Potato");
+    const TestSupport::TempFolder folder;
+    const std::string path = folder.At("past-the-end.pdf");
+    std::ofstream(path, std::ios::binary) << bytes;
+    const UString upath(path.c_str(), static_cast<std::int32_t>(path.size()), e_utf8_text);
+    const std::vector<std::pair<std::string, std::function<RefCountedPtr<SDFDoc>()>>> inputs = {
+        {"memory", [&] { return OpenDoc(bytes); }},
+        {"mapped file", [&] { return RefCountedPtr<SDFDoc>(SDFLinarDoc::CreateFromPath(upath)); }},
+        {"plain file",
+         [&] {
+             return RefCountedPtr<SDFDoc>(new SDFDoc(
+                 std::make_unique<Filters::StdFile>(upath, Filters::StdFile::e_read_mode, 4096),
+                 true));
+         }},
+    };
+    for (const auto& [name, open] : inputs) {
+        SCOPED_TRACE(name);
+        RefCountedPtr<SDFDoc> doc = open();
+        ASSERT_FALSE(doc->HasRepairedXRef());
+        WarningRecorder warnings;
+        EXPECT_TRUE(doc->GetEntryOrNull(7)->GetRefObj()->IsNull());
+        const std::vector<std::string> messages = warnings.Messages();
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& text) {
+            return text.rfind("Object 7 has no definition (", 0) == 0;
+        }));
+        EXPECT_EQ("Helvetica",
+                  std::string(doc->GetEntryOrNull(5)->FindObj(Name("BaseFont"))->GetName()));
+    }
 }
 
 // Entry 6's offset holds another object, and the file defines no object 6 but an object numbered

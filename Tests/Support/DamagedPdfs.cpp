@@ -209,6 +209,25 @@ std::string MakeHeaderDamagedPdf(const std::string& header) {
     return pdf.Bytes();
 }
 
+std::string MakeUndefinedEntryPastTheEndPdf(const std::string& text) {
+    TestPdfBuilder pdf;
+    pdf.AddObject(1, kCatalog);
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3,
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                  "/Resources << /Font << /F1 5 0 R >> /ProcSet 7 0 R >> >>");
+    pdf.AddStream(4, "", "BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET");
+    pdf.AddObject(5, kFont);
+    pdf.AddObject(6, "<< /Title (" + std::string(300, 'x') + ") >>");
+    const std::string definition = "7 0 obj\n[/PDF /Text]\nendobj\n";
+    const std::uint64_t procset = pdf.AddObject(7, "[/PDF /Text]");
+    pdf.WriteXRefTable("/Root 1 0 R /Info 6 0 R");
+    // Blanked, not cut out, so that every other offset stays right.
+    pdf.Replace(definition, std::string(definition.size(), ' '));
+    pdf.Replace(Row(procset), Row(10000));
+    return pdf.Bytes();
+}
+
 std::string MakeDamagedLinearizedPdf(const LinearizedDamage& damage) {
     const std::string kids = damage.page_twice_in_kids ? "[3 0 R 6 0 R 3 0 R]" : "[3 0 R 6 0 R]";
     const std::string pages = damage.page_twice_in_kids ? "3" : "2";

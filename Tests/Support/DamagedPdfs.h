@@ -42,6 +42,10 @@ std::string MakeDamagedPdf(Damage damage);
 // header of object 4 reads `header` ("x 0 obj"), so that no object 4 is defined anywhere.
 std::string MakeHeaderDamagedPdf(const std::string& header);
 
+// One page showing `text` (about 1 KB in all) whose resources name a "ProcSet" array (7) that
+// the file does not define: the table gives entry 7 the offset 10000, past the end of the file.
+std::string MakeUndefinedEntryPastTheEndPdf(const std::string& text);
+
 // The damages of a linearized file of cross-reference streams, each on or off: the object
 // stream (7) holding the font is itself said to lie in an object stream (12) that does not
 // exist; the first page's content stream says a "Length" 40 bytes beyond its "endstream"; the
