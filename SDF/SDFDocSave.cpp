@@ -137,6 +137,18 @@ void EndOutputHere(Filters::Filter& output) {
     }
 }
 
+// A new reader over the output, which the document is to read from: one that cannot seek or is
+// no input would leave the document without a parser, so that every later load raises.
+std::unique_ptr<Filters::Filter> ReaderOver(Filters::Filter& output) {
+    std::unique_ptr<Filters::Filter> reader = output.CreateInputIterator();
+    if (reader == nullptr || !reader->CanSeek() || !reader->IsInputFilter()) {
+        throw Common::FormatException(
+            "(stream.get() == NULL || (stream->CanSeek() && stream->IsInputFilter()))", 0, kFile,
+            "ReOpen", "The filter can't read or seek.");
+    }
+    return reader;
+}
+
 // The permission bits a file made by `open` with mode 0666 would get.
 mode_t DefaultFileMode() {
     const mode_t mask = umask(0);
@@ -459,7 +471,7 @@ void WriteWholeDocument(DocImpl& doc, Filters::Filter& output, std::uint32_t fla
         state.m_signatures.FinishPendingSignature(output);
         if (reader != nullptr) {
             EndOutputHere(output);
-            *reader = output.CreateInputIterator();
+            *reader = ReaderOver(output);
         }
     } catch (...) {
         rollback.Restore();
@@ -467,18 +479,23 @@ void WriteWholeDocument(DocImpl& doc, Filters::Filter& output, std::uint32_t fla
     }
 }
 
-// The document's bytes with the update behind them, written whole onto `output`, which then ends
-// with them; `reader` receives a new reader over the output, made while a failure still puts the
-// document's entries back.
-void WriteWholeUpdate(DocImpl& doc, Filters::Filter& output, std::uint32_t flags,
-                      SaveProgressMonitor* progress, const char* header,
-                      std::unique_ptr<Filters::Filter>& reader) {
+// The update written onto `output`: with `whole_file` the document's bytes with the update
+// behind them, after which the output ends, else the update alone appended to the document's
+// bytes there; `reader` receives a new reader over the output, made while a failure still puts
+// the document's entries back.
+void WriteUpdate(DocImpl& doc, Filters::Filter& output, bool whole_file, std::uint32_t flags,
+                 SaveProgressMonitor* progress, const char* header,
+                 std::unique_ptr<Filters::Filter>& reader) {
     DocSaveState& state = doc.GetSaveState();
     SaveRollback rollback(doc, state);
     try {
         IncrementalSaveImpl(doc, output, flags, progress, header);
-        EndOutputHere(output);
-        reader = output.CreateInputIterator();
+        if (whole_file) {
+            EndOutputHere(output);
+        } else {
+            output.Flush();
+        }
+        reader = ReaderOver(output);
     } catch (...) {
         rollback.Restore();
         throw;
@@ -663,13 +680,11 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
             if (full) {
                 RefuseUncuttableOutput(output);
                 WriteWholeDocument(impl, output, flags, progress, header, &reader);
-            } else if (whole_file) {
-                RefuseUncuttableOutput(output);
-                WriteWholeUpdate(impl, output, flags, progress, header, reader);
             } else {
-                IncrementalSaveImpl(impl, output, flags, progress, header);
-                output.Flush();
-                reader = output.CreateInputIterator();
+                if (whole_file) {
+                    RefuseUncuttableOutput(output);
+                }
+                WriteUpdate(impl, output, whole_file, flags, progress, header, reader);
             }
             impl.AttachInputFilter(std::move(reader));
             impl.SetRepairedXRef(false);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -613,6 +614,58 @@ TEST_F(SaveEntryPointsTest, AFullSaveOntoALongerOutputEndsWhereTheDocumentEnds) 
         << message;
     EXPECT_EQ(long_file, std::string(reinterpret_cast<const char*>(uncuttable.GetBuffer()),
                                      uncuttable.Count()));
+}
+
+// Bytes in memory that can be read but not sought.
+class UnseekableMemory : public Filters::MemoryFilter {
+public:
+    UnseekableMemory() : Filters::MemoryFilter(64, false) {}
+    bool CanSeek() const override { return false; }
+};
+
+// An output that can seek, whose readers cannot.
+class OutputOfUnseekableReaders : public Filters::MemoryFilter {
+public:
+    OutputOfUnseekableReaders() : Filters::MemoryFilter(64, false) {}
+    std::unique_ptr<Filters::Filter> CreateInputIterator() override {
+        auto reader = std::make_unique<UnseekableMemory>();
+        {
+            Filters::FilterWriter writer(reader.get());
+            writer.WriteBuffer(GetBuffer(), Count());
+            writer.Flush();
+        }
+        reader->SetAsInputFilter();
+        return reader;
+    }
+};
+
+// A save straight into an output whose reader cannot seek fails, since the document could not
+// read from it, and leaves the document reading what it read before: it saves again whole.
+TEST_F(SaveEntryPointsTest, AnOutputWhoseReaderCannotSeekIsRefused) {
+    const fs::path own = m_folder / "own.pdf";
+    SaveToPath(m_pdf.Doc(), U(own.string()), 0, nullptr, "%PDF-1.7");
+    for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(SaveFlags::e_incremental)}) {
+        SCOPED_TRACE(flags);
+        m_info->PutString("Title", "Refused");
+        OutputOfUnseekableReaders output;
+        if (flags != 0) {
+            // Holding the document's bytes, the output takes the update appended.
+            const std::string bytes = ReadFile(own);
+            Filters::FilterWriter writer(&output);
+            writer.WriteBuffer(bytes.data(), bytes.size());
+            writer.Flush();
+        }
+        const std::string message =
+            CaughtMessage([&] { SaveToFilter(m_pdf.Doc(), output, flags, nullptr, "%PDF-1.7"); });
+        EXPECT_NE(std::string::npos, message.find("The filter can't read or seek.")) << message;
+        EXPECT_EQ(own.string(), m_pdf.Impl().GetInputFilter()->GetFilePath().ConvertToUtf8());
+        EXPECT_STREQ("Page", m_page->FindObj(Name("Type"))->GetName());
+        const fs::path again = m_folder / "again.pdf";
+        SaveToPath(m_pdf.Doc(), U(again.string()), 0, nullptr, "%PDF-1.7");
+        ExpectQpdfAccepts(again);
+        EXPECT_NE(std::string::npos, ReadFile(again).find("(Refused)"));
+        SaveToPath(m_pdf.Doc(), U(own.string()), 0, nullptr, "%PDF-1.7");
+    }
 }
 
 TEST(SaveEntryPointsSameFileTest, ComparesFileIdentity) {
