@@ -267,6 +267,16 @@ void SDFDoc::PutPrivateFont(StringRef key, Obj* font) {
 
 Obj* SDFDoc::GetReplacementFontDict() {
     const std::lock_guard<std::recursive_mutex> lock(m_impl->GetResourceMutex());
+    // A save that removes unused objects frees the dictionary when nothing refers to it, and a
+    // linearized save drops it from the table: the entry kept is then made again. The entry is
+    // looked up by number first, so that one no longer in the table is never followed.
+    const XRefTable& table = m_impl->GetXRef();
+    if (m_replacement_font_dict != nullptr &&
+        (m_replacement_font_num >= table.GetSize() ||
+         table.GetEntry(m_replacement_font_num) != m_replacement_font_dict ||
+         m_replacement_font_dict->IsFree())) {
+        m_replacement_font_dict = nullptr;
+    }
     if (m_replacement_font_dict == nullptr) {
         const bool was_modified = m_impl->IsModified();
         UnplacedObj font(new Dict());
@@ -276,6 +286,7 @@ Obj* SDFDoc::GetReplacementFontDict() {
         font->PutNameForKeyId(e_Encoding, "WinAnsiEncoding");
         m_replacement_font_dict = m_impl->AddObj(font.get());
         font.release();
+        m_replacement_font_num = m_replacement_font_dict->GetObjNum();
         if (!was_modified) {
             m_replacement_font_dict->ClearChanged();
             m_replacement_font_dict->ClearDirty();

@@ -183,8 +183,9 @@ public:
     // argument is none.
     Obj* CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name);
     // This document's Helvetica font dictionary (/Type /Font, /Subtype /Type1, /BaseFont
-    // /Helvetica, /Encoding /WinAnsiEncoding), made once and indirect; making it leaves the
-    // document's modified state as it was. The content reader's font for missing font names.
+    // /Helvetica, /Encoding /WinAnsiEncoding), made once and indirect (again when a save freed
+    // or dropped it); making it leaves the document's modified state as it was. The content
+    // reader's font for missing font names.
     Obj* GetReplacementFontDict();
 
     // Copying objects of another document into this one. ImportObj copies `obj` as a new
@@ -313,6 +314,8 @@ public:
 private:
     std::unique_ptr<DocImpl> m_impl;
     Indirect* m_replacement_font_dict = nullptr;
+    // The number it was made under, by which the table is asked whether it is still there.
+    std::uint32_t m_replacement_font_num = 0;
     mutable std::mutex m_unique_id_mutex;
     mutable std::uint8_t m_unique_id[16] = {};
     mutable bool m_has_unique_id = false;

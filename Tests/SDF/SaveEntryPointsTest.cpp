@@ -668,6 +668,21 @@ TEST_F(SaveEntryPointsTest, AnOutputWhoseReaderCannotSeekIsRefused) {
     }
 }
 
+// The default font that nothing refers to is freed by a save that removes unused objects; the
+// next request makes it again instead of handing out the freed entry.
+TEST_F(SaveEntryPointsTest, TheDefaultFontOutlivesASaveThatFreedIt) {
+    Obj* const font = m_pdf.Doc().GetReplacementFontDict();
+    ASSERT_TRUE(font->IsDict());
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    SaveToBuffer(m_pdf.Doc(), bytes, size, SaveFlags::e_prune_unused, nullptr, "%PDF-1.7");
+    ASSERT_TRUE(font->IsFree());
+    Obj* const again = m_pdf.Doc().GetReplacementFontDict();
+    ASSERT_TRUE(again->IsDict());
+    EXPECT_STREQ("Helvetica", again->FindObj(Name("BaseFont"))->GetName());
+    EXPECT_EQ(again, m_pdf.Doc().GetReplacementFontDict());
+}
+
 TEST(SaveEntryPointsSameFileTest, ComparesFileIdentity) {
     const fs::path folder = fs::temp_directory_path();
     const std::string existing = (folder / ".").string();
