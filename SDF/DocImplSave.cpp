@@ -112,6 +112,21 @@ void LoadObjectStreamMembers(DocImpl& doc, std::uint32_t stream_num) {
     }
 }
 
+// After the linearized order: its object streams and their members join the member set, so that
+// they are written as the new object streams they are. The order leaves every other entry in
+// use (the file's old object streams it drops), so the compressed entries are its members.
+void NoteNewObjectStreams(DocImpl& doc, std::set<std::uint32_t>& members) {
+    XRefTable& table = doc.GetXRef();
+    for (std::uint32_t n = 1; n < table.GetSize(); ++n) {
+        const Indirect* const entry = table.GetEntry(n);
+        if (entry != nullptr && entry->GetState() == Indirect::e_compressed &&
+            entry->GetOffset() < table.GetSize()) {
+            members.insert(n);
+            members.insert(static_cast<std::uint32_t>(entry->GetOffset()));
+        }
+    }
+}
+
 // The value of an old object stream or cross-reference stream is no longer needed.
 void DropValue(DocImpl& doc, Indirect& entry) {
     doc.AssocObjWithEntry(entry, new Null());
@@ -493,6 +508,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
         SDFLinarDoc* const linear = dynamic_cast<SDFLinarDoc*>(doc.GetHandle());
         if (linear != nullptr) {
             linear->LinO(save.UsesStreams());
+            NoteNewObjectStreams(doc, save.Members());
         }
     }
     // What is loaded now stays; the streams the walks and the writing below read from the input

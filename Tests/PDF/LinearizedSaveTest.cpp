@@ -740,7 +740,8 @@ TEST(LinearizedSaveTrailerTest, TrailersOfTheTwoSections) {
 
 // A full save with the linearize flag writes the objects in the linearized order: the first
 // page's section takes the last numbers, and what nothing reaches is dropped. The file is a
-// plain one (no linearization check), in both modes.
+// plain one (no linearization check), in both modes; in stream mode the object streams of the
+// order hold their members.
 TEST(LinearizedOrderTest, FullSaveWithTheLinearizeFlagRenumbers) {
     for (const std::uint32_t flags : {kLinear, kLinearTables}) {
         SCOPED_TRACE(flags);
@@ -761,6 +762,10 @@ TEST(LinearizedOrderTest, FullSaveWithTheLinearizeFlagRenumbers) {
                    static_cast<std::streamsize>(output.Count()));
         std::string check;
         EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, check)) << check;
+        std::string xref;
+        EXPECT_EQ(0, Testing::RunCommand("qpdf --show-xref " + path, xref)) << xref;
+        EXPECT_EQ(flags == kLinear, xref.find("compressed; stream = ") != std::string::npos)
+            << xref;
         const std::string expanded = doc.Path("expanded.pdf");
         EXPECT_EQ(0, Testing::RunCommand(
                          "qpdf --qdf --object-streams=disable " + path + " " + expanded, check))
