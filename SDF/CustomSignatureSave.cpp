@@ -168,13 +168,15 @@ void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std
     try {
         Obj* const signature_dict = CheckedSignatureDict(field);
         const std::uint64_t buf_sz = std::max<std::uint64_t>(GetSourceSize(impl), kBufferSize);
-        if (buf_sz > std::uint64_t(std::size_t(-1)) || buf_sz > 0xFFFFFFFFu) {
+        if (buf_sz > std::uint64_t(std::size_t(-1))) {
             throw Common::FormatException("buf_sz <= UInt64(size_t(-1))", 0, kFile,
                                           "SaveCustomSignatureToBuffer",
                                           "File is too large to save to memory on a 32 bit system");
         }
-        auto memory =
-            std::make_unique<Filters::MemoryFilter>(static_cast<std::uint32_t>(buf_sz), false);
+        // A memory filter starts with at most 32 bits of room; a larger file grows it as far as
+        // one block of memory goes, which raises the allocation failure beyond.
+        auto memory = std::make_unique<Filters::MemoryFilter>(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(buf_sz, 0xFFFFFFFFu)), false);
         CopyCurrentBytes(impl, *memory);
         CustomSigSaveImpl(impl, *memory, signature, size, *signature_dict);
         memory->SetAsInputFilter();

@@ -589,12 +589,11 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
     }
 }
 
-void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_size,
-                  std::uint32_t flags, SaveProgressMonitor* progress, const char* header) {
-    DocImpl& impl = *doc.GetImpl();
-    impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
-    ConfirmIncremental(impl, flags);
-    HandOffUndoHistory(impl, flags);
+namespace {
+
+// The memory save once its flags are confirmed and the undo history has been handed off.
+void SaveConfirmedToBuffer(DocImpl& impl, const std::uint8_t*& out_buf, std::size_t& out_size,
+                           std::uint32_t flags, SaveProgressMonitor* progress, const char* header) {
     try {
         const bool incremental = (flags & SaveFlags::e_incremental) != 0;
         const bool data_only = (flags & SaveFlags::e_incremental_data_only) != 0;
@@ -651,6 +650,17 @@ void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_si
     }
 }
 
+}  // namespace
+
+void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_size,
+                  std::uint32_t flags, SaveProgressMonitor* progress, const char* header) {
+    DocImpl& impl = *doc.GetImpl();
+    impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+    ConfirmIncremental(impl, flags);
+    HandOffUndoHistory(impl, flags);
+    SaveConfirmedToBuffer(impl, out_buf, out_size, flags, progress, header);
+}
+
 void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                   SaveProgressMonitor* progress, const char* header) {
     DocImpl& impl = *doc.GetImpl();
@@ -701,7 +711,9 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
         }
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
-        SaveToBuffer(doc, bytes, size, flags, progress, header);
+        // The flags are confirmed and the history handed off already, once for this save.
+        impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+        SaveConfirmedToBuffer(impl, bytes, size, flags, progress, header);
         {
             Filters::FilterWriter writer(&output);
             writer.WriteBuffer(bytes, size);
