@@ -150,11 +150,13 @@ bool ObjParser::LoadEntry(Indirect& entry) {
 
 bool ObjParser::GetInUseObj(Indirect& entry) {
     // Raised before the seek: an offset outside the input (which the seek refuses) is a place
-    // without an object header like any other.
-    m_reading_header = true;
+    // without an object header like any other. An entry that a rebuild has met only in a
+    // reference has no place yet: its definition may still be found.
+    m_reading_header = entry.GetOffset() != Indirect::kUnknownOffset;
     m_stream.Flush();
     m_stream.GetFilter()->Seek(static_cast<std::int64_t>(entry.GetOffset()),
                                Filters::Filter::e_begin);
+    m_reading_header = true;
     ReadToKeyword();
     if (std::strncmp(GetToken(), "obj", 3) != 0) {
         throw Common::FormatException("false", 103, kFile, "GetObj", "Object header not found");

@@ -490,7 +490,8 @@ TEST_F(FullSaveTest, MetadataKeepsOneCryptFilterAcrossSaves) {
 TEST(FullSaveLoadTest, UnreadableObjectIsWrittenAsNull) {
     testing::TestPDF pdf;
     pdf.Write("%PDF-1.4\n");
-    pdf.AddEntry(1, 5000);
+    // No place at all: the load fails (a place past the end would read as null).
+    pdf.AddEntry(1, Indirect::kUnknownOffset);
     pdf.Open();
     pdf.Trailer().PutNumber("Custom", 1);
     pdf.Impl().GetXRef().GetEntry(0)->SetDirty(true, nullptr);

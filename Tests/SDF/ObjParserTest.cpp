@@ -197,16 +197,17 @@ TEST(ObjParserTest, CompressedEntriesNeedAnObjectStreamInUse) {
     EXPECT_STREQ("Unknown object type", CaughtException([&] { unknown.GetRefObj(); }).GetMessage());
 }
 
-TEST(ObjParserTest, AnOffsetOutsideTheFileRaises) {
+// An offset past the end is a place without a header: with no definition elsewhere the object
+// reads as null. An entry without a place (met only in a reference) stays unloaded.
+TEST(ObjParserTest, AnOffsetOutsideTheFileReadsAsNull) {
     TestPDF pdf;
     pdf.Write("1 0 obj 1 endobj");
     Indirect& past_end = pdf.AddEntry(2, 1000);
     Indirect& unknown_place = pdf.AddEntry(3, Indirect::kUnknownOffset);
     pdf.Open();
-    for (Indirect* entry : {&past_end, &unknown_place}) {
-        CaughtException([&] { entry->GetRefObj(); });
-        EXPECT_FALSE(entry->IsLoaded());
-    }
+    EXPECT_TRUE(past_end.GetRefObj()->IsNull());
+    CaughtException([&] { unknown_place.GetRefObj(); });
+    EXPECT_FALSE(unknown_place.IsLoaded());
 }
 
 TEST(ObjParserTest, TheKeepOriginalParserKeepsNumberTexts) {
