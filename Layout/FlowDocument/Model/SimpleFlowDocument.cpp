@@ -24,6 +24,7 @@
 #include "Layout/FlowDocument/Model/TreeWriting.h"
 #include "Layout/FlowDocument/Pagination/ObjectPools.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 
@@ -206,8 +207,10 @@ DocumentSection& SimpleFlowDocument::GetOrAddTrailingSection() {
     }
     DocumentSection* section = m_body->Create<DocumentSection>(ChildPosition::AtEnd());
     section->SetPageBreakType(4);
-    m_description->SectionDescriptionFor(section).CopyFrom(
-        m_description->GetSectionDescription(m_current_section));
+    iSectionDescription& description = m_description->SectionDescriptionFor(section);
+    description.CopyFrom(m_description->GetSectionDescription(m_current_section));
+    // The trailing pages go on with the numbers of the pages before them.
+    description.SetFirstPageNumber(SimpleSectionDescription::kFirstPageNumberNotSet);
     for (std::int32_t kind = 1; kind <= 2; ++kind) {
         for (std::int32_t page = 1; page <= 3; ++page) {
             section->SetHeaderFooter(kind, page,

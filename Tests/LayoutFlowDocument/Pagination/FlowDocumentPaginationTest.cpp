@@ -163,6 +163,32 @@ TEST_F(FlowDocumentPaginationTest, SectionsNumberTheirPagesOnFromThePagesBefore)
     EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 7, 8, 9}));
 }
 
+// The trailing section takes the current section's page but not its first page number: after a
+// section numbered from 1 over three pages, two trailing pages are pages 4 and 5.
+TEST_F(FlowDocumentPaginationTest, TrailingPagesGoOnWithTheNumbersOfTheSectionBefore) {
+    m_document.GetPaginationDescription()
+        .SectionDescriptionFor(&m_document.GetCurrentSection())
+        .SetFirstPageNumber(1);
+    Paragraph("a");
+    Paragraph("b")->GetStyle().SetPageBreakBefore(true);
+    Paragraph("c")->GetStyle().SetPageBreakBefore(true);
+    DocumentSection& trailing = m_document.GetOrAddTrailingSection();
+    for (const char* text : {"d", "e"}) {
+        SimpleParagraph* paragraph = trailing.InsertParagraph(
+            m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        paragraph->GetStyle().SetFontSize(12);
+        paragraph->GetStyle().SetPageBreakBefore(true);
+        paragraph->AddTextRun(text);
+    }
+    SimplePagination pagination(m_document, m_document.GetPaginationDescription(), m_output,
+                                nullptr);
+    std::vector<std::int32_t> shown;
+    while (shown.size() < 10 && pagination.PaginateNextPage()) {
+        shown.push_back(pagination.GetContext().m_page_number);
+    }
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+}
+
 // Two balanced columns hand the rest of their second page to a continuous section; the next
 // sections start new pages, one numbered from 10 in its own number format and one going on from
 // it. The pagination enters each section as the placement moves on to it, so that the numbering
