@@ -213,12 +213,15 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
         const PaddingX4 content_extents = block.m_extents;
         std::int64_t overhang = 0;
         for (const FloatRecord& record : own.GetRecords()) {
-            // The cell takes in what the float draws, where it stands.
+            // The cell takes in what the float draws, where it stands; what the drawing reaches
+            // below the content is overhang as a placed rectangle's is.
             if (record.m_drawn.width > 0 && record.m_drawn.height > 0) {
-                Include(block.m_extents,
-                        IntBox{SaturateUnits(std::int64_t(record.m_x) + record.m_drawn.x),
-                               SaturateUnits(std::int64_t(record.m_y) + record.m_drawn.y),
-                               record.m_drawn.width, record.m_drawn.height});
+                const IntBox drawn{SaturateUnits(std::int64_t(record.m_x) + record.m_drawn.x),
+                                   SaturateUnits(std::int64_t(record.m_y) + record.m_drawn.y),
+                                   record.m_drawn.width, record.m_drawn.height};
+                Include(block.m_extents, drawn);
+                overhang = std::max(
+                    overhang, std::int64_t(drawn.y) + drawn.height - content_extents.m_bottom);
             }
             const IntBox placed{record.m_x, record.m_y, record.m_width, record.m_height};
             const std::int64_t right = std::int64_t(placed.x) + placed.width;
@@ -227,6 +230,7 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
                     overhang, std::int64_t(placed.y) + placed.height - content_extents.m_bottom);
             }
         }
+        // The bottom stays the content's: what floats reach below it is the bottom padding.
         block.m_extents.m_bottom = content_extents.m_bottom;
         block.m_padding_extents.m_bottom = SaturateUnits(overhang);
     }

@@ -86,6 +86,31 @@ TEST_F(TableCellWithFloatsTest, TheCellTakesInWhatItsFloatsDrawWhereTheyStand) {
     EXPECT_EQ(box.Block().m_padding_extents.m_bottom, 0);
 }
 
+// A float placed over the first 300 units of the content whose drawing reaches 900, beside text
+// 500 high, in a cell of insets 40: the cell's bottom padding takes the cell down to the drawing's
+// end, 900 below the content's top, so that the next row starts below it.
+TEST_F(TableCellWithFloatsTest, AFloatDrawingBelowItsRectangleGrowsTheCellToIt) {
+    const std::int32_t inset = 40;
+    MutableTableCellWithFloats& cell = Cell(
+        [&](CountingElement& e, ResultBox& box) {
+            FloatRegistration registration =
+                TestFixtures::RectFloat(7, IntBox{inset, inset, 1000, 300});
+            registration.m_drawn = IntBox{0, 0, 1000, 900};
+            Pagination().GetPageLayoutContext().PushPlacedBox(registration, 0);
+            box.Block().m_extents = PaddingX4{0, 0, 2000, 500};
+            box.m_last_element = &e;
+            box.m_next_element = e.Next();
+        },
+        PaddingX4{inset, inset, inset, inset});
+    Context().m_bounds = PaddingX4{0, 0, 4000, 5000};
+    ResultBox box(Pagination().GetOutputHead());
+    box.SetPreMove(0, 0);
+    cell.PlaceContentImpl(Context(), box);
+    // The content's bottom below the top inset, and the drawing's overhang below it.
+    EXPECT_EQ(box.Block().m_extents.m_bottom, inset + 500);
+    EXPECT_EQ(box.Block().m_padding_extents.m_bottom, 900 - 500);
+}
+
 TEST_F(TableCellWithFloatsTest, ThePagesFloatManagerComesBackAfterAThrow) {
     FloatManager* page = &Pagination().GetPageLayoutContext();
     MutableTableCellWithFloats& cell = Cell([](CountingElement&, ResultBox&) {
