@@ -41,20 +41,24 @@ void FrugalBoxBorderManager::Intern(FrugalBoxBorder& edited) {
     m_stored.emplace(hash, m_last);
 }
 
-void FrugalBoxBorderManager::CheckLastInterned() const {
-    if (m_last && HashBorderProperties(*m_last) != m_last_hash) {
-        RaiseLayoutAssert("stored border unchanged", 118, kFile, "BeginEdit");
-    }
-}
-
 void FrugalBoxBorderManager::BeginEdit(FrugalBoxBorder* border) {
     if (border == m_editing) {
         return;
     }
-    CheckLastInterned();
-    if (m_editing != nullptr) {
-        FrugalBoxBorder* edited = m_editing;
-        m_editing = nullptr;
+    // The edit in hand ends before the check can raise: a border that ends its edit as it is
+    // destroyed must not stay the one being edited, or a border made later at its address would
+    // take the edit for its own and write into the border it shares.
+    FrugalBoxBorder* const edited = m_editing;
+    m_editing = nullptr;
+    if (m_last && HashBorderProperties(*m_last) != m_last_hash) {
+        if (edited != nullptr) {
+            // The edited border keeps the scratch border as a border of its own, which the next
+            // edit must not copy over.
+            m_scratch = std::make_shared<SimpleBoxBorder>();
+        }
+        RaiseLayoutAssert("stored border unchanged", 118, kFile, "BeginEdit");
+    }
+    if (edited != nullptr) {
         Intern(*edited);
     }
     m_editing = border;
@@ -76,8 +80,9 @@ FrugalBoxBorder::~FrugalBoxBorder() {
     try {
         m_manager->BeginEdit(nullptr);
     } catch (...) {
-        // A failed interning (no memory) or a late write that the check finds cannot
-        // leave a destructor; the border goes anyway.
+        // A failed interning (no memory) or a late write that the check finds cannot leave a
+        // destructor; the border goes anyway, and the manager, which no longer names it, finds
+        // the late write again at the next start of an edit.
     }
 }
 

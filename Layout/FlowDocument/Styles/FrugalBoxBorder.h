@@ -30,7 +30,9 @@ public:
     ~FrugalBoxBorderManager();
 
     // Ends the current edit by interning it, then lets `border` (none: nobody) edit the scratch
-    // border, a copy of what it showed.
+    // border, a copy of what it showed. Raises LayoutAssertException "stored border unchanged"
+    // when the border interned last was written after its edit ended; the edit in hand has ended
+    // then (its border keeps what it edited, not interned) and no border is being edited.
     void BeginEdit(FrugalBoxBorder* border);
     // Whether `border` is the one being edited.
     bool IsEditing(const FrugalBoxBorder* border) const { return m_editing == border; }
@@ -41,9 +43,6 @@ public:
 
 private:
     void Intern(FrugalBoxBorder& edited);
-    // Raises LayoutAssertException "stored border unchanged" when the border interned last was
-    // written after its edit ended.
-    void CheckLastInterned() const;
 
     std::unordered_multimap<std::uint32_t, std::shared_ptr<SimpleBoxBorder>> m_stored;
     FrugalBoxBorder* m_editing = nullptr;

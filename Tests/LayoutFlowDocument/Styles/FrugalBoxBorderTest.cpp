@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Styles/FrugalBoxBorder.h"
@@ -88,6 +89,50 @@ TEST(FrugalBoxBorder, LateWritesAreCaught) {
         FrugalBoxBorder c(manager);
         EXPECT_THROW(c.SetBackground(2), LayoutAssertException);
     }
+}
+
+// The edited border is destroyed after a late write, so that its end of edit finds the write and
+// cannot raise: the manager names it no longer, and a border made at the same address edits a copy
+// of its own (the late write is found again) instead of writing into the shared default border.
+TEST(FrugalBoxBorder, ABorderDestroyedWhileTheCheckFailsLeavesNoEditBehind) {
+    FrugalBoxBorderManager manager;
+    FrugalBoxBorder first(manager);
+    first.SetBackground(1);
+    FrugalBoxBorder a(manager);
+    iBorder& stale = a.MutableBorder(0);
+    alignas(FrugalBoxBorder) unsigned char storage[sizeof(FrugalBoxBorder)];
+    FrugalBoxBorder* edited = new (storage) FrugalBoxBorder(manager);
+    edited->SetBackground(3);
+    stale.SetThickness(5);
+    edited->~FrugalBoxBorder();
+    EXPECT_FALSE(manager.IsEditing(reinterpret_cast<FrugalBoxBorder*>(storage)));
+
+    FrugalBoxBorder* later = new (storage) FrugalBoxBorder(manager);
+    EXPECT_THROW(later->SetBackground(9), LayoutAssertException);
+    EXPECT_TRUE(manager.GetDefaultBorder()->Equals(SimpleBoxBorder()));
+    later->~FrugalBoxBorder();
+}
+
+// A late write found when another border starts an edit ends the edit in hand: its border keeps
+// what it edited, and the edit started after the write is undone copies into a fresh scratch
+// border, not into the one that border still shows.
+TEST(FrugalBoxBorder, AnEditEndedByTheCheckKeepsWhatItEdited) {
+    FrugalBoxBorderManager manager;
+    FrugalBoxBorder first(manager);
+    first.SetBackground(1);
+    FrugalBoxBorder a(manager);
+    iBorder& stale = a.MutableBorder(0);
+    FrugalBoxBorder b(manager);
+    b.SetBackground(3);
+    stale.SetThickness(5);
+    FrugalBoxBorder c(manager);
+    EXPECT_THROW(c.SetBackground(2), LayoutAssertException);
+    EXPECT_FALSE(manager.IsEditing(&b));
+    // The late write put back: edits go on, and b's edit is its own.
+    stale.SetThickness(0);
+    c.SetBackground(2);
+    EXPECT_EQ(b.GetBackground(), 3u);
+    EXPECT_EQ(c.GetBackground(), 2u);
 }
 
 }  // namespace
