@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,7 +205,14 @@ void FlowToPDFStream::EndPage() {
     if (!m_appearance_mode) {
         mp_last_stream = mp_writer->End();
     }
-    ExportComments();
+    // The page's structure tree and links are written even when its comments fail to merge;
+    // the merge's error passes after them.
+    std::exception_ptr comments_failed;
+    try {
+        ExportComments();
+    } catch (...) {
+        comments_failed = std::current_exception();
+    }
     m_current_page = 0;
     if (DocumentMode()) {
         SetDocumentStructRoot();
@@ -212,6 +220,9 @@ void FlowToPDFStream::EndPage() {
         WriteStructureTree();
         WriteStructureIDs(mp_page);
         WriteLinks();
+    }
+    if (comments_failed) {
+        std::rethrow_exception(comments_failed);
     }
     FlushDocument();
 }

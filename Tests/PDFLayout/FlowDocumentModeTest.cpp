@@ -559,6 +559,29 @@ TEST_F(DocumentModeTest, ABadCommentDateIsLeftOutAndThePageEndsWhole) {
     EXPECT_NE(std::string::npos, json.find("D:20230315180000")) << json;
 }
 
+// A comment whose rich text is no XML fails the page's comment export: the page still gets its
+// link and its structure tree, which qpdf reads back, and then the export's error passes.
+TEST_F(DocumentModeTest, AFailedCommentExportLeavesThePagesStructureAndLinksWritten) {
+    m_stream.HandleSignal(
+        "{{comment}}{\"id\":1,\"author\":\"Ann\",\"resolved\":false,\"rich_text\":\"<p\"}");
+    m_stream.BeginPage(24480, 31680);
+    m_stream.MoveRelative(2880, 3680);
+    Open("<<Link::7>>");
+    m_stream.HandleSignal("{{URL}}http://example.org/a");
+    DrawLinkText(m_stream);
+    m_stream.HandleSignal("{{URL_END}}");
+    m_stream.EndTag("<<Link::7>>");
+    m_stream.HandleSignal("{{comment_bb}}1");
+    m_stream.OnBoundingBox(0, -480, 4000, 480, 16);
+    EXPECT_THROW(m_stream.EndPage(), Common::Exception);
+    const Page page = m_doc.GetPage(1);
+    ASSERT_EQ(1u, page.GetNumAnnots());
+    EXPECT_EQ("Link", NameOf(page.GetAnnot(0), "Subtype"));
+    ASSERT_NE(nullptr, StructRoot());
+    EXPECT_EQ((std::vector<std::string>{"Link"}), Kids(DocumentElement()));
+    ExpectQpdfAccepts();
+}
+
 TEST_F(DocumentModeTest, AnInternalLinkWaitsForItsEntryAndGoesOnItsOwnPage) {
     m_stream.BeginPage(24480, 31680);
     m_stream.HandleSignal("{{REF}}@5");
