@@ -121,6 +121,24 @@ iContentElement* DocumentSection::CloneInto(iContentNode& target, std::uint32_t 
 }
 
 bool DocumentSection::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    if (!SetSectionProperty(id, value)) {
+        return false;
+    }
+    GetResourceProvider().OnElementChanged(this);
+    return true;
+}
+
+iSettableProperties* DocumentSection::GetSubProperties(std::uint16_t id, std::int32_t index) {
+    iSettableProperties* properties = SectionSubProperties(id, index);
+    if (properties != nullptr) {
+        // Told before the caller writes them: what listeners do with the change reads the
+        // settings later.
+        GetResourceProvider().OnElementChanged(this);
+    }
+    return properties;
+}
+
+bool DocumentSection::SetSectionProperty(std::uint16_t id, const PropertyValue& value) {
     switch (id) {
         case kPropName:
             SetName(value.StringOrEmpty());
@@ -174,7 +192,7 @@ bool DocumentSection::SetProperty(std::uint16_t id, const PropertyValue& value) 
     }
 }
 
-iSettableProperties* DocumentSection::GetSubProperties(std::uint16_t id, std::int32_t index) {
+iSettableProperties* DocumentSection::SectionSubProperties(std::uint16_t id, std::int32_t index) {
     switch (id) {
         case kPropBorders:
             return OptionalElementBorders::GetBorders();

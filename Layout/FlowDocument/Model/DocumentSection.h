@@ -95,6 +95,9 @@ public:
     // (CopyFrom) and, unless option 0x2, its children.
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
                                ChildPosition position) const override;
+    // A property or a part of the section's settings (its description, columns, headers and
+    // footers, borders and the rest) set or handed out for writing through the property
+    // interface is told to the document's listeners as a change of the section.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
     // Flag 0x1 writes every value, flag 0x8 headers and footers by their content-root id.
@@ -154,6 +157,8 @@ public:
     const DocumentSection* GetCloneSource() const { return m_clone_source; }
 
 private:
+    bool SetSectionProperty(std::uint16_t id, const PropertyValue& value);
+    iSettableProperties* SectionSubProperties(std::uint16_t id, std::int32_t index);
     // The slot index of (kind, page), -1 outside kinds 1, 2 and pages 1 to 3.
     static int SlotIndex(std::int32_t kind, std::int32_t page);
     // Whether `section` is this section or reaches it through header and footer slots.

@@ -26,9 +26,9 @@ struct ContentRoot {
     std::int32_t m_id = 0;
 };
 
-// Told of every element removed (destroyed), copied and detached in a document, and of the
-// paragraph or table whose content changed, in the order the listeners were added; each
-// operation does nothing by default.
+// Told of every element removed (destroyed), copied and detached in a document, of the
+// paragraph or table whose content changed and of the section whose settings changed, in the
+// order the listeners were added; each operation does nothing by default.
 class iResourceChangeListener {
 public:
     virtual ~iResourceChangeListener() = default;
@@ -36,7 +36,8 @@ public:
     virtual void OnElementCopied(const iContentElement* source, const iContentElement* copy);
     virtual void OnElementDetached(const iContentElement* element);
     // `element` is the outermost paragraph or table below its section that holds a child edit
-    // or a property edit (itself or anything inside it).
+    // or a property edit (itself or anything inside it), or a section whose settings were set
+    // through its property interface (DocumentSection::SetProperty, GetSubProperties).
     virtual void OnElementChanged(const iContentElement* element);
 };
 

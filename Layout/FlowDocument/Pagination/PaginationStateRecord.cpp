@@ -230,7 +230,15 @@ void PaginationStateRecord::OnElementDetached(const iContentElement* element) {
 }
 
 void PaginationStateRecord::OnElementChanged(const iContentElement* element) {
-    OnElementDetached(element);
+    if (element == nullptr || element->AsConst<DocumentSection>() == nullptr) {
+        OnElementDetached(element);
+        return;
+    }
+    for (std::unique_ptr<PageStartState>& state : m_records_per_page) {
+        if (state != nullptr && !MadeFrom(state->m_body, *element)) {
+            RelinkPastChanged(*state->m_body, *element);
+        }
+    }
 }
 
 }  // namespace Layout

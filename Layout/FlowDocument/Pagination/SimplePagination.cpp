@@ -110,6 +110,7 @@ void SimplePagination::SetOutputStream(iContentHandler& output) {
 
 void SimplePagination::Restart() {
     m_body = nullptr;
+    m_body_stale = false;
     m_start_pending.store(true);
     m_document_open.store(true);
     m_page_open = false;
@@ -158,6 +159,9 @@ bool SimplePagination::PaginateNextPage() {
         }
         return false;
     }
+    if (m_body_stale) {
+        RefreshBody();
+    }
     if (m_font_replacing) {
         m_font_replacing->ClearProviders();
         for (const auto& provider : m_context.GetFontProviders()) {
@@ -177,6 +181,11 @@ bool SimplePagination::PaginateNextPage() {
             phase.emplace(m_progress->GetPhaseTimer(), kPagePhase);
         }
         const std::int32_t page_num = OpenPage(section);
+        // The body goes on from the page being opened, never from one before it.
+        if (page_num > m_body->CurrentPageIndex()) {
+            RaiseLayoutAssert("page_ender.m_actual_page_num <= m_body->ActualPageNum()", 200, kFile,
+                              "PaginateNextPage");
+        }
         if (m_document.GetLayoutMode() == 3 &&
             EmitComment(m_document.GetCommentManager().GetComment(m_context.m_page_number),
                         DocumentOutput())) {
@@ -311,11 +320,15 @@ std::int32_t SimplePagination::RewindToPage(std::int32_t page_num) {
     const std::int32_t result = record->RewindTarget(page_num);
     m_body = record->Restore(result);
     m_pages_without_progress = 0;
-    m_body->RefreshDescription(m_description);
-    const DocumentSection& section = m_body->GetSection();
-    m_context.m_section_description.CopyFrom(m_body->GetDescription());
-    m_context.m_current_section = &section;
+    RefreshBody();
     return result;
+}
+
+void SimplePagination::RefreshBody() {
+    m_body->RefreshDescription(m_description);
+    m_context.m_section_description.CopyFrom(m_body->GetDescription());
+    m_context.m_current_section = &m_body->GetSection();
+    m_body_stale = false;
 }
 
 bool SimplePagination::HasStateForCurrentPage() const {
@@ -352,6 +365,20 @@ void SimplePagination::OnElementDetached(const iContentElement* element) {
     }
     if (&m_body->GetSection() == section) {
         m_body = nullptr;
+        return;
+    }
+    RelinkPastChanged(*m_body, *section);
+}
+
+void SimplePagination::OnElementChanged(const iContentElement* element) {
+    const DocumentSection* section =
+        element != nullptr ? element->AsConst<DocumentSection>() : nullptr;
+    if (section == nullptr || m_body == nullptr) {
+        return;
+    }
+    if (&m_body->GetSection() == section) {
+        // Taken when the next page starts: the settings are written after the change is told.
+        m_body_stale = true;
         return;
     }
     RelinkPastChanged(*m_body, *section);

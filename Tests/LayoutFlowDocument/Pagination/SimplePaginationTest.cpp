@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
@@ -21,6 +22,7 @@
 #include "Layout/FlowDocument/Pagination/ObjectPools.h"
 #include "Layout/FlowDocument/Pagination/Private/PaginationStateRecord.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
+#include "Layout/FlowDocument/PropertyIds.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -320,6 +322,56 @@ TEST_F(PaginationTest, ARewoundPageIsLaidOutWithTheDescriptionAsItIsNow) {
     m_output.Take();
     ASSERT_TRUE(m_pagination->PaginateNextPage());
     EXPECT_EQ(15, Count("HandleSignal \"{{NextLine}}\""));
+}
+
+// A section's margins set in place through its property interface between two pages: the next
+// page is laid out with them, and so is every page laid out again after a rewind.
+TEST_F(PaginationTest, MarginsSetInPlaceOnASectionAreUsedByThePagesLaidOutAfter) {
+    UseFakeFace(m_document);
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        text += "word ";
+    }
+    m_document.AddParagraph()->AddTextRun(text);
+    SimpleParagraph* second = m_document.AddParagraph();
+    second->GetStyle().SetPageBreakBefore(true);
+    second->AddTextRun(text);
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableStateRecord();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    // 150 characters of 6 points in lines of 468 points.
+    EXPECT_EQ(2, Count("HandleSignal \"{{NextLine}}\""));
+    // Margins of 200 points left and right: lines of 212 points.
+    iSettableProperties* margins = m_document.GetCurrentSection()
+                                       .GetSubProperties(kPropSectionDescription, 0)
+                                       ->GetSubProperties(kPropMargin, 0);
+    ASSERT_NE(nullptr, margins);
+    margins->SetProperty(kPropLeft, PropertyValue::Number(8000));
+    margins->SetProperty(kPropRight, PropertyValue::Number(8000));
+    m_output.Take();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(5, Count("HandleSignal \"{{NextLine}}\""));
+    EXPECT_EQ(200, m_pagination->GetContext().m_section_description.GetLeftMargin());
+    // Both pages again from the first, whose stored state the change kept.
+    ASSERT_EQ(1, m_pagination->RewindToPage(1));
+    m_output.Take();
+    EXPECT_EQ(2, PaginateAll());
+    EXPECT_EQ(10, Count("HandleSignal \"{{NextLine}}\""));
+}
+
+TEST_F(PaginationTest, ABodyBehindThePageBeingOpenedIsRefused) {
+    MakeDocument(2);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    // The counter ahead of the body's next page, as a body left behind would be.
+    m_pagination->GetContext().m_page_counter += 3;
+    try {
+        m_pagination->PaginateNextPage();
+        FAIL() << "no exception";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_STREQ(e.GetMessage(), "page_ender.m_actual_page_num <= m_body->ActualPageNum()");
+        EXPECT_EQ(e.GetFunction(), "PaginateNextPage");
+    }
 }
 
 TEST_F(PaginationTest, AChangedParagraphDropsTheStateOfThePageThatStartsInsideIt) {

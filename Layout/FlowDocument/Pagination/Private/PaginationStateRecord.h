@@ -93,7 +93,9 @@ public:
     // go, the others drop their copies of it. A paragraph or a table: the states whose page
     // starts inside it go, the others drop their copies of it from what their page starts with.
     void OnElementDetached(const iContentElement* element) override;
-    // A paragraph or a table whose content changed: as when it is detached.
+    // A paragraph or a table whose content changed: as when it is detached. A section whose
+    // settings changed: the states whose body was made from it stay (a rewind gives the body the
+    // section's settings again), the others drop their copies of it.
     void OnElementChanged(const iContentElement* element) override;
 
 private:

@@ -94,8 +94,12 @@ public:
     std::int32_t PageCounter() const override { return m_context.m_page_counter; }
     bool ReferencesStable() const override { return m_context.ReferencesStable(); }
 
-    // The change of a section: the body made from it goes, copies of it after the body drop out.
+    // The removal of a section: the body made from it goes, copies of it after the body drop out.
     void OnElementDetached(const iContentElement* element) override;
+    // A change of a section's settings: the body made from it takes the section's description
+    // and columns again before the next page, copies of it after the body drop out (they are
+    // made again when reached). Changes of paragraphs and tables leave the body as it is.
+    void OnElementChanged(const iContentElement* element) override;
 
     PaginationContext& GetContext() { return m_context; }
     SimpleFlowDocument& GetDocument() { return m_document; }
@@ -103,6 +107,9 @@ public:
 private:
     // The document's start: its signals and comments, the first section as body, page 1.
     void BeginDocument();
+    // The body takes its section's description and columns again, and the context the body's
+    // description and section.
+    void RefreshBody();
     // Opens the page on the output head with its markers and background; gives its number.
     std::int32_t OpenPage(const iSectionDescription& section);
     void ClosePage(std::int32_t page_num);
@@ -143,6 +150,8 @@ private:
     std::atomic<bool> m_document_open{true};
     // Between a page's opening and its closing.
     bool m_page_open = false;
+    // The body's section changed its settings since the body took them.
+    bool m_body_stale = false;
     // The pages in a row, up to the last one made, that placed nothing of the content.
     std::int32_t m_pages_without_progress = 0;
 };
