@@ -28,11 +28,14 @@ TEST(ForgottenStart, EveryCallThatNeedsTheSetUpNamesIt) {
     PDF::PDFDoc doc;
     PDF::Page page(PageCreate(doc.GetSDFDoc(), PDF::Rect(0, 0, 612, 792)));
     doc.PagePushBack(page);
+    const std::string not_started = PDF::kNotStartedMessage;
     const struct {
         const char* subsystem;
+        // What the message says before the hint to start the library, which ends it.
+        std::string before_hint;
         std::function<std::string()> call;
     } cases[] = {
-        {"annotation appearances",
+        {"annotation appearances", "",
          [&] {
              PDF::Annot note = PDF::Annot::Create(doc.GetSDFDoc(), PDF::Annot::e_free_text,
                                                   PDF::Rect(72, 560, 372, 720));
@@ -45,7 +48,8 @@ TEST(ForgottenStart, EveryCallThatNeedsTheSetUpNamesIt) {
              page.AnnotPushBack(note);
              return TestSupport::CaughtMessage([&] { note.RefreshAppearanceWithDefaults(); });
          }},
-        {"metafile pictures",
+        // The font that could not be made is named first.
+        {"metafile pictures", "Font::CreateCIDTrueTypeFont failed to load the font: ",
          [&] {
              PDF::EMF::testing::EmfBuilder emf{PDF::EMF::testing::EmfHeaderFields()};
              emf.Eof();
@@ -55,7 +59,7 @@ TEST(ForgottenStart, EveryCallThatNeedsTheSetUpNamesIt) {
              return TestSupport::CaughtMessage(
                  [&] { converter.Convert(nullptr, emf.Data(), emf.Size(), options); });
          }},
-        {"the text-editing engine",
+        {"the text-editing engine", "",
          [&] {
              mvtClearError();
              EXPECT_EQ(nullptr, ipDocCreate(&doc));
@@ -65,7 +69,7 @@ TEST(ForgottenStart, EveryCallThatNeedsTheSetUpNamesIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subsystem);
-        EXPECT_EQ(PDF::kNotStartedMessage, c.call());
+        EXPECT_EQ(c.before_hint + not_started, c.call());
     }
     EXPECT_NE(std::string::npos, std::string(PDF::kNotStartedMessage).find("Setup::StartLibrary"));
 }
