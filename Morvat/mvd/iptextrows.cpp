@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "Morvat/mvd/ippage.h"
@@ -69,22 +70,44 @@ float ipAlong(const MvtPoint& p, const MvtPoint& direction) {
 }
 
 bool ipIsListLabel(const std::vector<std::int32_t>& text) {
-    const auto alphanumeric = [](std::int32_t u) {
-        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    const auto digit = [](std::int32_t u) { return u >= '0' && u <= '9'; };
+    const auto letter = [](std::int32_t u) {
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
     };
     if (text.size() == 1) {
-        return !alphanumeric(text[0]);
+        return !digit(text[0]) && !letter(text[0]);
     }
     constexpr std::size_t kLongest = 4;  // letters and digits: "viii", "10.2"
     if (text.size() < 2 || text.size() > kLongest + 3 ||
         (text.back() != '.' && text.back() != ')')) {
         return false;
     }
+    // Each part between points is a number: digits, one letter or a roman numeral of one case;
+    // an abbreviation ("No.", "Fig.") is a word, not a number.
+    const auto number = [&](std::size_t begin, std::size_t end) {
+        const auto all = [&](const char* set) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::int32_t u = text[i];
+                if (u <= 0 || u > 127 || !std::strchr(set, int(u))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        return end - begin == 1 || all("0123456789") || all("ivxl") || all("IVXL");
+    };
     std::size_t letters = 0;
-    for (std::size_t i = text[0] == '(' ? 1 : 0; i + 1 < text.size(); ++i) {
-        if (alphanumeric(text[i])) {
+    std::size_t part = text[0] == '(' ? 1 : 0;
+    for (std::size_t i = part; i < text.size(); ++i) {
+        const bool last = i + 1 == text.size();
+        if (!last && (digit(text[i]) || letter(text[i]))) {
             ++letters;
-        } else if (text[i] != '.') {
+        } else if (last || text[i] == '.') {
+            if (i > part && !number(part, i)) {
+                return false;
+            }
+            part = i + 1;
+        } else {
             return false;
         }
     }

@@ -39,7 +39,8 @@ bool ipLineSpanOf(IPTextLine* line, const MvtPoint& up, IPLineSpan* span);
 bool ipSpanOutsidePage(const IPLineSpan& span, const IPPage* page);
 // Whether the text (Unicode values, spaces left out) is a list's number or bullet: one mark that
 // is no letter or digit ("•", "–"), or up to four letters and digits, with points between them,
-// closed by "." or ")" and opened by "(" or not ("1.", "iv)", "(a)", "2.1.").
+// closed by "." or ")" and opened by "(" or not ("1.", "iv)", "(a)", "2.1."), each part between
+// points a number: digits, one letter or a roman numeral of one case (not "No." or "Fig.").
 bool ipIsListLabel(const std::vector<std::int32_t>& text);
 // The row of each span, numbered from 0: spans on one baseline (within half a point) that touch
 // or stand at most a word space apart, or a list's number or bullet and the text it stands
