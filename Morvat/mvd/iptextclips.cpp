@@ -64,6 +64,10 @@ bool MovesWhole(IPVisGroup* group, const MvtPoint& by,
             continue;
         }
         if (o->kind == IPVIS_TEXT) {
+            // A break's or a paragraph's mark draws nothing that the clip could cut.
+            if (ipCharIsMarker(reinterpret_cast<const IPVisText*>(o))) {
+                continue;
+            }
             const auto found = moving.find(o);
             if (found == moving.end() || !SameMove(found->second, by)) {
                 return false;
@@ -157,12 +161,18 @@ std::int32_t ipUnclippedPosition(IPTextLine* line, const MvtRect& box, const IPC
     for (IPVis* p = from ? from->parent : nullptr; p && depth < kDeepest; p = p->parent, ++depth) {
         IPVisGroup* group = ClipGroupOf(p);
         const IPVis* clip = group ? group->firstChild : nullptr;
-        if (!clip || Shown(box, clip->bounds) >= kKeptPart * Area(box)) {
+        if (!clip) {
             continue;
         }
-        const bool moves = std::any_of(clips.begin(), clips.end(), [&](const auto& planned) {
-            return &planned.first->vis == clip;
+        // A clip that moves with the text is measured where it goes.
+        const auto planned = std::find_if(clips.begin(), clips.end(), [&](const auto& moved) {
+            return &moved.first->vis == clip;
         });
+        const bool moves = planned != clips.end();
+        if (Shown(box, moves ? Moved(clip->bounds, planned->second) : clip->bounds) >=
+            kKeptPart * Area(box)) {
+            continue;
+        }
         if (!ipVisIsClipPath(clip) || clip->sourceStream <= 0 || moves ||
             ipGroupEnclosingForm(clip)) {
             return -1;

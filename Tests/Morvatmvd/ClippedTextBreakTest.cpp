@@ -40,18 +40,33 @@ const char* const kLabels =
     "q 70 596 120 16 re W n BT /F1 12 Tf 72 600 Td (Third label) Tj ET Q";
 
 TEST_F(EditedPage, LabelsMovedByABreakKeepTheirClipsAndTheNewLineIsNotCut) {
-    for (std::size_t label = 0; label < 3; ++label) {
-        SCOPED_TRACE("a break after label " + std::to_string(label + 1));
+    struct Edit {
+        std::size_t label;
+        std::int32_t at;  // where the break goes
+        bool typed;       // "Typed" typed after it
+    };
+    const Edit edits[] = {
+        {0, 11, true},
+        {1, 12, true},
+        {2, 11, true},  // at the label's end
+        // At a label's start: the label moves down with its clip.
+        {1, 0, false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE("a break in label " + std::to_string(edit.label + 1) + " at " +
+                     std::to_string(edit.at));
         const std::vector<IPTextLine*> lines = Lines(kLabels);
         ASSERT_EQ(3u, lines.size());
-        IPTextLine* broken = lines[label];
-        const std::int32_t end = label == 1 ? 12 : 11;  // the label's end
-        ASSERT_EQ(0, ipTLInsertChar(broken, end, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
-        Type(broken, end + 1, "Typed");
+        IPTextLine* broken = lines[edit.label];
+        ASSERT_EQ(0,
+                  ipTLInsertChar(broken, edit.at, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
+        if (edit.typed) {
+            Type(broken, edit.at + 1, "Typed");
+        }
         WriteBack();
         const std::vector<Word> before = Words(Before());
         const std::vector<Word> after = Words(After());
-        ASSERT_EQ(before.size() + 1, after.size()) << Text(after);
+        ASSERT_EQ(before.size() + (edit.typed ? 1 : 0), after.size()) << Text(after);
         ExpectApart(after);
         const GrayPage was = testing::RenderGray(Before());
         const GrayPage now = testing::RenderGray(After());
@@ -66,7 +81,14 @@ TEST_F(EditedPage, LabelsMovedByABreakKeepTheirClipsAndTheNewLineIsNotCut) {
             const double ink = double(InkOf(was, w));
             EXPECT_GT(ink, 10) << w.text;
             EXPECT_GE(double(InkOf(now, *moved)), 0.9 * ink) << w.text;
+            if (!edit.typed && w.text == "Second") {
+                EXPECT_GT(moved->yMin - w.yMin, 1) << w.text;
+            }
             rest.erase(at);
+        }
+        if (!edit.typed) {
+            Reset();
+            continue;
         }
         const Word* typed = Find(after, "Typed");
         ASSERT_TRUE(typed);

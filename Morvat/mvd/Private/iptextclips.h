@@ -27,16 +27,17 @@ using IPClipMoves = std::vector<std::pair<IPVisPath*, MvtPoint>>;
 
 // Plans the clips (clipping paths of their groups) that the moved characters were drawn in and
 // that would cut them where they go: such a clip moves with them, in *clips, with the clips
-// inside it, when what it bounds is text moving by the same amount and clips. False when one
-// bounds anything else (text that stays or moves otherwise, a drawn path, an image), lies in a
-// form, or is no path of points.
+// inside it, when what it bounds is text moving by the same amount, clips and the marks of
+// breaks and paragraph ends (which draw nothing). False when one bounds anything else (text that
+// stays or moves otherwise, a drawn path, an image), lies in a form, or is no path of points.
 bool ipPlanClipMoves(const std::vector<IPTextMove>& moves, IPClipMoves* clips);
 // Moves the clip paths, marking them for the write-back.
 void ipMoveClips(const IPClipMoves& clips);
 // Where text in the box, on a new line opened after the line, goes into the content so that no
 // clip the line was drawn in cuts it, as the planned moves leave the clips: the content position
 // of the outermost clip path that would cut it, the text going in before it; 0 when none would;
-// -1 when such a clip has no position of its own, lies in a form or moves.
+// -1 when such a clip has no position of its own, lies in a form or moves (and still cuts the
+// box where it goes).
 std::int32_t ipUnclippedPosition(IPTextLine* line, const MvtRect& box, const IPClipMoves& clips);
 
 }  // namespace qel
