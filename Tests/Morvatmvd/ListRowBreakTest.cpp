@@ -97,61 +97,52 @@ TEST_F(EditedPage, ABreakInAListMovesEachNumberWithItsTextAndStartsUnderTheText)
     }
 }
 
-}  // namespace
-}  // namespace qel
-
-namespace qel {
-namespace {
-
-using testing::EditedPage;
-using testing::Word;
-
 // An abbreviation closed by a point ("No.", "Fig.") is no list number: a break treats it as any
 // other word, so that a table's next cell stays beside the line that makes room and a row
 // written as two objects breaks at its own left edge.
 TEST_F(EditedPage, AnAbbreviationBeforeTheNextPieceIsNoListNumber) {
+    struct Layout {
+        const char* name;
+        std::string before, after;  // the content around the abbreviation
+        std::size_t line;           // the line broken at its end, "Typed" typed on
+        std::int32_t at;
+    };
+    const Layout layouts[] = {
+        // Two columns: "Name" over the abbreviation, "Alpha" over "42" at 110, less than three
+        // sizes on.
+        {"a table's cell beside it",
+         "BT /F1 12 Tf 72 700 Td (Name) Tj ET BT /F1 12 Tf 110 700 Td (Alpha) Tj ET "
+         "BT /F1 12 Tf 72 684 Td (",
+         ") Tj ET BT /F1 12 Tf 110 684 Td (42) Tj ET", 0, 4},
+        {"a row written as two objects, a word space apart", "BT /F1 12 Tf 72 700 Td (",
+         ") Tj ET BT /F1 12 Tf 95 700 Td (42 were sold) Tj ET", 1, 12},
+    };
     for (const char* word : {"No.", "Fig."}) {
-        SCOPED_TRACE(word);
-        const std::string w = word;
-        {
-            SCOPED_TRACE("a table's cell beside it");
-            // Two columns: "Name" over the abbreviation, "Alpha" over "42" at 110, less than three
-            // sizes on.
-            const std::vector<IPTextLine*> lines = Lines(
-                "BT /F1 12 Tf 72 700 Td (Name) Tj ET BT /F1 12 Tf 110 700 Td (Alpha) Tj ET "
-                "BT /F1 12 Tf 72 684 Td (" +
-                w + ") Tj ET BT /F1 12 Tf 110 684 Td (42) Tj ET");
-            ASSERT_EQ(4u, lines.size());
-            ASSERT_EQ(0,
-                      ipTLInsertChar(lines[0], 4, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
-            Type(lines[0], 5, "Typed");
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(word) + ", " + layout.name);
+            const std::vector<IPTextLine*> lines = Lines(layout.before + word + layout.after);
+            ASSERT_GT(lines.size(), layout.line);
+            IPTextLine* broken = lines[layout.line];
+            ASSERT_EQ(0, ipTLInsertChar(broken, layout.at, kIPMarkLineBreak, nullptr, 0, nullptr,
+                                        nullptr));
+            Type(broken, layout.at + 1, "Typed");
             WriteBack();
             const std::vector<Word> before = Words(Before());
             const std::vector<Word> after = Words(After());
             ExpectApart(after);
-            const Word* cell = Find(after, w);
-            const Word* cellBefore = Find(before, w);
+            const Word* typed = Find(after, "Typed");
+            const Word* cell = Find(after, word);
+            const Word* cellBefore = Find(before, word);
             const Word* next = Find(after, "42");
             const Word* nextBefore = Find(before, "42");
-            ASSERT_TRUE(cell && cellBefore && next && nextBefore);
-            EXPECT_GT(cell->yMin - cellBefore->yMin, 1) << Text(after);
-            EXPECT_NEAR(nextBefore->yMin, next->yMin, 0.05) << Text(after);
-            Reset();
-        }
-        {
-            SCOPED_TRACE("a row written as two objects, a word space apart");
-            const std::vector<IPTextLine*> lines =
-                Lines("BT /F1 12 Tf 72 700 Td (" + w +
-                      ") Tj ET BT /F1 12 Tf 95 700 Td (42 were sold) Tj ET");
-            ASSERT_EQ(2u, lines.size());
-            ASSERT_EQ(0,
-                      ipTLInsertChar(lines[1], 12, kIPMarkLineBreak, nullptr, 0, nullptr, nullptr));
-            Type(lines[1], 13, "Typed");
-            WriteBack();
-            const std::vector<Word> after = Words(After());
-            const Word* typed = Find(after, "Typed");
-            ASSERT_TRUE(typed);
-            EXPECT_NEAR(72, typed->xMin, 0.05) << Text(after);
+            ASSERT_TRUE(typed && cell && cellBefore && next && nextBefore);
+            if (layout.line == 0) {
+                // The abbreviation makes room; the next cell, beside the new line, stays.
+                EXPECT_GT(cell->yMin - cellBefore->yMin, 1) << Text(after);
+                EXPECT_NEAR(nextBefore->yMin, next->yMin, 0.05) << Text(after);
+            } else {
+                EXPECT_NEAR(72, typed->xMin, 0.05) << Text(after);
+            }
             Reset();
         }
     }
