@@ -39,10 +39,14 @@ Exponential::Exponential(SDF::Obj* obj) : FunctionImpl(obj) {
     if (c1 != nullptr) {
         m_c1 = ReadNumbers(*c1);
     }
+    // Without Range the output count is that of the last array read: C1, else C0, else 1. The
+    // other array is cut or padded with its default to that count.
     if (!m_clip_to_range) {
         std::size_t outputs = 1;
-        if (c0 != nullptr || c1 != nullptr) {
-            outputs = std::max(m_c0.size(), m_c1.size());
+        if (c1 != nullptr) {
+            outputs = m_c1.size();
+        } else if (c0 != nullptr) {
+            outputs = m_c0.size();
         }
         m_output_sz = static_cast<std::int32_t>(outputs);
     }

@@ -140,7 +140,8 @@ TEST_F(FunctionTest, ExponentialConstructionErrorsAndCounts) {
         {"/Domain [0 1] /Range [0 1 0 1 0 1] /N 2", "", 3},
         {"/Domain [0 1] /C0 [0 0 0] /N 1", "", 3},
         {"/Domain [0 1] /C0 [0.5] /C1 [1 0.25 0] /N 1", "", 3},
-        {"/Domain [0 1] /C0 [0.5 0.5 0.5] /C1 [0] /N 1", "", 3},
+        // Without Range the count is C1's, whatever C0 holds.
+        {"/Domain [0 1] /C0 [0.5 0.5 0.5] /C1 [0] /N 1", "", 1},
     };
     for (const Case& c : cases) {
         Function function;
@@ -178,10 +179,11 @@ TEST_F(FunctionTest, ExponentialEvaluation) {
         // The output is clipped to the range.
         {"/Domain [0 1] /Range [0 0.5] /N 1", 0.8, {0.5}},
         {"/Domain [0 1] /Range [0.3 1] /N 1", 0.1, {0.3}},
-        // A shorter C0 or C1 is padded with its default.
+        // A shorter C0 is padded with 0s, a longer one cut to C1's count.
         {"/Domain [0 1] /C0 [0.5] /C1 [1 0.25 0] /N 1", 1, {1, 0.25, 0}},
         {"/Domain [0 1] /C0 [0.5] /C1 [1 0.25 0] /N 1", 0, {0.5, 0, 0}},
-        {"/Domain [0 1] /C0 [0.5 0.5 0.5] /C1 [0] /N 1", 1, {0, 1, 1}},
+        {"/Domain [0 1] /C0 [0.5 0.5 0.5] /C1 [0] /N 1", 1, {0}},
+        {"/Domain [0 1] /C0 [0.5 0.5 0.5] /C1 [0] /N 1", 0.5, {0.25}},
     };
     for (const Case& c : cases) {
         const Function function = Make("<< /FunctionType 2 " + c.entries + " >>");
