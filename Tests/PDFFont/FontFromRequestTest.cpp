@@ -167,12 +167,36 @@ TEST(FontServices, FontFileOfTheDescriptorOrOfTheDescendant) {
         .Stream(4, "", "x")
         .Stream(5, "/Subtype /OpenType", "y")
         .Object(6, "<< /Type /Font /Subtype /TrueType /BaseFont /B >>")
+        .Object(7,
+                "<< /Type /Font /Subtype /Type0 /BaseFont /C /Encoding /Identity-H "
+                "/DescendantFonts [8 0 R] >>")
+        .Object(8,
+                "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /C /CIDSystemInfo << /Registry "
+                "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 9 0 R >>")
+        .Object(9, "<< /Type /FontDescriptor /FontName /C /Flags 32 /FontFile2 10 0 R >>")
+        .Stream(10, "", "z")
+        .Object(11,
+                "<< /Type /Font /Subtype /Type0 /BaseFont /D /Encoding /Identity-H "
+                "/DescendantFonts [12 0 R] >>")
+        .Object(12,
+                "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /D /CIDSystemInfo << /Registry "
+                "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 13 0 R >>")
+        .Object(13, "<< /Type /FontDescriptor /FontName /D /Flags 32 >>")
         .Open();
     const FontFileRecord record = GetFontFile(Font(doc.Get(2)));
     EXPECT_TRUE(record.found);
     EXPECT_STREQ("FontFile2", record.key);
     EXPECT_EQ(4u, record.stream->GetObjNum());
     EXPECT_THROW(GetFontFile(Font(doc.Get(6))), Common::Exception);
+    // A Type 0 font, which has no descriptor of its own, gives its descendant's file.
+    const FontFileRecord descendant = GetFontFile(Font(doc.Get(7)));
+    EXPECT_TRUE(descendant.found);
+    EXPECT_STREQ("FontFile2", descendant.key);
+    EXPECT_EQ(doc.Get(10), descendant.stream);
+    const FontFileRecord none = GetFontFile(Font(doc.Get(11)));
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(nullptr, none.key);
+    EXPECT_EQ(nullptr, none.stream);
 }
 
 TEST(FontServices, ScalingNeedsTwoNumbers) {
