@@ -214,7 +214,10 @@ FontRequest SubstituteFamilyFromName(FontImpl& font) {
         // A weight that is not a number counts as absent.
         if (weight_obj != nullptr && weight_obj->IsNumber()) {
             const double value = weight_obj->GetNumber();
-            weight = value <= 99 ? 100 : (value > 900 ? 900 : static_cast<std::int32_t>(value));
+            // Truncated to an integer, then at least 100 and at most 900: every value below 100
+            // truncates to 99 or less. The bounds are compared first, so no value beyond the
+            // integers is truncated.
+            weight = value >= 100 ? (value > 900 ? 900 : static_cast<std::int32_t>(value)) : 100;
         }
     }
     if (name.empty()) {

@@ -41,7 +41,9 @@ TEST(SubstituteFamilyFromName, NamesWeightsAndFlags) {
         bool bold;
     };
     for (const Case& c :
-         {Case{"601", true}, Case{"600", false}, Case{"950", true}, Case{"50", false}}) {
+         {Case{"601", true}, Case{"600", false}, Case{"600.9", false}, Case{"950", true},
+          Case{"50", false}, Case{"99.5", false}, Case{"99999999999999999999", true},
+          Case{"-99999999999999999999", false}}) {
         const FontRequest request = RequestOf(
             "/BaseFont /Foo", std::string("/FontName /Foo /Flags 32 /FontWeight ") + c.weight);
         EXPECT_EQ(c.bold, request.HasStyle(6)) << c.weight;
