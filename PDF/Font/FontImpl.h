@@ -140,7 +140,6 @@ public:
     virtual const Fnt::FontRect& GetRawBBox() const { return m_bbox; }
     virtual Matrix2D GetType3FontMatrix() { return Matrix2D(); }
     virtual SDF::Obj* GetType3GlyphStream(std::uint32_t) { return nullptr; }
-    virtual bool GetType3GlyphInfo(std::uint32_t, double&, Fnt::FontRect&, bool&) { return false; }
     // The empty-glyph scan of a Type 3 font whose box is all zero (PDF/Text/Type3GlyphMetrics,
     // which reads the glyph procedures with the content reader), made once for the life of the
     // font: not made yet, every glyph empty, or not every glyph empty.
@@ -180,7 +179,6 @@ public:
     // Resets the descriptor values and reads them again from the font dictionary's
     // FontDescriptor.
     virtual void ReadFontDescriptor();
-    virtual bool HasOnlyEmptyGlyphProcs() { return false; }
     // Records the substitute request in the font dictionary: "__qelSubst", a name of the
     // request's stored form in hexadecimal, which SubstituteFamilyFromName reads back.
     virtual void SetSubstituteMark(const FontSupport::FontRequest& request);
