@@ -56,8 +56,9 @@ void PatternColor::CheckTiling(std::int32_t line, const char* operation) const {
 
 std::int32_t PatternColor::GetTilingType() const {
     CheckTiling(66, "GetTilingType");
-    const SDF::Obj* const type = mp_pattern->FindObj(SDF::Name("TilingType"));
-    return SDF::ObjIsNumber(type) && static_cast<std::int32_t>(type->GetNumber()) == 3 ? 2 : 0;
+    // The integer part is 3 for exactly these; no truncation of a number beyond the integers.
+    const double type = Required(*mp_pattern, "TilingType");
+    return type >= 3 && type < 4 ? 2 : 0;
 }
 
 Rect PatternColor::GetBBox() const {

@@ -61,7 +61,8 @@ public:
     // Shading patterns only: raises "GetShading() can't be applied to this type of pattern.".
     Shading GetShading() const override;
     // Tiling patterns only (else "<operation>() can't be applied to this type of pattern."):
-    // 2 for /TilingType 3, else 0; /BBox bound to its array; /XStep; /YStep.
+    // 2 for /TilingType 3, else 0; /BBox bound to its array; /XStep; /YStep. A missing
+    // /TilingType, /XStep or /YStep raises "The dictionary does not contain required key: ".
     std::int32_t GetTilingType() const override;
     Rect GetBBox() const override;
     double GetXStep() const override;

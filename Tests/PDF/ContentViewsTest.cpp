@@ -45,7 +45,10 @@ TEST_F(ContentViewsTest, PatternTypesAndTheirAccessors) {
           {5, "<< /PatternType 2 >>"},
           {6,
            "<< /PatternType 2.9 /Shading << /ShadingType 2 /ColorSpace /DeviceGray /Coords "
-           "[0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >> >>"}});
+           "[0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >> >>"},
+          {7, "<< /PatternType 1 /PaintType 1 >>"},
+          {8, "<< /PatternType 1 /PaintType 1 /TilingType /Three >>"},
+          {9, "<< /PatternType 1 /PaintType 1 /TilingType 3.7 >>"}});
     const PatternColor uncoloured(Object(2), 7);
     EXPECT_EQ(PatternColor::e_uncolored_tiling_pattern, uncoloured.GetType());
     EXPECT_EQ(7, uncoloured.GetDisplayListId());
@@ -59,8 +62,19 @@ TEST_F(ContentViewsTest, PatternTypesAndTheirAccessors) {
     EXPECT_EQ(PatternColor::e_colored_tiling_pattern, coloured.GetType());
     EXPECT_EQ(0, coloured.GetTilingType());
     EXPECT_EQ(2, coloured.GetMatrix().m_a);
-    EXPECT_EQ("The dictionary does not contain required key: XStep",
-              CaughtMessage([&] { coloured.GetXStep(); }));
+    // The three tiling numbers are required, and must be numbers.
+    const PatternColor no_numbers(Object(7));
+    const PatternColor named_type(Object(8));
+    for (const auto& c : std::map<std::string, std::function<void()>>{
+             {"The dictionary does not contain required key: XStep", [&] { coloured.GetXStep(); }},
+             {"The dictionary does not contain required key: YStep", [&] { coloured.GetYStep(); }},
+             {"The dictionary does not contain required key: TilingType",
+              [&] { no_numbers.GetTilingType(); }},
+             {"GetNumber() can't be invoked on Obj of this type.",
+              [&] { named_type.GetTilingType(); }}}) {
+        EXPECT_EQ(c.first, CaughtMessage(c.second));
+    }
+    EXPECT_EQ(2, PatternColor(Object(9)).GetTilingType());
     EXPECT_EQ(PatternColor::e_null, PatternColor(Object(4)).GetType());
     const PatternColor no_shading(Object(5));
     EXPECT_EQ(PatternColor::e_shading, no_shading.GetType());
