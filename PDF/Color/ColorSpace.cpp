@@ -6,6 +6,7 @@
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
+#include "SDF/Obj.h"
 
 namespace qel {
 namespace PDF {
@@ -34,6 +35,20 @@ constexpr FamilyName kFamilyNames[] = {
     {"Pattern", ColorSpace::e_pattern},
 };
 
+// Gives `impl` and the spaces inside it that were read from parts of `owner`, which belongs to
+// no document, the keeping of `owner`. A space of a document or of the device table is left
+// alone; the nesting is bounded as the factory bounds it.
+void KeepOwner(Color::ColorSpaceImpl* impl, const std::shared_ptr<SDF::Obj>& owner,
+               std::int32_t depth) {
+    if (impl == nullptr || impl->GetSDFObj() == nullptr || impl->GetDoc() != nullptr ||
+        depth > Color::ColorSpaceImpl::kMaxNesting) {
+        return;
+    }
+    impl->KeepObject(owner);
+    KeepOwner(impl->GetBaseColorSpace().GetImpl(), owner, depth + 1);
+    KeepOwner(impl->GetAlternateColorSpace().GetImpl(), owner, depth + 1);
+}
+
 }  // namespace
 
 ColorSpace::ColorSpace(Color::ColorSpaceImpl* impl) : SDF::ResourceHandle(impl) {}
@@ -56,6 +71,10 @@ ColorSpace::ColorSpace(SDF::Obj* obj, std::int32_t depth) {
         const SDF::ResourceHandle own(made);
         SDF::ResourceHandle::operator=(own);
     }
+}
+
+ColorSpace::ColorSpace(const std::shared_ptr<SDF::Obj>& obj) : ColorSpace(obj.get()) {
+    KeepOwner(GetImpl(), obj, 0);
 }
 
 Color::ColorSpaceImpl* ColorSpace::GetImpl() const {

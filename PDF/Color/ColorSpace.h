@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Common/ColorComponents.h"
@@ -51,6 +52,10 @@ public:
     // when the document holds another kind of resource for the object; the factory's errors
     // pass and nothing is cached then.
     explicit ColorSpace(SDF::Obj* obj, std::int32_t depth = 0);
+    // As above; when `obj` belongs to no document (an operand of a content stream, which its
+    // reader frees once the next operand takes its place), the implementation and the spaces
+    // inside it (bases, alternates) keep the object alive for as long as any handle holds them.
+    explicit ColorSpace(const std::shared_ptr<SDF::Obj>& obj);
 
     // Weak copies of the device table's handles: they keep nothing alive and free nothing.
     static ColorSpace CreateDeviceGray();

@@ -35,6 +35,9 @@ public:
     static std::unique_ptr<ColorSpaceImpl> Create(SDF::Obj* obj, std::int32_t depth = 0);
 
     SDF::Obj* GetSDFObj() const override { return m_obj; }
+    // Keeps `owner` (the object of no document that this space was read from, or the one it
+    // lies in) alive for the life of the implementation.
+    void KeepObject(const std::shared_ptr<SDF::Obj>& owner) { mp_kept = owner; }
     SDF::SDFDoc* GetSDFDoc() const override { return m_doc; }
     SDF::SDFDoc* GetDoc() const { return m_doc; }
 
@@ -81,6 +84,7 @@ public:
 private:
     SDF::Obj* m_obj;
     SDF::SDFDoc* m_doc;
+    std::shared_ptr<SDF::Obj> mp_kept;
 };
 
 // The byte of a component: 255 × x truncated, 0 below 0 (and for a NaN), 255 above 1.

@@ -242,7 +242,8 @@ public:
     // The space, with the default colour spaces substituted, and its initial colour.
     bool SetStrokeColorSpace(ColorSpace& space);
     bool SetFillColorSpace(ColorSpace& space);
-    // As above with the space of `obj`, which the element keeps alive on that side.
+    // As above with the space of `obj`, an operand of no document that the space keeps alive
+    // (ColorSpace(std::shared_ptr)), so that every state and handle that holds it stays whole.
     bool SetStrokeColorSpaceFromObj(const std::shared_ptr<SDF::Obj>& obj);
     bool SetFillColorSpaceFromObj(const std::shared_ptr<SDF::Obj>& obj);
     // The pattern colour of `pattern` with the components of an uncoloured pattern.
@@ -385,8 +386,6 @@ private:
     SDF::Obj* mp_struct_parents = nullptr;
 
     ColorComponents m_color_buffer{0, 0, 0, 0};
-    std::shared_ptr<SDF::Obj> mp_stroke_cs_obj;
-    std::shared_ptr<SDF::Obj> mp_fill_cs_obj;
     std::unique_ptr<SDF::Obj> mp_owned_inline_cs;
     std::unique_ptr<SDF::Obj> mp_owned_inline_decode;
 

@@ -150,14 +150,12 @@ bool ElementBuilderImpl::SetFillColorSpace(ColorSpace& space) {
 }
 
 bool ElementBuilderImpl::SetStrokeColorSpaceFromObj(const std::shared_ptr<SDF::Obj>& obj) {
-    mp_stroke_cs_obj = obj;
-    ColorSpace space(obj.get());
+    ColorSpace space(obj);
     return SetStrokeColorSpace(space);
 }
 
 bool ElementBuilderImpl::SetFillColorSpaceFromObj(const std::shared_ptr<SDF::Obj>& obj) {
-    mp_fill_cs_obj = obj;
-    ColorSpace space(obj.get());
+    ColorSpace space(obj);
     return SetFillColorSpace(space);
 }
 

@@ -1,6 +1,7 @@
 // Content read by the element reader and written back by the element writer: an inline image
-// byte for byte, whole pages in place of their content, which stay valid and keep their text, and
-// text placed by a transformation read just before a marked-content operator.
+// byte for byte, whole pages in place of their content, which stay valid and keep their text,
+// text placed by a transformation read just before a marked-content operator, and colour spaces
+// of the content's own operands restored by Q.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "Filters/FilterReader.h"
+#include "PDF/Color/ColorSpace.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/Content/ElementWriter.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Page.h"
 #include "SDF/Indirect.h"
@@ -282,6 +285,50 @@ TEST_F(ContentRoundTripTest, TransformationBeforeMarkedContentKeepsTheTextInPlac
         }
         EXPECT_GE(x_min, 152) << words[0];
         EXPECT_EQ(words, WordBoxesOf(after));
+    }
+}
+
+// A colour space that a cs operand names in the content itself (a family name, an array) stays
+// with every state that holds it: the state saved by q still fills with it after the next cs,
+// when the writer compares the restored state with the one it wrote last.
+TEST_F(ContentRoundTripTest, AColourSpaceOperandOutlivesTheNextColourSpace) {
+    const struct {
+        const char* space;
+        ColorSpace::Type type;
+    } cases[] = {
+        {"/Pattern cs /P0 scn", ColorSpace::e_pattern},
+        {"[/Indexed /DeviceRGB 1 <FF000000FF00>] cs 1 sc", ColorSpace::e_indexed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.space);
+        m_doc = TestSupport::OpenDoc(MakeFile(
+            "/Resources << /Pattern << /P0 5 0 R >> >> /Contents 4 0 R",
+            {{4, Stream("", std::string(c.space) +
+                                " q /DeviceGray cs 0 g 0 0 10 10 re f Q 20 20 10 10 re f")},
+             {5, Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                        "/YStep 10 /Resources << >>",
+                        "1 0 0 rg 0 0 5 5 re f")}}));
+        {
+            ElementReader reader;
+            const std::unique_ptr<ElementReader::Scope> scope =
+                reader.ScopedBegin(PDF::Page(Page3()));
+            ElementWriter writer;
+            writer.Begin(Page3(), ElementWriter::e_replace, false, true, nullptr);
+            while (Element* const element = reader.Next()) {
+                writer.WriteElement(*element);
+            }
+            writer.End();
+        }
+        m_doc = TestSupport::OpenDoc(Saved());
+        ElementReader reader;
+        const std::unique_ptr<ElementReader::Scope> scope = reader.ScopedBegin(PDF::Page(Page3()));
+        std::vector<ColorSpace::Type> fills;
+        while (const Element* const element = reader.Next()) {
+            if (element->GetType() == Element::e_path) {
+                fills.push_back(element->GetGState()->GetFillColorSpace().GetType());
+            }
+        }
+        EXPECT_EQ((std::vector<ColorSpace::Type>{ColorSpace::e_device_gray, c.type}), fills);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Filters/FlateEncode.h"
 #include "Filters/JPEGCompress.h"
 #include "Filters/MemoryFilter.h"
+#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/Content/GState.h"
@@ -225,6 +226,31 @@ TEST_F(ElementReaderTest, ColourOperators) {
     EXPECT_TRUE(gs.GetStrokeColor().IsEqual(ColorComponents(0.3, 0.4, 0, 0)));
     EXPECT_EQ(std::vector<std::string>{"Invalid number of arguments for SC operator."},
               warnings.Messages());
+    reader.End();
+}
+
+// A colour space of a cs operand (a family name, an array) lives with the handles that hold it:
+// a copy taken from an element's state, and the base space taken from one, is whole after the
+// next cs has replaced the operand.
+TEST_F(ElementReaderTest, AColourSpaceOperandLivesWithItsHandles) {
+    OpenContent(
+        "[/Indexed /DeviceRGB 1 <FF000000FF00>] cs /Pattern CS 0 0 m 1 1 l B "
+        "/DeviceGray cs /DeviceCMYK CS 0 0 m 1 1 l B");
+    ElementReader reader;
+    reader.Begin(GetPage());
+    const Element* const first = reader.Next();
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(ColorSpace::e_indexed, first->GetGState()->GetFillColorSpace().GetType());
+    EXPECT_EQ(4u, first->GetGState()->GetFillColorSpace().GetImpl()->GetSDFObj()->Size());
+    const ColorSpace base = first->GetGState()->GetFillColorSpace().GetBaseColorSpace();
+    const ColorSpace pattern = first->GetGState()->GetStrokeColorSpace();
+    const Element* const second = reader.Next();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(ColorSpace::e_device_gray, second->GetGState()->GetFillColorSpace().GetType());
+    EXPECT_EQ(ColorSpace::e_device_rgb, base.GetType());
+    EXPECT_STREQ("DeviceRGB", base.GetImpl()->GetSDFObj()->GetName());
+    ASSERT_EQ(ColorSpace::e_pattern, pattern.GetType());
+    EXPECT_STREQ("Pattern", pattern.GetImpl()->GetSDFObj()->GetName());
     reader.End();
 }
 

@@ -2,13 +2,19 @@
 // names, the refusals, and the process-wide device table.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "Common/Exception.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Color/DeviceColorSpaces.h"
 #include "PDF/Function/Function.h"
+#include "SDF/Array.h"
 #include "SDF/Name.h"
+#include "SDF/Number.h"
 #include "SDF/Obj.h"
+#include "SDF/Str.h"
 #include "Tests/PDFColor/ColorTestDoc.h"
 #include "Tests/Support/CaughtMessage.h"
 
@@ -53,6 +59,28 @@ TEST_F(ColorSpaceHandleTest, NullGivesAnEmptyHandle) {
     const ColorSpace empty(static_cast<SDF::Obj*>(nullptr));
     EXPECT_EQ(nullptr, empty.GetImpl());
     EXPECT_EQ("NULL ColorSpace", CaughtMessage([&] { empty.GetComponentNum(); }));
+}
+
+// A space of an object of no document, made from the caller's counted object, keeps that object
+// (and its base space the part it was read from) alive after the caller lets it go.
+TEST_F(ColorSpaceHandleTest, ASpaceOfAnObjectOfNoDocumentKeepsIt) {
+    auto operand = std::make_shared<SDF::Array>();
+    operand->PushBack(new SDF::Name("Indexed"));
+    operand->PushBack(new SDF::Name("DeviceRGB"));
+    operand->PushBack(new SDF::Number(1));
+    operand->PushBack(new SDF::Str(StringRef("\xFF\x00\x00\x00\xFF\x00", 6)));
+    const ColorSpace indexed(operand);
+    const ColorSpace base = indexed.GetBaseColorSpace();
+    operand.reset();
+    EXPECT_EQ(4u, indexed.GetImpl()->GetSDFObj()->Size());
+    EXPECT_STREQ("DeviceRGB", base.GetImpl()->GetSDFObj()->GetName());
+    ColorComponents rgb(0, 0, 0, 0);
+    indexed.Convert2RGB(ColorComponents(1, 0, 0, 0), rgb);
+    EXPECT_EQ((std::vector<double>{0, 1, 0}), Components(rgb, 3));
+    // An object of a document is the document's to keep: the space is the shared one.
+    Single("[/Indexed /DeviceRGB 1 <FF000000FF00>]");
+    const std::shared_ptr<SDF::Obj> kept_by_document(Object(2), [](SDF::Obj*) {});
+    EXPECT_EQ(ColorSpace(Object(2)).GetImpl(), ColorSpace(kept_by_document).GetImpl());
 }
 
 TEST_F(ColorSpaceHandleTest, OneImplementationPerObjectAndDocument) {
