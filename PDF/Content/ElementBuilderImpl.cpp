@@ -261,9 +261,14 @@ ColorSpace ElementBuilderImpl::GetImageColorSpace() const {
     const bool own_space = m_element_type != e_inline_image &&
                            (mp_xobject->FindObj(SDF::Name("ColorSpace")) != nullptr ||
                             Image(mp_xobject).GetCompressionType() == Image::e_jpx);
-    const ColorSpace space = m_element_type == e_inline_image ? ColorSpace(mp_inline_cs)
-                             : own_space ? Image(mp_xobject).GetImageColorSpace()
-                                         : ColorSpace();
+    ColorSpace space;
+    if (m_element_type == e_inline_image) {
+        // The space of the image's own /CS keeps that object alive: the next image frees it.
+        space = mp_inline_cs == mp_owned_inline_cs.get() ? ColorSpace(mp_owned_inline_cs)
+                                                         : ColorSpace(mp_inline_cs);
+    } else if (own_space) {
+        space = Image(mp_xobject).GetImageColorSpace();
+    }
     if (space.GetImpl() != nullptr) {
         return ApplyDefaults(space);
     }

@@ -386,7 +386,7 @@ private:
     SDF::Obj* mp_struct_parents = nullptr;
 
     ColorComponents m_color_buffer{0, 0, 0, 0};
-    std::unique_ptr<SDF::Obj> mp_owned_inline_cs;
+    std::shared_ptr<SDF::Obj> mp_owned_inline_cs;
     std::unique_ptr<SDF::Obj> mp_owned_inline_decode;
 
     bool m_defaults_in_effect = false;

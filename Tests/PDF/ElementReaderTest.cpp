@@ -254,6 +254,24 @@ TEST_F(ElementReaderTest, AColourSpaceOperandLivesWithItsHandles) {
     reader.End();
 }
 
+// The colour space of an inline image's own /CS lives with its handle past the next image.
+TEST_F(ElementReaderTest, AnInlineImageSpaceLivesWithItsHandle) {
+    OpenContent(
+        "BI /W 1 /H 1 /BPC 8 /CS [/I /RGB 1 <FF000000FF00>] ID \x01 EI "
+        "BI /W 1 /H 1 /BPC 8 /CS /G ID \x01 EI");
+    ElementReader reader;
+    reader.Begin(GetPage());
+    const Element* const first = reader.Next();
+    ASSERT_NE(nullptr, first);
+    const ColorSpace indexed = first->GetImageColorSpace();
+    const Element* const second = reader.Next();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(ColorSpace::e_device_gray, second->GetImageColorSpace().GetType());
+    ASSERT_EQ(ColorSpace::e_indexed, indexed.GetType());
+    EXPECT_EQ(4u, indexed.GetImpl()->GetSDFObj()->Size());
+    reader.End();
+}
+
 TEST_F(ElementReaderTest, ExtGStateEntries) {
     OpenContent("/A gs 0 0 m S /B gs 0 0 m S", "<< /ExtGState << /A 5 0 R /B 6 0 R >> >>",
                 {{5,
