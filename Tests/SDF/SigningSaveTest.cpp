@@ -19,6 +19,7 @@
 #include "Common/UString.h"
 #include "DocTestSupport.h"
 #include "DocumentServicesTestSupport.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
@@ -406,6 +407,42 @@ TEST(CustomSignatureSaveTest, EmptyPathAndMissingSignatureFail) {
             "Invalid digital signature dict.",
             e.GetMessage());
     }
+}
+
+// Bytes whose stream size is told as just over 32 bits, as a file of more than 4 GiB tells it.
+class SourceOverFourGiB : public Filters::ExtBufInputFilter {
+public:
+    explicit SourceOverFourGiB(const std::string& bytes) : Filters::ExtBufInputFilter(bytes) {}
+    std::uint64_t GetStreamSize() override { return std::uint64_t(1) << 32; }
+};
+
+// A file of more than 4 GiB is refused as too large for a 32-bit system only where its size
+// does not fit a machine word. On a 64-bit system it goes on to a memory filter, whose 32-bit
+// room cannot hold it: the allocation fails. Either way the document reads its source still.
+TEST(CustomSignatureSaveTest, FileOverFourGiBIsTooLargeOnlyForA32BitSystem) {
+    const std::string field = "1 0 obj\r<</V 2 0 R>>\rendobj\r";
+    const std::string bytes = field + "2 0 obj\r<</Contents <0000>>>\rendobj\r";
+    testing::TestPDF pdf;
+    pdf.Define(1, field);
+    pdf.Define(2, bytes.substr(field.size()));
+    pdf.Impl().AttachInputFilter(std::make_unique<SourceOverFourGiB>(bytes));
+    const Filters::Filter* const source = pdf.Impl().GetInputFilter();
+    const std::uint8_t byte = 0xAB;
+    const std::uint8_t* out = nullptr;
+    std::size_t size = 0;
+    std::string message;
+    try {
+        SaveCustomSignatureToBuffer(pdf.Doc(), &byte, 1, pdf.Impl().GetObj(1), out, size);
+    } catch (const Common::Exception& e) {
+        message = e.GetMessage();
+    }
+    const std::string detail = sizeof(std::size_t) > 4
+                                   ? "Bad Allocation"
+                                   : "File is too large to save to memory on a 32 bit system";
+    EXPECT_EQ(
+        "An error occurred while trying to save to memory buffer.\nDetailed error:\n\t" + detail,
+        message);
+    EXPECT_EQ(source, pdf.Impl().GetInputFilter());
 }
 
 }  // namespace
