@@ -173,8 +173,8 @@ void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std
                                           "SaveCustomSignatureToBuffer",
                                           "File is too large to save to memory on a 32 bit system");
         }
-        // A memory filter starts with at most 32 bits of room; a larger file grows it as far as
-        // one block of memory goes, which raises the allocation failure beyond.
+        // A memory filter's room is one block of at most 32 bits: a larger file asks for more
+        // than a block holds, and its allocation fails before anything is copied.
         auto memory = std::make_unique<Filters::MemoryFilter>(
             static_cast<std::uint32_t>(std::min<std::uint64_t>(buf_sz, 0xFFFFFFFFu)), false);
         CopyCurrentBytes(impl, *memory);
