@@ -117,7 +117,7 @@ run_one() {
         "$corpus" "$seeds" >"$build/logs/$name.log" 2>&1
 }
 
-# Reports one finished program and counts it.
+# Reports one finished program, which ran for $3 seconds, and counts it.
 passed=0
 failed=0
 report() {
@@ -126,11 +126,11 @@ report() {
         passed=$((passed + 1))
         echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$log" | sed 's/.*: *//')" \
             "inputs, $(grep -m1 '^stat::new_units_added' "$log" | sed 's/.*: *//') new," \
-            "no finding"
+            "no finding, $3 s"
         return
     fi
     failed=$((failed + 1))
-    echo "$name: FAILED (log $log)"
+    echo "$name: FAILED after $3 s (log $log)"
     tail -n 60 "$log"
     finding="$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)"
     if [ "$mode" = fixed ]; then
@@ -142,12 +142,14 @@ report() {
     fi
 }
 
+# The programs running, by process id, and the second each started.
 declare -A running=()
+declare -A started=()
 wait_for_one() {
     local pid status=0
     wait -n -p pid "${!running[@]}" || status=$?
-    report "${running[$pid]}" "$status"
-    unset "running[$pid]"
+    report "${running[$pid]}" "$status" "$((SECONDS - started[$pid]))"
+    unset "running[$pid]" "started[$pid]"
 }
 
 for program in "${programs[@]}"; do
@@ -156,6 +158,7 @@ for program in "${programs[@]}"; do
     fi
     run_one "$program" &
     running[$!]="$(basename "$program")"
+    started[$!]="$SECONDS"
 done
 while [ "${#running[@]}" -gt 0 ]; do
     wait_for_one
