@@ -20,10 +20,10 @@ endfunction()
 
 # One GoogleTest program per library, its tests labelled with the library's name; the .cpp files
 # of the sub-folders named after SUBDIRS (the tests of a library's parts, side by side) belong to it.
-# CTest starts the program once for each test, so the program is linked position-dependent:
-# position-independent, a program of the sanitizer build carries over four million relative
-# relocations (the sanitizers' data of every check), which every start applies, writing over
-# 100 MB of pages: 0.1 s of the 0.26 s that a test's start and end take.
+# CTest starts the program once for each test, so the sanitizer build links it position-dependent:
+# position-independent, such a program carries over four million relative relocations (the
+# sanitizers' data of every check), which every start applies, writing over 100 MB of pages:
+# 0.1 s of the 0.26 s that a test's start and end take. The other builds' programs carry few.
 function(sheafmill_tests name)
     cmake_parse_arguments(ARG "" "LABEL" "SUBDIRS;DEPENDS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -33,7 +33,9 @@ function(sheafmill_tests name)
     endforeach()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_link_options(${name} PRIVATE -no-pie)
+    if(SHEAFMILL_SANITIZE)
+        target_link_options(${name} PRIVATE -no-pie)
+    endif()
     gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES}
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          DISCOVERY_TIMEOUT 60)
