@@ -186,7 +186,12 @@ FlexVector<std::uint8_t> ConvertDIBToBMP(const std::uint8_t* header, std::size_t
     const std::uint32_t compression = Little32(header + 16);
     const std::uint32_t x_ppm = Little32(header + 24);
     const std::uint32_t y_ppm = Little32(header + 28);
-    const std::uint32_t used = Little32(header + 32);
+    // A palette of more entries than the depth has indices holds entries no pixel names; the
+    // file keeps the ones a pixel can name, so that a header's count alone does not make it
+    // hold gigabytes of table.
+    const std::uint32_t declared_used = Little32(header + 32);
+    const std::uint32_t used =
+        depth <= 8 ? std::min(declared_used, std::uint32_t{1} << depth) : declared_used;
     const std::uint32_t important = Little32(header + 36);
     if (!IsListedDepth(depth) || width < 0) {
         return result;

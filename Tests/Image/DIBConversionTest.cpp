@@ -94,6 +94,18 @@ TEST(DIBConversion, ADIBBecomesABMPFileThatImports) {
               TestFixtures::ReadAll(*image->GetDecodedData()));
 }
 
+// A count of colours beyond what the depth indexes keeps only the entries a pixel can name: an
+// RLE8 file holds a table of 256 entries, not of a million.
+TEST(DIBConversion, APaletteLongerThanItsDepthKeepsTheEntriesAPixelNames) {
+    const std::string header = Header(2, 1, 8, 1, 1000000, 0, "");
+    const std::string bits("\x02\x00\x00\x01", 4);
+    const std::string bmp =
+        Text(ConvertDIBToBMP(Data(header), header.size(), Data(bits), bits.size(), 0, false, 4));
+    ASSERT_EQ(54u + 256 * 4 + bits.size(), bmp.size());
+    EXPECT_EQ(Little32(54 + 256 * 4), bmp.substr(10, 4));
+    EXPECT_EQ(Little32(256), bmp.substr(46, 4));
+}
+
 TEST(DIBConversion, EmptyResults) {
     const std::string bits(64, '\x11');
     struct Case {
