@@ -390,14 +390,29 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
 
 }  // namespace
 
+void CompletePendingWork(DocImpl& doc) {
+    const auto record_again = [&doc] {
+        for (SaveRollback* const rollback : doc.GetSaveState().m_rollbacks) {
+            rollback->RecordEntries();
+        }
+    };
+    try {
+        doc.EncodePNGCompressImages();
+        doc.EncodeJBIG2Images();
+        doc.FinalizeFonts();
+    } catch (...) {
+        record_again();
+        throw;
+    }
+    record_again();
+}
+
 Indirect* PrepareDocumentForSave(DocImpl& doc) {
     RefuseIncompleteDownload(doc);
     // Without the handler a locked document's strings and streams are the file's encrypted
     // bytes: written without /Encrypt they would be ciphertext in a plain file.
     doc.RefuseLocked(kFunction, "saving it");
-    doc.EncodePNGCompressImages();
-    doc.EncodeJBIG2Images();
-    doc.FinalizeFonts();
+    CompletePendingWork(doc);
     Obj& trailer = *doc.GetXRef().GetEntry(0)->GetRefObj();
     SecurityHandler* const handler = doc.GetSecurityHandler();
     if (trailer.FindObj(Name(e_ID)) == nullptr && handler == nullptr) {

@@ -1,5 +1,7 @@
 #include "SDF/SaveRollback.h"
 
+#include <algorithm>
+
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Reachability.h"
 #include "SDF/XRefTable.h"
@@ -36,9 +38,25 @@ SaveRollback::SaveRollback(DocImpl& doc, DocSaveState& state)
       m_uses_xref_streams(state.m_uses_xref_streams),
       m_header(doc.GetHeaderText()),
       m_streams(doc) {
-    XRefTable& table = doc.GetXRef();
+    Record();
+    m_state.m_rollbacks.push_back(this);
+}
+
+SaveRollback::~SaveRollback() {
+    std::vector<SaveRollback*>& rollbacks = m_state.m_rollbacks;
+    rollbacks.erase(std::remove(rollbacks.begin(), rollbacks.end(), this), rollbacks.end());
+}
+
+void SaveRollback::RecordEntries() {
+    m_streams = StreamDataRollback(m_doc);
+    Record();
+}
+
+void SaveRollback::Record() {
+    XRefTable& table = m_doc.GetXRef();
     table.FlushPending();
     m_size = table.GetSize();
+    m_entries.clear();
     m_entries.reserve(m_size);
     for (std::uint32_t i = 0; i < m_size; ++i) {
         Indirect* const entry = table.GetEntry(i);

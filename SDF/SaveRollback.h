@@ -38,9 +38,18 @@ private:
 
 class SaveRollback {
 public:
+    // Records the entries and joins the records of the saves under way (state.m_rollbacks)
+    // until it is destroyed.
     SaveRollback(DocImpl& doc, DocSaveState& state);
+    ~SaveRollback();
     SaveRollback(const SaveRollback&) = delete;
     SaveRollback& operator=(const SaveRollback&) = delete;
+
+    // Records the entries and where their streams read again, as they are now (the table's
+    // size with them): called once the document's pending work is done (CompletePendingWork),
+    // whose changes are then the document's and stay when the save fails. What else was recorded
+    // (the table's section state, the header) stays as it was.
+    void RecordEntries();
 
     // Puts back what was recorded. Entries the save added are deleted; an entry whose value the
     // save released or replaced is unloaded, so that it is read again from the document's input
@@ -49,6 +58,8 @@ public:
     void Restore() noexcept;
 
 private:
+    void Record();
+
     struct EntryState {
         Indirect* entry;
         const Obj* value;  // compared only, never followed

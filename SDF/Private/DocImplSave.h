@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Common/StringRef.h"
 #include "SDF/SaveFlags.h"
@@ -23,6 +24,7 @@ namespace SDF {
 
 class DocImpl;
 class Indirect;
+class SaveRollback;
 struct ObjWriteContext;
 
 // What the saves of one document remember about the file they wrote or read.
@@ -44,6 +46,9 @@ struct DocSaveState {
     bool m_never_bound = true;
     // The pending signature and the signature handlers of the document.
     SignatureManager m_signatures;
+    // The records of the saves under way, each of which puts the entries back if its save fails
+    // (a save records them in each of its layers), innermost last.
+    std::vector<SaveRollback*> m_rollbacks;
 };
 
 // Writes the document on `output`: a full rewrite, or an update appended to what the output
@@ -66,6 +71,15 @@ void HandOffLinearizedSave(DocImpl& doc);
 // encryption dictionary's entry, or none. Raises "The document cannot be saved until its download
 // is complete" first while chunks of a progressive download are missing.
 Indirect* PrepareDocumentForSave(DocImpl& doc);
+
+// The document's own pending work, which the pre-save preparation completes first: the images
+// queued for re-encoding and the fonts the library made (the font fix-up). Its changes are the
+// document's, not the save's: a regenerated font takes the old font's number, and the old font
+// with what only it used is freed, so no record of the entries could put them back. The records
+// of the saves under way (DocSaveState::m_rollbacks) therefore take the entries again once it is
+// done, also when it raises (what it finished stays, objects it made for a font it did not finish
+// stay unreferenced), and a save that fails later leaves it done.
+void CompletePendingWork(DocImpl& doc);
 
 }  // namespace SDF
 }  // namespace qel

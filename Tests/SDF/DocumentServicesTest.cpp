@@ -22,6 +22,7 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/DecodeChain.h"
+#include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
@@ -112,6 +113,17 @@ void CountFontPass(SDFDoc& doc) {
 void FailingFontPass(SDFDoc&) {
     throw Common::FormatException("program", 0, "SDF/FontGenerator", "GenerateAndReplaceFont",
                                   "The font program of %s could not be laid out", "F");
+}
+
+// Finishes one font as the font pass does, a new dictionary that refers to a new program put
+// under the old font's number, then fails on the next font.
+void HalfDoneFontPass(SDFDoc& doc) {
+    Indirect* const program = doc.AddObj(new Dict());
+    program->PutName("Kind", "Program");
+    Indirect* const font = doc.AddObj(new Dict());
+    font->Put(Name("FontFile"), program);
+    doc.Swap(doc.GetRoot()->FindObj(Name("Font"))->GetObjNum(), font->GetObjNum());
+    FailingFontPass(doc);
 }
 
 std::unique_ptr<Filters::Filter> DecodeAsRows(std::unique_ptr<Filters::Filter>& input) {
@@ -303,6 +315,27 @@ TEST_F(DocumentServicesTest, AFontPassThatRaisesEndsTheSaveBeforeTheTarget) {
         EXPECT_EQ("old bytes", std::string(std::istreambuf_iterator<char>(kept), {})) << flags;
     }
     std::remove(path.c_str());
+}
+
+TEST_F(DocumentServicesTest, WhatAFontPassFinishedBeforeItRaisedStaysAfterTheFailedSave) {
+    RefCountedPtr<SDFDoc> doc = OpenDoc(MinimalPdf());
+    doc->GetRoot()->Put(Name("Font"), doc->AddObj(new Dict()));
+    const auto program_kind = [](SDFDoc& of) {
+        Obj* const program = of.GetRoot()->FindObj(Name("Font"))->FindObj(Name("FontFile"));
+        return program != nullptr ? std::string(program->FindObj(Name("Kind"))->GetName()) : "";
+    };
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    {
+        DocumentServices services;
+        services.m_finalize_fonts = &HalfDoneFontPass;
+        const ScopedDocumentServices installed(services);
+        EXPECT_THROW(doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7"), Common::Exception);
+    }
+    EXPECT_EQ("Program", program_kind(*doc));
+    doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_EQ("Program",
+              program_kind(*OpenDoc(std::string(reinterpret_cast<const char*>(bytes), size))));
 }
 
 TEST_F(DocumentServicesTest, PNGCompressDataGoToTheInstalledDecoder) {
