@@ -46,7 +46,9 @@ constexpr std::uint32_t kDibPalColors = 1;
 constexpr std::uint64_t kInfoHeaderSize = 40;
 // The compressions of DIBs whose rows are stored as they are: BI_RGB and BI_BITFIELDS.
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiBitfields = 3;
+constexpr std::uint32_t kBiAlphaBitfields = 6;
 
 }  // namespace
 
@@ -100,8 +102,9 @@ FlexVector<std::uint8_t> EMF_ConvertBase::ConvertDib(const EmfDib& dib, std::uin
     }
     // Uncompressed rows must lie in the record's bits, as GDI's playback demands: a small
     // record could otherwise declare a bitmap of gigabytes, padded out with zeros.
-    if ((dib.compression == kBiRgb || dib.compression == kBiBitfields) && dib.bits != nullptr &&
-        dib.width > 0) {
+    const bool compressed = dib.compression != kBiRgb && dib.compression != kBiBitfields &&
+                            dib.compression != kBiAlphaBitfields;
+    if (!compressed && dib.bits != nullptr && dib.width > 0) {
         const std::uint64_t row_bits =
             static_cast<std::uint64_t>(dib.width) * static_cast<std::uint16_t>(dib.bit_count);
         const std::uint64_t stride = (row_bits + 31) / 32 * 4;
@@ -111,6 +114,14 @@ FlexVector<std::uint8_t> EMF_ConvertBase::ConvertDib(const EmfDib& dib, std::uin
         if (rows != 0 && stride > dib.bits_size / rows) {
             return FlexVector<std::uint8_t>();
         }
+    }
+    // Of the compressed sources of up to 8 bits, only RLE8 makes a BMP file that the image
+    // reader decodes: the others keep their compression on pixels the reader does not read so
+    // (32-bit pixels widened from 1 or 4 bits, 2- or 8-bit pixels), and their size follows the
+    // declared width and height alone where the bits give none, so that a few bytes could ask
+    // for gigabytes of a picture that is dropped all the same.
+    if (compressed && dib.bit_count <= 8 && !(dib.bit_count == 8 && dib.compression == kBiRle8)) {
+        return FlexVector<std::uint8_t>();
     }
     const std::uint8_t* header = dib.header;
     std::size_t header_size = static_cast<std::size_t>(dib.header_size);
