@@ -670,6 +670,7 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                                 IsSameFile(impl.GetSourcePath(), output_path);
         ConfirmIncremental(impl, flags);
         HandOffUndoHistory(impl, flags);
+        impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
         if (own_source && (flags & SaveFlags::e_incremental) != 0) {
             flags |= SaveFlags::e_incremental_data_only;
         }
@@ -685,7 +686,6 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
         if (into_output || (!whole_file && appending)) {
             // The update goes straight onto the end of the document's bytes in the output, or
             // the whole file into it.
-            impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
             std::unique_ptr<Filters::Filter> reader;
             if (full) {
                 RefuseUncuttableOutput(output);
@@ -712,7 +712,6 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
         // The flags are confirmed and the history handed off already, once for this save.
-        impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
         SaveConfirmedToBuffer(impl, bytes, size, flags, progress, header);
         {
             Filters::FilterWriter writer(&output);
