@@ -358,27 +358,27 @@ const DocumentSection* SimplePagination::CurrentSection() {
 }
 
 void SimplePagination::OnElementDetached(const iContentElement* element) {
-    const DocumentSection* section =
-        element != nullptr ? element->AsConst<DocumentSection>() : nullptr;
-    if (section == nullptr || m_body == nullptr) {
-        return;
-    }
-    if (&m_body->GetSection() == section) {
-        m_body = nullptr;
-        return;
-    }
-    RelinkPastChanged(*m_body, *section);
+    OnSectionEvent(element, true);
 }
 
 void SimplePagination::OnElementChanged(const iContentElement* element) {
+    OnSectionEvent(element, false);
+}
+
+void SimplePagination::OnSectionEvent(const iContentElement* element, bool removed) {
     const DocumentSection* section =
         element != nullptr ? element->AsConst<DocumentSection>() : nullptr;
     if (section == nullptr || m_body == nullptr) {
         return;
     }
     if (&m_body->GetSection() == section) {
-        // Taken when the next page starts: the settings are written after the change is told.
-        m_body_stale = true;
+        if (removed) {
+            m_body = nullptr;
+        } else {
+            // Taken when the next page starts: the settings are written after the change is
+            // told.
+            m_body_stale = true;
+        }
         return;
     }
     RelinkPastChanged(*m_body, *section);

@@ -110,6 +110,9 @@ private:
     // The body takes its section's description and columns again, and the context the body's
     // description and section.
     void RefreshBody();
+    // A section removed or changed: the body made from it goes or is marked to take its
+    // settings again; copies of it after the body drop out. Other elements change nothing here.
+    void OnSectionEvent(const iContentElement* element, bool removed);
     // Opens the page on the output head with its markers and background; gives its number.
     std::int32_t OpenPage(const iSectionDescription& section);
     void ClosePage(std::int32_t page_num);
