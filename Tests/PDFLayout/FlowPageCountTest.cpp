@@ -1,7 +1,8 @@
 // Page numbers and page counts in a footer: a run whose text is the page-count signal shows the
 // number of pages on every page, whether or not its style differs from the run before it; page
 // number and page count fields, made by the model or by markup, show "Page N of M" on each page,
-// with the count filled in by the output or known to the layout. Read back with pdftotext.
+// with the count filled in by the output or known to the layout; a trailing section goes on with
+// the numbers of the section before it. Read back with pdftotext.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Styles/TextStyle.h"
@@ -138,6 +140,31 @@ TEST_F(FlowDocumentToPDFTest, ABodyPageNumberFieldShowsThePageOfItsLine) {
         }
     }
     EXPECT_EQ(lines, 60);
+}
+
+// A section numbered from 1 over three pages, then trailing content over two: the trailing
+// pages go on with 4 and 5, as the written file shows.
+TEST_F(FlowDocumentToPDFTest, TrailingPagesGoOnWithTheNumbersOfTheSectionBefore) {
+    m_document.GetPaginationDescription()
+        .SectionDescriptionFor(&m_document.GetCurrentSection())
+        .SetFirstPageNumber(1);
+    Layout::DocumentSection& trailing = m_document.GetOrAddTrailingSection();
+    for (int page = 1; page <= 5; ++page) {
+        Layout::SimpleParagraph* paragraph =
+            Paragraph(page <= 3 ? m_document.GetCurrentSection() : trailing, "Numbered ");
+        paragraph->GetStyle().SetPageBreakBefore(page > 1);
+        paragraph->AddField(Layout::FieldKind::kPageNumber);
+    }
+    ASSERT_EQ(5, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<std::string> numbers;
+    for (const Word& word : extracted.m_words) {
+        if (word.m_text != "Numbered") {
+            numbers.push_back(std::to_string(word.m_page) + ":" + word.m_text);
+        }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1:1", "2:2", "3:3", "4:4", "5:5"}))
+        << extracted.m_text;
 }
 
 std::string RoadName(const ::testing::TestParamInfo<FieldRoad>& info) {
